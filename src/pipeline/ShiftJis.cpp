@@ -1,0 +1,52 @@
+#include "ShiftJis.h"
+
+namespace orvane::sjis {
+namespace {
+
+constexpr unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+template <bool FoldCase>
+std::size_t find(std::string_view text, std::string_view needle, std::size_t from)
+{
+    if (needle.empty())
+        return from <= text.size() ? from : std::string_view::npos;
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            // Needle bytes are ASCII and ASCII is never a lead byte, so a match
+            // made at a boundary consists of single-byte characters only.
+            if ((FoldCase ? upper(b) : b) == first && n - i >= needle.size()) {
+                std::size_t k = 1;
+                while (k < needle.size()) {
+                    const auto t = static_cast<unsigned char>(text[i + k]);
+                    if ((FoldCase ? upper(t) : t) != static_cast<unsigned char>(needle[k]))
+                        break;
+                    ++k;
+                }
+                if (k == needle.size())
+                    return i;
+            }
+            ++i;
+        } else {
+            i += charLength(text, i);
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::size_t findUpper(std::string_view text, std::string_view needle, std::size_t from)
+{
+    return find<true>(text, needle, from);
+}
+
+std::size_t findExact(std::string_view text, std::string_view needle, std::size_t from)
+{
+    return find<false>(text, needle, from);
+}
+
+} // namespace orvane::sjis

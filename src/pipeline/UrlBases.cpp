@@ -1,0 +1,34 @@
+#include "UrlBases.h"
+
+#include <vector>
+
+namespace orvane {
+
+std::optional<UrlBases> deriveUrlBases(std::string_view url, std::string* error)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = url.find('/', start);
+        if (slash == std::string_view::npos) {
+            parts.push_back(url.substr(start));
+            break;
+        }
+        parts.push_back(url.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.size() < 3) {
+        if (error)
+            *error = "no host part";
+        return std::nullopt;
+    }
+
+    UrlBases bases;
+    bases.SiteRoot.append(parts[0]).append("//").append(parts[2]).push_back('/');
+    bases.BaseDir = bases.SiteRoot;
+    for (std::size_t k = 3; k + 1 < parts.size(); ++k)
+        bases.BaseDir.append(parts[k]).push_back('/');
+    return bases;
+}
+
+} // namespace orvane

@@ -1,0 +1,21 @@
+#pragma once
+// Site root and base directory of a page address, against which the page's
+// relative links are made absolute.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+struct UrlBases {
+    std::string SiteRoot; // scheme, "//", host, "/"
+    std::string BaseDir;  // SiteRoot, then every directory segment with "/"
+};
+
+// Splits the address at every "/": part 0 is the scheme, part 2 the host,
+// the last part is always taken as a file name. Fails (nullopt, with the
+// reason in *error) when there are fewer than three parts.
+std::optional<UrlBases> deriveUrlBases(std::string_view url, std::string* error = nullptr);
+
+} // namespace orvane

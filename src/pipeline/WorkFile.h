@@ -1,0 +1,24 @@
+#pragma once
+// The work file "work.htm" in the current directory, and the whole-file
+// writer it shares with the command line.
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+namespace orvane {
+
+inline constexpr const char* kWorkFileName = "work.htm";
+
+// Full path of the work file in the current directory.
+QString workFilePath();
+
+// True when a URL reported by the view names the work file: local file paths
+// compared without regard to letter case, after decoding the file URL.
+bool isWorkFileUrl(const QString& url, const QString& workPath);
+
+// Writes bytes to path through a temporary file renamed over it, so the old
+// content stays whole when the write fails. Returns the reason on failure.
+std::optional<QString> writeWholeFile(const QString& path, std::string_view bytes);
+
+} // namespace orvane

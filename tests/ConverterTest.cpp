@@ -1,0 +1,307 @@
+#include "pipeline/PageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+const std::string kBody(kBodyReplacement);
+
+PageState menuPage()
+{
+    // Page http://host.example/i/menu/index.html
+    PageState state;
+    state.SiteRoot = "http://host.example/";
+    state.BaseDir = "http://host.example/i/menu/";
+    return state;
+}
+
+struct FragmentCase {
+    const char* name;
+    std::string fragment;
+    std::string written;
+    short linkMode;
+    std::string lastLink;
+    int slot; // -1: no slot assigned
+};
+
+class FragmentTable : public ::testing::TestWithParam<FragmentCase> {};
+
+TEST_P(FragmentTable, RewritesAndUpdatesState)
+{
+    const FragmentCase& c = GetParam();
+    PageState state = menuPage();
+    std::string out;
+    RewriteFragment(out, c.fragment, state);
+    EXPECT_EQ(out, c.written);
+    EXPECT_EQ(state.LinkMode, c.linkMode);
+    EXPECT_EQ(state.FreshPage, c.linkMode);
+    EXPECT_EQ(state.LastLinkUrl, c.lastLink);
+    for (int slot = 0; slot < kAccessKeySlots; ++slot)
+        EXPECT_EQ(state.AccessKeyUrl[slot], slot == c.slot ? c.lastLink : "") << "slot " << slot;
+}
+
+const std::string kNews = "http://host.example/i/menu/news.html";
+
+INSTANTIATE_TEST_SUITE_P(Converter, FragmentTable, ::testing::Values(
+    FragmentCase{"plain", "<html>", "<html>", 0, "", -1},
+    FragmentCase{"body", "<body bgcolor=\"white\">", kBody, 0, "", -1},
+    FragmentCase{"body_drops_leading_text", "\r\n<BODY>", kBody, 0, "", -1},
+    FragmentCase{"relative_link", "<a href=\"news.html\" accesskey=\"1\">",
+        "<a href=\"" + kNews + "\" accesskey=\"1\">", 1, kNews, 1},
+    FragmentCase{"root_relative", "<a href=\"/top.html\" accesskey=2>",
+        "<a href=\"http://host.example//top.html\" accesskey=2>", 1, "http://host.example//top.html", 2},
+    FragmentCase{"absolute", "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">",
+        "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">", 1, "http://other.example/x.html", 11},
+    FragmentCase{"star_key", "<a href=\"s.html\" accesskey=\"*\">",
+        "<a href=\"http://host.example/i/menu/s.html\" accesskey=\"*\">", 1, "http://host.example/i/menu/s.html", 10},
+    FragmentCase{"first_quoted_value_wins", "<a name=\"n\" href=\"x.html\">",
+        "<a name=\"http://host.example/i/menu/n\" href=\"x.html\">", 1, "http://host.example/i/menu/n", -1},
+    FragmentCase{"unquoted_href", "<A HREF=plain.html accesskey=\"3\">",
+        "<A HREF=plain.html accesskey=\"http://host.example/i/menu/3\">", 1, "http://host.example/i/menu/3", -1},
+    FragmentCase{"single_quoted_href", "<a href='single.html' accesskey=\"*\">",
+        "<a href='single.html' accesskey=\"http://host.example/i/menu/*\">", 1, "http://host.example/i/menu/*", -1},
+    FragmentCase{"letter_key", "<a href=\"a.html\" accesskey=\"a\">",
+        "<a href=\"http://host.example/i/menu/a.html\" accesskey=\"a\">", 1, "http://host.example/i/menu/a.html", -1},
+    FragmentCase{"spaced_equals", "<a href=\"a.html\" accesskey = \"1\">",
+        "<a href=\"http://host.example/i/menu/a.html\" accesskey = \"1\">", 1, "http://host.example/i/menu/a.html", -1},
+    FragmentCase{"href_without_quotes", "<a href=x.html>", "<a href=x.html>", 1, "", -1},
+    FragmentCase{"img", "<img src=\"pic/a.gif\">", "<img src=\"http://host.example/i/menu/pic/a.gif\">", 0, "", -1},
+    FragmentCase{"img_root", "<IMG SRC=\"/logo.gif\" ALT=\"logo\">",
+        "<IMG SRC=\"http://host.example//logo.gif\" ALT=\"logo\">", 0, "", -1},
+    FragmentCase{"img_two_spaces", "<img  src=\"a.gif\">", "<img  src=\"a.gif\">", 0, "", -1},
+    FragmentCase{"capital_scheme_gets_prefix", "<img src=\"HTTP://x/a.gif\">",
+        "<img src=\"http://host.example/i/menu/HTTP://x/a.gif\">", 0, "", -1},
+    FragmentCase{"http_inside_query", "<a href=\"/cgi?u=http://x\">", "<a href=\"/cgi?u=http://x\">", 1, "/cgi?u=http://x", -1},
+    FragmentCase{"empty_value", "<a href=\"\">", "<a href=\"http://host.example/i/menu/\">", 1,
+        "http://host.example/i/menu/", -1},
+    FragmentCase{"references", "Sun&#63647;day&#63648</b>",
+        "Sun<img src='gif/63647.gif'>day<img src='gif/63648.gif'></b>", 0, "", -1},
+    FragmentCase{"reference_8_chars", "&#63647>", "<img src='gif/63647.gif'>", 0, "", -1},
+    FragmentCase{"reference_7_chars", "&#6364>", "<img src='gif/6364>.gif'>", 0, "", -1},
+    FragmentCase{"short_reference_8_chars", "a&#99;b>", "<img src='gif/99;b>.gif'>", 0, "", -1},
+    FragmentCase{"short_reference_swallows", "x&#99;yzw<br>", "x<img src='gif/99;yz.gif'>w<br>", 0, "", -1},
+    FragmentCase{"long_reference_keeps_rest", "x&#1234567;<br>", "x<img src='gif/12345.gif'>67;<br>", 0, "", -1},
+    FragmentCase{"reference_at_end", "abcde&#12", "abcde<img src='gif/12.gif'>", 0, "", -1},
+    // The second "&#" is swallowed into the first picture name, then
+    // replaced on the next pass from inside that name.
+    FragmentCase{"double_reference", "&#&#12345<br>",
+        "<img src='gif/<img src='gif/123.g.gif'>if'>45<br>", 0, "", -1},
+    FragmentCase{"raw_emoji", "a\xF8\x9F" "b>", "a<img src='gif/63647.gif'>b>", 0, "", -1},
+    FragmentCase{"raw_emoji_range_ends", "\xF8\x40\xF9\xB0\xF9\xB1\xF8\x3F>",
+        "<img src='gif/63552.gif'><img src='gif/63920.gif'>\xF9\xB1\xF8\x3F>", 0, "", -1},
+    FragmentCase{"reference_code_holds_raw_emoji", "x&#\xF8\x9F" "1234<br>",
+        "x<img src='gif/<img src='gif/63647.gif'>1234.gif'><br>", 0, "", -1}
+), [](const auto& info) { return std::string(info.param.name); });
+
+// A trail byte that is an ASCII letter never starts a keyword: 0x83 0x48
+// is one character with "H" as its second byte, so "\x83HREF" holds no HREF.
+TEST(ConverterBoundaries, TrailByteLetterIsNotAKeyword)
+{
+    PageState state = menuPage();
+    std::string out;
+    RewriteFragment(out, "<p \x83\x40HREF=\"x\">", state);
+    EXPECT_EQ(state.LinkMode, 1) << "HREF after the double-byte character still counts";
+
+    state = menuPage();
+    out.clear();
+    RewriteFragment(out, "<p \x83H" "REF=\"x\">", state); // 0x83 'H' + "REF"
+    EXPECT_EQ(state.LinkMode, 0);
+    EXPECT_EQ(out, "<p \x83H" "REF=\"x\">");
+
+    state = menuPage();
+    out.clear();
+    RewriteFragment(out, "<a href=\"\x83h" "ttp://x\">", state); // no "http://" at a boundary
+    EXPECT_EQ(out, "<a href=\"http://host.example/i/menu/\x83h" "ttp://x\">");
+
+    state = menuPage();
+    out.clear();
+    RewriteFragment(out, "\x83I" "MG SRC=\"a.gif\">", state);
+    EXPECT_EQ(out, "\x83I" "MG SRC=\"a.gif\">");
+
+    // An upper-case trail byte is not folded: the ＭＳ of the body style.
+    state = menuPage();
+    out.clear();
+    RewriteFragment(out, "\x82l\x82r>", state);
+    EXPECT_EQ(out, "\x82l\x82r>");
+}
+
+TEST(ConverterBoundaries, InvalidBytesPassThrough)
+{
+    PageState state = menuPage();
+    // Lone lead bytes, a lead before ">", bytes 0x80, 0xA0 and 0xFD-0xFF.
+    const std::string page = "<p>\x81\x20\x80\xA0\xFD\xFE\xFF\x9F>abc\xE0";
+    const std::string out = ConvertPageText(page, state);
+    EXPECT_EQ(out, "\x81\x20\x80\xA0\xFD\xFE\xFF\x9F>abc\xE0>");
+}
+
+TEST(ConverterPage, WholePageExample)
+{
+    PageState state = menuPage();
+    state.AccessKeyUrl[5] = "stale";
+    state.LinkMode = 1;
+    const std::string page =
+        "<html><body bgcolor=\"white\">\r\n<a href=\"news.html\" accesskey=\"1\">News</a><br>\r\n"
+        "<a href=\"/top.html\" accesskey=\"#\">Top</a><p>Sun&#63647;\r\n</body></html>\r\n";
+    const std::string expected = "<html>" + kBody +
+        "\r\n<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">News</a><br>\r\n"
+        "<a href=\"http://host.example//top.html\" accesskey=\"#\">Top</a>Sun<img src='gif/63647.gif'>\r\n"
+        "</body></html>";
+    EXPECT_EQ(ConvertPageText(page, state), expected);
+    EXPECT_EQ(state.LinkMode, 1);
+    EXPECT_EQ(state.FreshPage, 1);
+    EXPECT_EQ(state.AccessKeyUrl[1], kNews);
+    EXPECT_EQ(state.AccessKeyUrl[11], "http://host.example//top.html");
+    EXPECT_EQ(state.AccessKeyUrl[5], "");
+    EXPECT_EQ(state.LastLinkUrl, "http://host.example//top.html");
+}
+
+TEST(ConverterPage, EmptyAndShortPiecesAndReset)
+{
+    PageState state = menuPage();
+    state.LinkMode = 1;
+    state.FreshPage = 1;
+    state.AccessKeyUrl[3] = "x";
+    state.LastLinkUrl = "kept";
+    EXPECT_EQ(ConvertPageText("", state), "");
+    EXPECT_EQ(state.LinkMode, 0);
+    EXPECT_EQ(state.FreshPage, 0);
+    EXPECT_EQ(state.AccessKeyUrl[3], "");
+    EXPECT_EQ(state.LastLinkUrl, "kept") << "the last link is never cleared";
+
+    // "<p" has two characters and is dropped with its ">"; so is a final CR LF.
+    EXPECT_EQ(ConvertPageText("<p><br>\r\n", state), "<br>");
+    // A double-byte character counts as one: "<" + one kanji is two characters.
+    EXPECT_EQ(ConvertPageText("<\x88\x9F>ab>", state), "");
+    EXPECT_EQ(ConvertPageText(">>>", state), "");
+}
+
+TEST(ConverterPage, AccessKeyUsesLastLinkOfEarlierFragmentOrPage)
+{
+    PageState state = menuPage();
+    ConvertPageText("<a href=\"one.html\">", state);
+    // A new page whose access key sits on a tag without a link inherits the
+    // previous page's last link; a later link with the same key wins.
+    ConvertPageText("<input accesskey=\"5\"><a href=\"two.html\" accesskey=\"5\"><b accesskey=\"6\">", state);
+    EXPECT_EQ(state.AccessKeyUrl[5], "http://host.example/i/menu/two.html");
+    EXPECT_EQ(state.AccessKeyUrl[6], "http://host.example/i/menu/two.html");
+
+    // No "=" at all: the fragment's first character is taken.
+    state = menuPage();
+    state.LastLinkUrl = "L";
+    std::string out;
+    RewriteFragment(out, "1 ACCESSKEY>", state);
+    EXPECT_EQ(state.AccessKeyUrl[1], "L");
+}
+
+TEST(ConverterPage, BodyTagTestsStillSeeTheOriginalFragment)
+{
+    PageState state = menuPage();
+    state.LastLinkUrl = "prev";
+    std::string out;
+    RewriteFragment(out, "<body link=\"x\" href accesskey=\"2\" &#63647>", state);
+    // The replacement has no double quotes: nothing to make absolute, so the
+    // access key takes the earlier link; the reference is gone with the text.
+    EXPECT_EQ(out, kBody);
+    EXPECT_EQ(state.LinkMode, 1);
+    EXPECT_EQ(state.AccessKeyUrl[2], "prev");
+}
+
+TEST(ConverterPage, ManyReferencesInOneFragment)
+{
+    // Linear-time rewrite must equal the literal pass-by-pass reading.
+    PageState state = menuPage();
+    std::string page;
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        page += "&#63647;";
+        expected += "<img src='gif/63647.gif'>";
+    }
+    EXPECT_EQ(ConvertPageText(page, state), expected + ">");
+
+}
+
+} // namespace
+
+namespace {
+
+// The numeric-reference and raw-emoji rules read literally: renew the text,
+// take the first "&#", rebuild the whole fragment, start again.
+std::vector<std::size_t> boundaries(const std::string& s)
+{
+    std::vector<std::size_t> offs;
+    for (std::size_t i = 0; i < s.size();) {
+        offs.push_back(i);
+        const auto b = static_cast<unsigned char>(s[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const auto t = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        const bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+        i += (lead && i + 1 < s.size() && trail) ? 2 : 1;
+    }
+    offs.push_back(s.size());
+    return offs;
+}
+
+std::string literalRewrite(std::string f)
+{
+    for (;;) {
+        const auto offs = boundaries(f);
+        const std::size_t n = offs.size() - 1;
+        const auto ch = [&](std::size_t k) { return f.substr(offs[k], offs[k + 1] - offs[k]); };
+        std::size_t p = n;
+        for (std::size_t k = 0; k + 1 < n; ++k)
+            if (ch(k) == "&" && ch(k + 1) == "#") {
+                p = k;
+                break;
+            }
+        if (p == n)
+            break;
+        const auto at = [&](std::size_t k) { return offs[std::min(k, n)]; };
+        std::string before = f.substr(0, offs[p]);
+        const std::string code = f.substr(at(p + 2), at(p + 7) - at(p + 2));
+        std::string after = (p + 7 < n && ch(p + 7) == ";") ? f.substr(at(p + 8)) : f.substr(at(p + 7));
+        if (n == 7 || n == 8)
+            before.clear(), after.clear();
+        f = before + "<img src='gif/" + code + ".gif'>" + after;
+    }
+    std::string out;
+    const auto offs = boundaries(f);
+    for (std::size_t k = 0; k + 1 < offs.size(); ++k) {
+        const std::string c = f.substr(offs[k], offs[k + 1] - offs[k]);
+        const unsigned code = c.size() == 2 ? static_cast<unsigned char>(c[0]) * 256u + static_cast<unsigned char>(c[1]) : 0;
+        out += (code >= 0xF840 && code <= 0xF9B0) ? "<img src='gif/" + std::to_string(code) + ".gif'>" : c;
+    }
+    return out;
+}
+
+TEST(ConverterReferences, SinglePassMatchesLiteralReading)
+{
+    const std::string alphabet[] = {"&", "#", ";", "1", "x", "\xF8\x9F", "\x83", "\xF9", ">", "&#"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 20000; ++round) {
+        std::string f;
+        const int len = int(next() % 24);
+        for (int i = 0; i < len; ++i)
+            f += alphabet[(next() >> 8) % std::size(alphabet)];
+        PageState state = menuPage();
+        std::string out;
+        RewriteFragment(out, f, state);
+        ASSERT_EQ(out, literalRewrite(f)) << "fragment: " << f;
+    }
+    // Chains of "&#" that feed each other through the picture names.
+    for (const std::string f : {"&#&#&#&#&#&#<br>", "&#&#&#&#&#&#&#&#&#&#&#&#&#&#>", "xx&#;&#;&#;&#;;;;;>"}) {
+        PageState state = menuPage();
+        std::string out;
+        RewriteFragment(out, f, state);
+        EXPECT_EQ(out, literalRewrite(f)) << f;
+    }
+}
+
+} // namespace
