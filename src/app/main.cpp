@@ -1,6 +1,10 @@
 #include "app/ConvertCommand.h"
+#include "app/Global.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -8,5 +12,22 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return orvane::runConvertCommand(app.arguments().mid(2));
     }
-    return 0;
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
+
+    auto* main = new FrmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->Form_Load();
+    main->show();
+
+    const QStringList args = app.arguments();
+    if (args.size() >= 2) {
+        // As if typed into the address box and Go pressed.
+        main->GrpToolbar->setAddressText(args.at(1));
+        main->GrpToolbar->CmdUrl_Click();
+    }
+    return app.exec();
 }

@@ -1,0 +1,28 @@
+#include "SettingsStore.h"
+
+#include <QSettings>
+
+namespace SettingsStore {
+
+
+QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, application, application);
+    return settings.value(section + QLatin1Char('/') + key, defaultValue).toString();
+}
+
+void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, application, application);
+    settings.setValue(section + QLatin1Char('/') + key, value);
+    settings.sync();
+}
+
+double readNumber(const QString& key, double defaultValue)
+{
+    bool ok = false;
+    const double value = GetSetting(kApplication, kSection, key, QString::number(defaultValue)).trimmed().toDouble(&ok);
+    return ok ? value : defaultValue;
+}
+
+} // namespace SettingsStore

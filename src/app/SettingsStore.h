@@ -1,0 +1,19 @@
+#pragma once
+// The per-user settings store: values kept as text under an application
+// and a section.
+
+#include <QString>
+
+namespace SettingsStore {
+
+QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue);
+void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value);
+
+// The program's own place in the store.
+inline const QString kApplication = QStringLiteral("Velmora");
+inline const QString kSection = QStringLiteral("orvane");
+
+// Reads a number; text that is not a number counts as absent.
+double readNumber(const QString& key, double defaultValue);
+
+} // namespace SettingsStore

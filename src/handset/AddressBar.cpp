@@ -1,0 +1,118 @@
+#include "AddressBar.h"
+
+#include "Twips.h"
+#include "app/Global.h"
+#include "pipeline/WebBrowser.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+AddressBar::AddressBar(WebBrowser* view, QWidget* parent)
+    : QWidget(parent)
+    , CmdBack(new QPushButton(QStringLiteral("戻る"), this))
+    , CmdReload(new QPushButton(QStringLiteral("ﾘﾛｰﾄﾞ"), this))
+    , CmdStop(new QPushButton(QStringLiteral("停止"), this))
+    , CmbUrl(new QComboBox(this))
+    , CmdUrl(new QPushButton(QStringLiteral("Go"), this))
+    , m_view(view)
+{
+    setObjectName(QStringLiteral("GrpToolbar"));
+    CmdBack->setObjectName(QStringLiteral("CmdBack"));
+    CmdReload->setObjectName(QStringLiteral("CmdReload"));
+    CmdStop->setObjectName(QStringLiteral("CmdStop"));
+    CmbUrl->setObjectName(QStringLiteral("CmbUrl"));
+    CmdUrl->setObjectName(QStringLiteral("CmdUrl"));
+
+    twips::place(CmdBack, 120, 120, 495, 375);
+    twips::place(CmdReload, 720, 120, 855, 375);
+    twips::place(CmdStop, 1680, 120, 615, 375);
+    twips::place(CmbUrl, 120, 600, 2655, 300);
+    twips::place(CmdUrl, 2880, 615, 630, 285);
+
+    CmbUrl->setEditable(true);
+    CmbUrl->setInsertPolicy(QComboBox::NoInsert); // only the pipeline adds history
+    CmbUrl->lineEdit()->installEventFilter(this);
+
+    connect(CmdBack, &QPushButton::clicked, this, &AddressBar::CmdBack_Click);
+    connect(CmdReload, &QPushButton::clicked, this, &AddressBar::CmdReload_Click);
+    connect(CmdStop, &QPushButton::clicked, this, &AddressBar::CmdStop_Click);
+    connect(CmdUrl, &QPushButton::clicked, this, &AddressBar::CmdUrl_Click);
+}
+
+QString AddressBar::text() const
+{
+    return CmbUrl->currentText();
+}
+
+QString AddressBar::historyEntry(int index) const
+{
+    return index < CmbUrl->count() ? CmbUrl->itemText(index) : QString();
+}
+
+int AddressBar::historyCount() const
+{
+    return CmbUrl->count();
+}
+
+bool AddressBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbUrl->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CmbUrl_KeyDown(13, key->modifiers());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddressBar::CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers)
+{
+    if (keyCode == 13)
+        m_view->Navigate(text());
+}
+
+void AddressBar::CmdUrl_Click()
+{
+    m_view->Navigate(text());
+}
+
+void AddressBar::CmdReload_Click()
+{
+    Global.PushHistory = 0;
+    m_view->Navigate(text());
+}
+
+void AddressBar::CmdStop_Click()
+{
+    m_view->Stop();
+}
+
+void AddressBar::CmdBack_Click()
+{
+    Global.CurrentUrl = historyEntry(0);
+    if (Global.CurrentUrl.isEmpty())
+        return;
+    Global.PushHistory = 0;
+    const QString address = text();
+    CmbUrl->removeItem(0);
+    CmbUrl->setEditText(address);
+    m_view->Navigate(Global.CurrentUrl);
+}
+
+void AddressBar::setAddressText(const QString& url)
+{
+    CmbUrl->setEditText(url);
+}
+
+void AddressBar::pushHistory(const QString& url)
+{
+    if (historyEntry(0) == url)
+        return;
+    // Inserting into an editable box may replace its text; keep what it shows.
+    const QString address = text();
+    CmbUrl->insertItem(0, url);
+    CmbUrl->setEditText(address);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The toolbar row: the address box with its history list, and the back,
+// reload, stop and go buttons.
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+class WebBrowser;
+
+class AddressBar : public QWidget {
+    Q_OBJECT
+public:
+    AddressBar(WebBrowser* view, QWidget* parent = nullptr);
+
+    QPushButton* CmdBack;
+    QPushButton* CmdReload;
+    QPushButton* CmdStop;
+    QComboBox* CmbUrl;
+    QPushButton* CmdUrl;
+
+    QString text() const;
+    // History: entry 0 is the newest; empty string when there is none.
+    QString historyEntry(int index) const;
+    int historyCount() const;
+
+public slots:
+    void CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void CmdUrl_Click();
+    void CmdReload_Click();
+    void CmdStop_Click();
+    void CmdBack_Click();
+
+    void setAddressText(const QString& url);
+    // Records the page being left, unless it is already the newest entry.
+    void pushHistory(const QString& url);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WebBrowser* m_view;
+};

@@ -1,0 +1,215 @@
+#include "FrmMain.h"
+
+#include "AddressBar.h"
+#include "HandsetModel.h"
+#include "Keypad.h"
+#include "Twips.h"
+#include "app/Global.h"
+#include "app/HelpDocument.h"
+#include "app/SettingsStore.h"
+#include "pipeline/IntervalTimer.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/WebBrowser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kDesignedClientWidth = 3825;
+constexpr int kDesignedClientHeight = 7800;
+
+// Groups keep the desktop's control colour, not the window's grey.
+void styleAsGroup(QWidget* group)
+{
+    group->setAutoFillBackground(true);
+    QPalette palette = group->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    group->setPalette(palette);
+}
+
+} // namespace
+
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent)
+    , m_client(new QWidget(this))
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("orvane"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(palette);
+    setCentralWidget(m_client);
+
+    GrpBody = new QWidget(m_client);
+    GrpBody->setObjectName(QStringLiteral("GrpBody"));
+    styleAsGroup(GrpBody);
+    m_browser = new WebBrowser(GrpBody);
+    m_browser->setObjectName(QStringLiteral("WebBrowser"));
+    m_injector.setTarget(m_browser->keyTarget());
+
+    GrpToolbar = new AddressBar(m_browser, m_client);
+    styleAsGroup(GrpToolbar);
+    GrpBtn = new Keypad(m_browser, &m_injector, m_client);
+    styleAsGroup(GrpBtn);
+
+    CmdList = new QPushButton(QStringLiteral("ﾌﾞｯｸﾏｰｸ"), m_client);
+    CmdList->setObjectName(QStringLiteral("CmdList"));
+
+    // The designed layout, before any model is applied.
+    twips::place(GrpToolbar, 120, 120, 3615, 975);
+    twips::place(CmdList, 2520, 240, 1095, 375);
+    CmdList->raise(); // in front of the toolbar group
+    twips::place(GrpBody, 120, 1200, 3615, 2655);
+    twips::place(m_browser, 120, 120, 3375, 2415);
+    twips::place(GrpBtn, 120, 3960, 3615, 3735);
+
+    cycle = new PageCycle(m_browser, this);
+    connect(cycle, &PageCycle::addressChanged, GrpToolbar, &AddressBar::setAddressText);
+    connect(cycle, &PageCycle::pageLeft, GrpToolbar, &AddressBar::pushHistory);
+    connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
+    connect(GrpBtn, &Keypad::CmdLeft_Click, GrpToolbar, &AddressBar::CmdBack_Click);
+    connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
+
+    buildMenu();
+    setTabOrder();
+    setClientSize(kDesignedClientWidth, kDesignedClientHeight);
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("IDM_FILE"));
+    IDM_EXIT = file->addAction(QStringLiteral("終了(&X)"), this, &FrmMain::IDM_EXIT_Click);
+    IDM_EXIT->setObjectName(QStringLiteral("IDM_EXIT"));
+
+    QMenu* type = menuBar()->addMenu(QStringLiteral("機種(&T)"));
+    type->setObjectName(QStringLiteral("IDM_TYPE"));
+    IDM_DF = type->addAction(QStringLiteral("D501i/F501i (8x6)(&D)"), this, &FrmMain::IDM_DF_Click);
+    IDM_DF->setObjectName(QStringLiteral("IDM_DF"));
+    IDM_P = type->addAction(QStringLiteral("P501i(8x9)(&P)"), this, &FrmMain::IDM_P_Click);
+    IDM_P->setObjectName(QStringLiteral("IDM_P"));
+    IDM_N = type->addAction(QStringLiteral("N501i(10x10)(&N)"), this, &FrmMain::IDM_N_Click);
+    IDM_N->setObjectName(QStringLiteral("IDM_N"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName(QStringLiteral("IDM_HELP"));
+    IDM_EASYHELP = help->addAction(QStringLiteral("使い方の説明(&H)"), this, &FrmMain::IDM_EASYHELP_Click);
+    IDM_EASYHELP->setObjectName(QStringLiteral("IDM_EASYHELP"));
+    IDM_ABOUT = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), this, &FrmMain::IDM_ABOUT_Click);
+    IDM_ABOUT->setObjectName(QStringLiteral("IDM_ABOUT"));
+}
+
+void FrmMain::setTabOrder()
+{
+    // The designed tab order runs across the groups.
+    const QList<QWidget*> order = {
+        GrpBtn->CmdUp, GrpBtn->CmdLeft, GrpBtn->CmdRight, GrpToolbar->CmdUrl, GrpToolbar->CmdReload,
+        GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
+        GrpBtn->dialKeys[1], GrpBtn->dialKeys[2], GrpBtn->dialKeys[3], GrpBtn->dialKeys[4], GrpBtn->dialKeys[5],
+        GrpBtn->dialKeys[6], GrpBtn->dialKeys[7], GrpBtn->dialKeys[8], GrpBtn->dialKeys[9], GrpBtn->dialKeys[0],
+        GrpBtn->dialKeys[10], GrpBtn->dialKeys[11], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
+        GrpBtn->RadLink, CmdList,
+    };
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void FrmMain::setClientSize(int widthTwips, int heightTwips)
+{
+    const QSize client(twips::toPixels(widthTwips), twips::toPixels(heightTwips));
+    m_client->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void FrmMain::applyModel(const HandsetModel& model)
+{
+    GrpBtn->LblMode->setText(QString::fromLatin1(model.label));
+    setClientSize(model.windowWidth - HandsetModels::kFrameWidth, model.windowHeight - HandsetModels::kFrameHeight);
+    GrpToolbar->resize(twips::toPixels(model.toolbarWidth), GrpToolbar->height());
+    GrpBody->resize(twips::toPixels(model.bodyWidth), twips::toPixels(model.bodyHeight));
+    m_browser->resize(twips::toPixels(model.browserWidth), twips::toPixels(model.browserHeight));
+    GrpBtn->move(GrpBtn->x(), twips::toPixels(model.keypadTop));
+    GrpBtn->resize(twips::toPixels(model.keypadWidth), GrpBtn->height());
+}
+
+void FrmMain::DFSize()
+{
+    applyModel(HandsetModels::DF);
+}
+
+void FrmMain::PSize()
+{
+    applyModel(HandsetModels::P);
+}
+
+void FrmMain::NSize()
+{
+    applyModel(HandsetModels::N);
+}
+
+void FrmMain::IDM_DF_Click()
+{
+    DFSize();
+    Global.SizeMode = 0;
+}
+
+void FrmMain::IDM_P_Click()
+{
+    PSize();
+    Global.SizeMode = 1;
+}
+
+void FrmMain::IDM_N_Click()
+{
+    NSize();
+    Global.SizeMode = 2;
+}
+
+void FrmMain::Form_Load()
+{
+    Global.WatchNavigate = 1;
+    Global.PushHistory = 1;
+    Global.LinkMode = 0;
+}
+
+void FrmMain::Form_Unload()
+{
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    event->accept();
+}
+
+void FrmMain::IDM_EXIT_Click()
+{
+    close();
+}
+
+void FrmMain::IDM_EASYHELP_Click()
+{
+    HelpDocument::open(this);
+}
+
+void FrmMain::IDM_ABOUT_Click()
+{
+}
+
+void FrmMain::CmdList_Click()
+{
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The main window: the handset with its toolbar, screen and keypad.
+
+#include "KeystrokeInjector.h"
+
+#include <QMainWindow>
+
+class AddressBar;
+class Keypad;
+class PageCycle;
+class QAction;
+class QPushButton;
+class WebBrowser;
+struct HandsetModel;
+
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    AddressBar* GrpToolbar;
+    QPushButton* CmdList;
+    QWidget* GrpBody;
+    Keypad* GrpBtn;
+    PageCycle* cycle;
+
+    QAction* IDM_EXIT;
+    QAction* IDM_DF;
+    QAction* IDM_P;
+    QAction* IDM_N;
+    QAction* IDM_EASYHELP;
+    QAction* IDM_ABOUT;
+
+    WebBrowser* browser() const { return m_browser; }
+    KeystrokeInjector* injector() { return &m_injector; }
+
+    void DFSize();
+    void PSize();
+    void NSize();
+
+    // Start-up: flags, stored model, position and bookmark window.
+    void Form_Load();
+
+public slots:
+    void IDM_EXIT_Click();
+    void IDM_DF_Click();
+    void IDM_P_Click();
+    void IDM_N_Click();
+    void IDM_EASYHELP_Click();
+    void IDM_ABOUT_Click();
+    void CmdList_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Unload();
+    void buildMenu();
+    void setTabOrder();
+    void applyModel(const HandsetModel& model);
+    void setClientSize(int widthTwips, int heightTwips);
+
+    QWidget* m_client;
+    WebBrowser* m_browser;
+    KeystrokeInjector m_injector;
+    bool m_unloaded = false;
+};

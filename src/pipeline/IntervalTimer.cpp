@@ -1,0 +1,16 @@
+#include "IntervalTimer.h"
+
+IntervalTimer::IntervalTimer(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_timer, &QTimer::timeout, this, &IntervalTimer::tick);
+}
+
+void IntervalTimer::setInterval(int milliseconds)
+{
+    m_interval = milliseconds;
+    if (milliseconds <= 0)
+        m_timer.stop();
+    else
+        m_timer.start(milliseconds);
+}

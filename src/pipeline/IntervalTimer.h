@@ -1,0 +1,23 @@
+#pragma once
+// A timer driven by its interval alone: 0 stops it, a positive value
+// (re)starts it with that period.
+
+#include <QObject>
+#include <QTimer>
+
+class IntervalTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit IntervalTimer(QObject* parent = nullptr);
+
+    void setInterval(int milliseconds);
+    int interval() const { return m_interval; }
+    bool isRunning() const { return m_timer.isActive(); }
+
+signals:
+    void tick();
+
+private:
+    QTimer m_timer;
+    int m_interval = 0;
+};

@@ -1,0 +1,18 @@
+#include "NavigationPage.h"
+
+NavigationPage::NavigationPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{
+}
+
+bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    if (isMainFrame)
+        emit navigationStarting(url);
+    return true; // the observer watches; it never cancels
+}
+
+QWebEnginePage* NavigationPage::createWindow(WebWindowType)
+{
+    return nullptr; // pop-ups are not opened
+}

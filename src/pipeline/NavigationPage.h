@@ -1,0 +1,19 @@
+#pragma once
+// The web page behind the handset screen: reports every main-frame
+// navigation before it starts and never opens other windows.
+
+#include <QWebEnginePage>
+
+class NavigationPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    NavigationPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+signals:
+    void navigationStarting(const QUrl& url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};

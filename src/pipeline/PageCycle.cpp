@@ -1,0 +1,116 @@
+#include "PageCycle.h"
+
+#include "ConvertPage.h"
+#include "IntervalTimer.h"
+#include "ShiftJisCodec.h"
+#include "UrlBases.h"
+#include "WebBrowser.h"
+#include "WorkFile.h"
+#include "app/Global.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr int kRearmMs = 1000;
+
+QString failurePage(const QString& url, const QString& reason)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+               "<body style=\"font-size:16pt\"><p>ページを表示できませんでした。</p>"
+               "<p>アドレス: %1</p><p>理由: %2</p></body></html>")
+        .arg(url.toHtmlEscaped(), reason.toHtmlEscaped());
+}
+
+} // namespace
+
+PageCycle::PageCycle(WebBrowser* view, QObject* parent)
+    : QObject(parent)
+    , Inet(new orvane::PageFetcher(this))
+    , Timer(new IntervalTimer(this))
+    , Timer2(new IntervalTimer(this))
+    , m_view(view)
+{
+    connect(m_view, &WebBrowser::BeforeNavigate2, this, &PageCycle::WebBrowser_BeforeNavigate2);
+    connect(Timer, &IntervalTimer::tick, this, &PageCycle::Timer_Timer);
+    connect(Timer2, &IntervalTimer::tick, this, &PageCycle::Timer2_Timer);
+    connect(Inet, &orvane::PageFetcher::finished, this, &PageCycle::onFetched);
+}
+
+void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
+{
+    if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
+        return; // the view going to the converted page
+    if (Global.WatchNavigate != 1)
+        return; // shown as it comes
+
+    Global.WatchNavigate = 0;
+    emit addressChanged(url);
+    if (!Global.CurrentUrl.isEmpty() && Global.PushHistory == 1)
+        emit pageLeft(Global.CurrentUrl);
+    Global.CurrentUrl = url;
+    Global.PushHistory = 1;
+
+    std::string whyNot;
+    if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url), &whyNot)) {
+        Global.SiteRoot = bases->SiteRoot;
+        Global.BaseDir = bases->BaseDir;
+        m_basesError.clear();
+    } else {
+        m_basesError = QString::fromStdString(whyNot);
+    }
+    m_ticket = 0; // an older fetch still running is no longer wanted
+    Timer->setInterval(1);
+    m_view->setVisible(false);
+}
+
+void PageCycle::Timer_Timer()
+{
+    Timer->setInterval(0);
+    if (!m_basesError.isEmpty()) {
+        showFailure(Global.CurrentUrl, m_basesError);
+        return;
+    }
+    // The fetch runs in the background; its result comes to onFetched.
+    m_ticket = Inet->OpenURL(QUrl(Global.CurrentUrl));
+}
+
+void PageCycle::Timer2_Timer()
+{
+    Global.WatchNavigate = 1;
+}
+
+void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
+{
+    if (ticket != m_ticket)
+        return; // a newer navigation took over
+    m_ticket = 0;
+    if (!result.ok) {
+        showFailure(Global.CurrentUrl, result.error);
+        return;
+    }
+    if (const auto error = orvane::ConvertPage(result.body)) {
+        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 を書けません (%2)").arg(orvane::workFilePath(), *error));
+        return;
+    }
+    emit linkModeChosen(Global.LinkMode);
+    showWorkFile();
+}
+
+void PageCycle::showWorkFile()
+{
+    m_view->Navigate(orvane::workFilePath());
+    m_view->setVisible(true);
+    m_view->SetFocus();
+    Timer2->setInterval(kRearmMs);
+    emit pageShown(true);
+}
+
+void PageCycle::showFailure(const QString& url, const QString& reason)
+{
+    m_view->showMessagePage(failurePage(url, reason));
+    m_view->setVisible(true);
+    Global.WatchNavigate = 1;
+    emit pageShown(false);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The page pipeline: notices each navigation of the screen as it begins,
+// fetches the page, converts it into the work file and shows that instead.
+
+#include "PageFetcher.h"
+
+#include <QObject>
+#include <QString>
+
+class IntervalTimer;
+class WebBrowser;
+
+class PageCycle : public QObject {
+    Q_OBJECT
+public:
+    explicit PageCycle(WebBrowser* view, QObject* parent = nullptr);
+
+    orvane::PageFetcher* Inet;
+    IntervalTimer* Timer;  // one-shot fetch tick
+    IntervalTimer* Timer2; // re-arms the interception a second after each page
+
+public slots:
+    void WebBrowser_BeforeNavigate2(const QString& url);
+    void Timer_Timer();
+    void Timer2_Timer();
+
+signals:
+    // The address box shows the address being loaded.
+    void addressChanged(const QString& url);
+    // The page being left, for the address history.
+    void pageLeft(const QString& url);
+    // After each conversion: the option buttons follow the new page.
+    void linkModeChosen(short linkMode);
+    // The converted page (or the error page) has been put on screen.
+    void pageShown(bool ok);
+
+private:
+    void onFetched(quint64 ticket, const orvane::FetchResult& result);
+    void showFailure(const QString& url, const QString& reason);
+    void showWorkFile();
+
+    WebBrowser* m_view;
+    quint64 m_ticket = 0;   // the fetch whose result is still wanted
+    QString m_basesError;   // why CurrentUrl has no usable bases, if so
+};

@@ -1,0 +1,116 @@
+#include "WebBrowser.h"
+
+#include "NavigationPage.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+// i-mode pages name a Windows gothic face; where it is missing a Japanese
+// gothic must stand in, or the page shows in a serif face.
+QString japaneseGothicFamily()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* wanted : {"IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"}) {
+        if (families.contains(QString::fromLatin1(wanted)))
+            return QString::fromLatin1(wanted);
+    }
+    return {};
+}
+
+void applySafeSettings(QWebEngineSettings* settings)
+{
+    // i-mode pages have no scripts; a local page may not read other files.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+    settings->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
+    const QString gothic = japaneseGothicFamily();
+    if (!gothic.isEmpty()) {
+        settings->setFontFamily(QWebEngineSettings::StandardFont, gothic);
+        settings->setFontFamily(QWebEngineSettings::SansSerifFont, gothic);
+        settings->setFontFamily(QWebEngineSettings::SerifFont, gothic);
+        settings->setFontFamily(QWebEngineSettings::FixedFont, gothic);
+    }
+}
+
+} // namespace
+
+WebBrowser::WebBrowser(QWidget* parent)
+    : QWidget(parent)
+    , m_profile(new QWebEngineProfile(this)) // off the record: nothing kept on disk
+    , m_page(new NavigationPage(m_profile, this))
+    , m_view(new QWebEngineView(this))
+{
+    applySafeSettings(m_page->settings());
+    m_view->setPage(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    connect(m_page, &NavigationPage::navigationStarting, this, &WebBrowser::onNavigationStarting);
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The page must go before its profile.
+    m_view->setPage(nullptr);
+    delete m_page;
+}
+
+void WebBrowser::Navigate(const QString& address)
+{
+    if (address.trimmed().isEmpty())
+        return;
+    const QUrl url = QUrl::fromUserInput(address, QDir::currentPath());
+    if (!url.isValid())
+        return;
+    m_view->setUrl(url);
+}
+
+void WebBrowser::Stop()
+{
+    m_view->stop();
+}
+
+void WebBrowser::SetFocus()
+{
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void WebBrowser::showMessagePage(const QString& html)
+{
+    m_expectMessagePage = true;
+    m_view->setHtml(html);
+}
+
+void WebBrowser::setUserAgent(const QString& userAgent)
+{
+    m_profile->setHttpUserAgent(userAgent);
+}
+
+QWidget* WebBrowser::keyTarget() const
+{
+    return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+}
+
+void WebBrowser::onNavigationStarting(const QUrl& url)
+{
+    if (m_expectMessagePage && url.scheme() == QLatin1String("data")) {
+        m_expectMessagePage = false;
+        return;
+    }
+    emit BeforeNavigate2(url.toString());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The handset screen: an HTML view that reports each navigation before it
+// starts (BeforeNavigate2), loads addresses and local files, and can be
+// hidden, shown and focused while it goes on loading.
+
+#include <QWidget>
+
+class NavigationPage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+class WebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Starts a navigation and returns at once. An address without a scheme
+    // is read as a browser reads it; a relative local path is taken against
+    // the current directory; an empty address does nothing.
+    void Navigate(const QString& address);
+    void Stop();
+    void SetFocus();
+
+    // Shows a page of our own (an error message) without reporting it as a
+    // navigation.
+    void showMessagePage(const QString& html);
+
+    // The User-Agent sent with the view's own requests.
+    void setUserAgent(const QString& userAgent);
+
+    // Where keystrokes for the page go.
+    QWidget* keyTarget() const;
+    QWebEngineView* view() const { return m_view; }
+    NavigationPage* page() const { return m_page; }
+
+signals:
+    void BeforeNavigate2(const QString& url);
+
+private:
+    void onNavigationStarting(const QUrl& url);
+
+    QWebEngineProfile* m_profile;
+    NavigationPage* m_page;
+    QWebEngineView* m_view;
+    bool m_expectMessagePage = false;
+};

@@ -1,0 +1,323 @@
+// Runs the built "orvane convert" as a child process, the way scripts use it.
+
+#include "pipeline/PageConverter.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <string>
+
+using orvane::test::TestHttpServer;
+
+namespace {
+
+// "ニュース" in Shift-JIS.
+const QByteArray kNews("\x83\x6A\x83\x85\x81\x5B\x83\x58");
+const QByteArray kBody(orvane::kBodyReplacement.data(), qsizetype(orvane::kBodyReplacement.size()));
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    // Lines of standard error without the final newline.
+    QList<QByteArray> errLines() const
+    {
+        QByteArray e = err;
+        if (e.endsWith('\n'))
+            e.chop(1);
+        return e.isEmpty() ? QList<QByteArray>{} : e.split('\n');
+    }
+};
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QDir(dir.path()).mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Runs the command in the temporary directory. The event loop keeps
+    // running meanwhile, so a TestHttpServer in this thread can answer it.
+    Outcome convert(const QStringList& args, const QByteArray* input = nullptr)
+    {
+        Outcome run;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                loop.quit();
+        });
+        // Only so that a stuck child cannot hang the suite.
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+
+        process.start(QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("convert")} + args);
+        if (input) {
+            process.write(*input);
+            process.closeWriteChannel();
+        }
+        loop.exec();
+
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "orvane convert did not finish";
+            return run;
+        }
+        run.finished = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
+        run.exitCode = process.exitCode();
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+
+    // Parses standard output that must be exactly one JSON object on one line.
+    static QJsonObject jsonOf(const Outcome& run)
+    {
+        EXPECT_TRUE(run.out.endsWith('\n'));
+        EXPECT_EQ(run.out.count('\n'), 1) << run.out.toStdString();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_TRUE(doc.isObject());
+        return doc.object();
+    }
+
+    // The access-key array as strings, checked to have one entry per key.
+    static QStringList keysOf(const QJsonObject& json)
+    {
+        const QJsonArray keys = json.value(QLatin1String("access_keys")).toArray();
+        EXPECT_EQ(keys.size(), orvane::kAccessKeySlots);
+        QStringList result;
+        for (const auto& k : keys) {
+            EXPECT_TRUE(k.isString());
+            result << k.toString();
+        }
+        return result;
+    }
+
+    static QStringList keysWith(std::initializer_list<std::pair<int, QString>> set)
+    {
+        QStringList keys(orvane::kAccessKeySlots);
+        for (const auto& [slot, value] : set)
+            keys[slot] = value;
+        return keys;
+    }
+
+    QTemporaryDir dir;
+};
+
+#define EXPECT_SUCCESS(run)                                                          \
+    do {                                                                             \
+        ASSERT_TRUE((run).finished);                                                 \
+        ASSERT_EQ((run).exitCode, 0) << (run).err.toStdString();                     \
+        EXPECT_TRUE((run).err.isEmpty()) << (run).err.toStdString();                 \
+    } while (false)
+
+std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QStringList& l) { return l.join(QLatin1Char('|')).toStdString(); }
+
+TEST_F(ConvertCommand, ShiftJisFileWithPageUrlGivesExactPageAndJsonReport)
+{
+    write(QStringLiteral("menu.html"),
+          "<html><body><a href=\"news.html\" accesskey=\"1\">" + kNews
+              + "</a><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;");
+
+    const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://host.example/i/menu/index.html"),
+                             QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
+                             QStringLiteral("menu.html")});
+    EXPECT_SUCCESS(run);
+
+    // The last piece of a page gets a ">" like every other piece, so the
+    // picture is followed by a stray one.
+    const QByteArray expected = "<html>" + kBody
+        + "<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">" + kNews + "</a>"
+        + "<a href=\"http://host.example//top.html\" accesskey=\"#\">T</a>"
+        + "<img src='gif/63647.gif'>>";
+    EXPECT_EQ(read(QStringLiteral("out.htm")), expected);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("work.htm"))));
+
+    const QJsonObject json = jsonOf(run);
+    EXPECT_EQ(json.value(QLatin1String("link_mode")).toInt(-1), 1);
+    EXPECT_EQ(json.value(QLatin1String("fresh_page")).toInt(-1), 1);
+    EXPECT_EQ(str(json.value(QLatin1String("last_link_url")).toString()), "http://host.example//top.html");
+    EXPECT_EQ(str(keysOf(json)), str(keysWith({{1, QStringLiteral("http://host.example/i/menu/news.html")},
+                                               {11, QStringLiteral("http://host.example//top.html")}})));
+}
+
+TEST_F(ConvertCommand, FileWithoutPageUrlResolvesAgainstItsDirectoryAndWritesWorkFile)
+{
+    write(QStringLiteral("site/pages/index.html"), "<a href=\"next.html\" accesskey=\"5\">N</a>");
+
+    const Outcome run = convert({QStringLiteral("site/pages/index.html")});
+    EXPECT_SUCCESS(run);
+
+    const QString next = QUrl::fromLocalFile(path(QStringLiteral("site/pages/next.html"))).toString();
+    ASSERT_TRUE(next.startsWith(QLatin1String("file:///")));
+    EXPECT_EQ(read(QStringLiteral("work.htm")), "<a href=\"" + next.toUtf8() + "\" accesskey=\"5\">N</a>");
+
+    const QString report = QString::fromUtf8(run.out);
+    EXPECT_TRUE(report.contains(QLatin1String("link mode: link\n"))) << str(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("  5  ") + next + QLatin1Char('\n'))) << str(report);
+    EXPECT_FALSE(report.trimmed().startsWith(QLatin1Char('{')));
+}
+
+TEST_F(ConvertCommand, StandardInputWithPageUrl)
+{
+    const QByteArray page = "<a href=\"x.html\">X</a>";
+    const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://m.example/dir/p.html"), QStringLiteral("--json"),
+                             QStringLiteral("-o"), QStringLiteral("out.htm"), QStringLiteral("-")},
+                            &page);
+    EXPECT_SUCCESS(run);
+    EXPECT_EQ(read(QStringLiteral("out.htm")), "<a href=\"http://m.example/dir/x.html\">X</a>");
+    const QJsonObject json = jsonOf(run);
+    EXPECT_EQ(str(json.value(QLatin1String("last_link_url")).toString()), "http://m.example/dir/x.html");
+    EXPECT_EQ(str(keysOf(json)), str(keysWith({})));
+}
+
+TEST_F(ConvertCommand, LastLinkSeedsAccessKeysOfAPageWithoutLinks)
+{
+    write(QStringLiteral("keys.html"), "<b accesskey=\"2\">xyz");
+    const QString seeded = QStringLiteral("http://prev.example/back.html");
+
+    const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://a.example/k.html"), QStringLiteral("--last-link"),
+                             seeded, QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
+                             QStringLiteral("keys.html")});
+    EXPECT_SUCCESS(run);
+    const QJsonObject json = jsonOf(run);
+    EXPECT_EQ(json.value(QLatin1String("link_mode")).toInt(-1), 0);
+    EXPECT_EQ(json.value(QLatin1String("fresh_page")).toInt(-1), 0);
+    EXPECT_EQ(str(json.value(QLatin1String("last_link_url")).toString()), str(seeded));
+    EXPECT_EQ(str(keysOf(json)), str(keysWith({{2, seeded}})));
+}
+
+TEST_F(ConvertCommand, HttpSourceIsFetchedAndResolvedAgainstItsAddress)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    TestHttpServer::Response page;
+    page.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    page.body = "<body><a href=\"news.html\" accesskey=\"1\">" + kNews + "</a>";
+    server.setRoute(QStringLiteral("/i/menu/index.html"), page);
+
+    const QString source = server.url(QStringLiteral("/i/menu/index.html?uid=1"));
+    const Outcome run = convert({QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"), source});
+    EXPECT_SUCCESS(run);
+
+    const QString news = server.url(QStringLiteral("/i/menu/news.html"));
+    EXPECT_EQ(read(QStringLiteral("out.htm")), kBody + "<a href=\"" + news.toUtf8() + "\" accesskey=\"1\">" + kNews + "</a>");
+    EXPECT_EQ(str(keysOf(jsonOf(run))), str(keysWith({{1, news}})));
+
+    ASSERT_EQ(server.requestCount(QStringLiteral("/i/menu/index.html")), 1);
+    const TestHttpServer::Request request = server.requests().first();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/i/menu/index.html?uid=1");
+}
+
+TEST_F(ConvertCommand, HttpErrorPageIsStillConverted)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    TestHttpServer::Response gone;
+    gone.status = 404;
+    gone.body = "<a href=\"/home.html\" accesskey=\"0\">H</a>";
+    server.setRoute(QStringLiteral("/gone.html"), gone);
+
+    const Outcome run = convert({QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
+                             server.url(QStringLiteral("/gone.html"))});
+    EXPECT_SUCCESS(run);
+    const QString home = server.url(QStringLiteral("//home.html"));
+    EXPECT_EQ(read(QStringLiteral("out.htm")), "<a href=\"" + home.toUtf8() + "\" accesskey=\"0\">H</a>");
+    EXPECT_EQ(str(keysOf(jsonOf(run))), str(keysWith({{0, home}})));
+}
+
+TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
+{
+    write(QStringLiteral("page.html"), "<a href=\"a.html\">A</a>");
+
+    QString refused;
+    {
+        TestHttpServer stopped;
+        ASSERT_TRUE(stopped.listen());
+        refused = stopped.url(QStringLiteral("/page.html"));
+    }
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const QString out = QStringLiteral("out.htm");
+    const Case cases[] = {
+        {"missing source file", {QStringLiteral("nothere.html"), QStringLiteral("-o"), out}, 1, "cannot read nothere.html"},
+        {"unknown option", {QStringLiteral("--frobnicate"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, 2,
+         "unknown option --frobnicate"},
+        {"no source", {QStringLiteral("-o"), out}, 2, "no SOURCE given"},
+        {"option without value", {QStringLiteral("page.html"), QStringLiteral("-o")}, 2, "-o needs a value"},
+        {"two sources", {QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, 2,
+         "more than one SOURCE"},
+        {"page url without host", {QStringLiteral("--url"), QStringLiteral("nohost"), QStringLiteral("page.html"),
+                                   QStringLiteral("-o"), out}, 1, "no host part"},
+        {"out in a missing directory", {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("missing/out.htm")},
+         1, "cannot write missing/out.htm"},
+        {"refused connection", {refused, QStringLiteral("-o"), out}, 1, "connection refused"},
+    };
+
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = convert(c.args);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+
+        const QList<QByteArray> lines = run.errLines();
+        ASSERT_FALSE(lines.isEmpty());
+        // Option errors print the usage first; the reason is the last line.
+        if (c.exitCode != 2) {
+            EXPECT_EQ(lines.size(), 1) << run.err.toStdString();
+        }
+        EXPECT_TRUE(lines.last().startsWith("orvane convert: ")) << run.err.toStdString();
+        EXPECT_TRUE(lines.last().contains(c.says)) << run.err.toStdString();
+
+        EXPECT_EQ(str(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(before));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests. Fully asynchronous: it
+// runs in the caller's event loop, so a browser view or a child process
+// can talk to it from the same thread. Every answer carries
+// Content-Length and "Connection: close", and the connection is closed
+// once the answer is written.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace orvane::test {
+
+class TestHttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    struct Response {
+        int status = 200;
+        // Sent as given. Content-Length and Connection are the server's own
+        // and are dropped from here; without a Content-Type, text/html is sent.
+        QList<Header> headers;
+        QByteArray body;
+
+        int delayMs = 0;          // wait this long before answering
+        bool neverAnswer = false; // read the request, then stay silent
+        bool closeMidBody = false; // announce the whole body, send half, close
+        QString redirectTo;       // Location; status 302 unless a 3xx is set
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray target; // as sent: path and query
+        QByteArray path;   // target without the query
+        QList<Header> headers;
+        QByteArray body;
+
+        // First header of that name, any letter case; empty when absent.
+        QByteArray header(const QByteArray& name) const;
+        bool hasHeader(const QByteArray& name) const;
+    };
+
+    explicit TestHttpServer(QObject* parent = nullptr);
+    ~TestHttpServer() override;
+
+    // Listens on 127.0.0.1 on a port the system picks.
+    bool listen();
+    // Stops listening and drops every open connection.
+    void close();
+    bool isListening() const;
+
+    quint16 port() const;
+    // "http://127.0.0.1:PORT" + path
+    QString url(const QString& path) const;
+
+    // Paths are matched without the query string, as sent (not decoded).
+    void setRoute(const QString& path, const Response& response);
+    void removeRoute(const QString& path);
+    void clearRoutes();
+
+    QList<Request> requests() const { return m_requests; }
+    int requestCount(const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    // A complete request was read (before any delay or answer).
+    void requestReceived(const orvane::test::TestHttpServer::Request& request);
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        Request request;
+        bool headerDone = false;
+        qint64 bodyLength = 0;
+        bool answered = false; // request complete; later bytes are ignored
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void onDisconnected(QTcpSocket* socket);
+    bool parseHeader(Connection& connection, qsizetype headerEnd);
+    void dispatch(QTcpSocket* socket, const Request& request);
+    void answer(QTcpSocket* socket, const Request& request, const Response& response);
+    void sendSimple(QTcpSocket* socket, int status);
+
+    QTcpServer* m_server;
+    QHash<QTcpSocket*, Connection> m_connections;
+    QHash<QString, Response> m_routes;
+    QList<Request> m_requests;
+};
+
+} // namespace orvane::test
