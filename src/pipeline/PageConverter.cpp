@@ -2,7 +2,9 @@
 
 #include "ShiftJis.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace orvane {
 
@@ -23,6 +25,14 @@ constexpr unsigned kEmojiLast = 0xF9B0;
 // becomes a picture reference named by the code in decimal.
 void appendReplacingRawEmoji(std::string& out, std::string_view s)
 {
+    constexpr std::size_t kLargeFragment = 1 << 16;
+    if (s.size() >= kLargeFragment) {
+        // Grow the output once rather than by repeated doubling.
+        std::size_t emoji = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            emoji += static_cast<unsigned char>(s[i]) == 0xF8 || static_cast<unsigned char>(s[i]) == 0xF9;
+        out.reserve(out.size() + s.size() + emoji * (kPictureOpen.size() + kPictureClose.size() + 3));
+    }
     std::size_t i = 0;
     std::size_t run = 0;
     const std::size_t n = s.size();
@@ -33,15 +43,16 @@ void appendReplacingRawEmoji(std::string& out, std::string_view s)
             continue;
         }
         const std::size_t len = charLength(s, i);
-        if (len == 2) {
+        if (len == 2 && (b == 0xF8 || b == 0xF9)) {
             const unsigned code = b * 256u + static_cast<unsigned char>(s[i + 1]);
             if (code >= kEmojiFirst && code <= kEmojiLast) {
                 out.append(s.substr(run, i - run));
-                out.append(kPictureOpen);
-                char digits[8];
-                const auto res = std::to_chars(digits, digits + sizeof digits, code);
-                out.append(digits, res.ptr);
-                out.append(kPictureClose);
+                // Every code in the range has five digits.
+                char picture[32];
+                std::memcpy(picture, kPictureOpen.data(), kPictureOpen.size());
+                char* p = std::to_chars(picture + kPictureOpen.size(), picture + 20, code).ptr;
+                std::memcpy(p, kPictureClose.data(), kPictureClose.size());
+                out.append(picture, std::size_t(p - picture) + kPictureClose.size());
                 i += 2;
                 run = i;
                 continue;
@@ -52,6 +63,93 @@ void appendReplacingRawEmoji(std::string& out, std::string_view s)
     out.append(s.substr(run));
 }
 
+// Which tests a fragment passes, found in one sweep over its characters.
+struct FragmentScan {
+    bool body = false;
+    bool href = false;
+    bool imgSrc = false;
+    bool reference = false;
+    bool rawEmoji = false;
+    std::size_t accessKey = std::string_view::npos;
+};
+
+// Bytes at which a keyword, a reference or a raw emoji may start. Other
+// lead bytes need no look: only these candidates are checked for lying on a
+// character boundary.
+constexpr std::array<unsigned char, 256> kCandidate = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned char c : {'<', 'H', 'h', 'A', 'a', 'I', 'i', '&'})
+        table[c] = 1;
+    table[0xF8] = 1;
+    table[0xF9] = 1;
+    return table;
+}();
+
+bool matchesUpper(std::string_view text, std::size_t at, std::string_view word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        auto c = static_cast<unsigned char>(text[at + k]);
+        if (c >= 'a' && c <= 'z')
+            c -= 32;
+        if (c != static_cast<unsigned char>(word[k]))
+            return false;
+    }
+    return true;
+}
+
+FragmentScan scan(std::string_view f)
+{
+    FragmentScan found;
+    const std::size_t n = f.size();
+    // A character boundary known to lie at or before the current byte. It is
+    // walked forward only when a candidate needs checking, so the whole scan
+    // stays linear however the candidates fall.
+    std::size_t boundary = 0;
+    const auto atBoundary = [&](std::size_t i) {
+        while (boundary < i)
+            boundary += charLength(f, boundary);
+        return boundary == i;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(f[i]);
+        if (!kCandidate[b])
+            continue;
+        switch (b) {
+        case '<': // never a trail byte: always a boundary
+            boundary = i;
+            found.body = found.body || matchesUpper(f, i, "<BODY");
+            break;
+        case '&':
+            boundary = i;
+            found.reference = found.reference || (i + 1 < n && f[i + 1] == '#');
+            break;
+        case 'H':
+        case 'h':
+            if (!found.href && matchesUpper(f, i, "HREF") && atBoundary(i))
+                found.href = true;
+            break;
+        case 'A':
+        case 'a':
+            if (found.accessKey == std::string_view::npos && matchesUpper(f, i, "ACCESSKEY") && atBoundary(i))
+                found.accessKey = i;
+            break;
+        case 'I':
+        case 'i':
+            if (!found.imgSrc && matchesUpper(f, i, "IMG SRC") && atBoundary(i))
+                found.imgSrc = true;
+            break;
+        default: // 0xF8, 0xF9
+            if (!found.rawEmoji && atBoundary(i) && charLength(f, i) == 2
+                && (b == 0xF8 || static_cast<unsigned char>(f[i + 1]) <= 0xB0))
+                found.rawEmoji = true;
+            break;
+        }
+    }
+    return found;
+}
+
 // Numeric references. Read literally, each pass takes the first "&#" of the
 // whole fragment, turns it and the next five characters into a picture
 // reference, and starts again from the front. The text before a "&#" never
@@ -59,10 +157,13 @@ void appendReplacingRawEmoji(std::string& out, std::string_view s)
 // can be made in one sweep: `pending` holds the not yet scanned characters
 // that the last pass put back (its five characters plus ".gif'>" and at most
 // a few characters pulled ahead from the fragment), followed by f[i..].
-std::string replaceNumericReferences(std::string_view f)
+void appendReplacingNumericReferences(std::string& r, std::string_view f)
 {
-    std::string r;
-    r.reserve(f.size() + 32);
+    const std::size_t base = r.size();
+    std::size_t references = 0;
+    for (std::size_t at = f.find("&#"); at != std::string_view::npos; at = f.find("&#", at + 2))
+        ++references;
+    r.reserve(r.size() + f.size() + references * (kPictureOpen.size() + kPictureClose.size()));
     // Only the first pass can see a fragment of 7 or 8 characters: every
     // later one sees at least the 20 characters of a picture reference.
     const std::size_t fragmentChars = sjis::charCount(f, 9);
@@ -81,7 +182,7 @@ std::string replaceNumericReferences(std::string_view f)
                 const std::size_t j = f.find("&#", i);
                 if (j == std::string_view::npos) {
                     r.append(f.substr(i));
-                    return r;
+                    return;
                 }
                 r.append(f.substr(i, j - i));
                 i = j;
@@ -117,7 +218,7 @@ std::string replaceNumericReferences(std::string_view f)
         std::string next(pending, codeBegin, codeEnd - codeBegin);
         next.append(kPictureClose);
         if (firstPass && (fragmentChars == 7 || fragmentChars == 8)) {
-            r.clear();
+            r.resize(base);
             i = f.size();
         } else {
             next.append(pending, afterBegin, std::string::npos);
@@ -169,18 +270,17 @@ AbsoluteResult MakeAbsolute(std::string_view fragment, const PageState& state)
 
 void RewriteFragment(std::string& out, std::string_view fragment, PageState& state)
 {
-    constexpr auto npos = std::string_view::npos;
     std::string_view f = fragment;
-    // The text whose upper-cased copy the tests look at; it is renewed only
-    // where a link is rewritten, so after a BODY replacement it still shows
+    // The tests look at an upper-cased copy of the fragment that is renewed
+    // only where a link is rewritten: after a BODY replacement they still see
     // the original fragment.
-    std::string_view u = fragment;
+    FragmentScan u = scan(fragment);
     std::string rewritten;
 
-    if (sjis::findUpper(u, "<BODY") != npos)
+    if (u.body)
         f = kBodyReplacement;
 
-    if (sjis::findUpper(u, "HREF") != npos) {
+    if (u.href) {
         state.LinkMode = 1;
         state.FreshPage = 1;
         AbsoluteResult abs = MakeAbsolute(f, state);
@@ -188,24 +288,25 @@ void RewriteFragment(std::string& out, std::string_view fragment, PageState& sta
             state.LastLinkUrl = std::move(abs.target);
             rewritten = std::move(abs.fragment);
             f = rewritten;
-            u = f;
+            u = scan(f);
         }
     }
 
-    const std::size_t a = sjis::findUpper(u, "ACCESSKEY");
-    if (a != npos) {
-        const std::size_t e = u.find('=', a);
-        std::size_t pos = e == npos ? 0 : e + 1;
-        if (pos < u.size() && u[pos] == '"')
+    if (u.accessKey != std::string_view::npos) {
+        // The access-key test reads the text the scan was made of.
+        const std::string_view text = rewritten.empty() ? fragment : std::string_view(rewritten);
+        const std::size_t e = text.find('=', u.accessKey);
+        std::size_t pos = e == std::string_view::npos ? 0 : e + 1;
+        if (pos < text.size() && text[pos] == '"')
             ++pos;
-        if (pos < u.size()) {
-            const int slot = accessKeySlot(static_cast<unsigned char>(u[pos]));
+        if (pos < text.size()) {
+            const int slot = accessKeySlot(static_cast<unsigned char>(text[pos]));
             if (slot >= 0)
                 state.AccessKeyUrl[slot] = state.LastLinkUrl;
         }
     }
 
-    if (sjis::findUpper(u, "IMG SRC") != npos) {
+    if (u.imgSrc) {
         AbsoluteResult abs = MakeAbsolute(f, state);
         if (abs.rewritten) {
             rewritten = std::move(abs.fragment);
@@ -213,10 +314,19 @@ void RewriteFragment(std::string& out, std::string_view fragment, PageState& sta
         }
     }
 
-    if (f.find("&#") == npos) {
-        appendReplacingRawEmoji(out, f);
+    // The flags below must describe f itself, not the text the tests saw.
+    const FragmentScan now = (f.data() == fragment.data()) ? u : scan(f);
+    if (!now.reference) {
+        if (now.rawEmoji)
+            appendReplacingRawEmoji(out, f);
+        else
+            out.append(f);
+    } else if (!now.rawEmoji) {
+        // References only add ASCII: no raw emoji can appear.
+        appendReplacingNumericReferences(out, f);
     } else {
-        const std::string replaced = replaceNumericReferences(f);
+        std::string replaced;
+        appendReplacingNumericReferences(replaced, f);
         appendReplacingRawEmoji(out, replaced);
     }
 }
