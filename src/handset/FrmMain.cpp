@@ -4,6 +4,8 @@
 #include "HandsetModel.h"
 #include "Keypad.h"
 #include "Twips.h"
+#include "about/FrmAbout.h"
+#include "bookmarks/FrmList.h"
 #include "app/Global.h"
 #include "app/HelpDocument.h"
 #include "app/SettingsStore.h"
@@ -178,13 +180,43 @@ void FrmMain::IDM_N_Click()
 
 void FrmMain::Form_Load()
 {
+    using namespace SettingsStore;
     Global.WatchNavigate = 1;
     Global.PushHistory = 1;
     Global.LinkMode = 0;
+
+    // A stored value that is not a number counts as absent.
+    const QString sizeMode = GetSetting(kApplication, kSection, QStringLiteral("SizeMode"), QStringLiteral("1"));
+    bool numeric = false;
+    const double model = sizeMode.trimmed().toDouble(&numeric);
+    Global.SizeMode = numeric ? sizeMode : QStringLiteral("1");
+    if (!numeric || model == 1)
+        PSize();
+    else if (model == 0)
+        DFSize();
+    else if (model == 2)
+        NSize();
+
+    move(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
+        twips::toPixels(readNumber(QStringLiteral("MainTop"), 500)));
+
+    const QString bookMarkMode = GetSetting(kApplication, kSection, QStringLiteral("BookMarkMode"), QStringLiteral("0"));
+    bookMarkMode.trimmed().toDouble(&numeric);
+    Global.BookMarkMode = numeric ? bookMarkMode : QStringLiteral("0");
+    if (numeric && bookMarkMode.trimmed().toDouble() == 1)
+        FrmList::open(this);
 }
 
 void FrmMain::Form_Unload()
 {
+    using namespace SettingsStore;
+    SaveSetting(kApplication, kSection, QStringLiteral("SizeMode"), Global.SizeMode.toString());
+    const double left = twips::fromPixels(x());
+    const double top = twips::fromPixels(y());
+    SaveSetting(kApplication, kSection, QStringLiteral("MainLeft"), QString::number(left));
+    SaveSetting(kApplication, kSection, QStringLiteral("MainTop"), QString::number(top));
+    SaveSetting(kApplication, kSection, QStringLiteral("BookMarkMode"), Global.BookMarkMode.toString());
+    FrmList::closeInstance();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)
@@ -208,8 +240,10 @@ void FrmMain::IDM_EASYHELP_Click()
 
 void FrmMain::IDM_ABOUT_Click()
 {
+    FrmAbout::open(this);
 }
 
 void FrmMain::CmdList_Click()
 {
+    FrmList::open(this);
 }
