@@ -5,10 +5,10 @@ NavigationPage::NavigationPage(QWebEngineProfile* profile, QObject* parent)
 {
 }
 
-bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame)
-        emit navigationStarting(url);
+        emit navigationStarting(url, type == NavigationTypeRedirect);
     return true; // the observer watches; it never cancels
 }
 

@@ -10,7 +10,7 @@ public:
     NavigationPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
 signals:
-    void navigationStarting(const QUrl& url);
+    void navigationStarting(const QUrl& url, bool isRedirect);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace orvane {
 
@@ -71,83 +76,172 @@ struct FragmentScan {
     bool reference = false;
     bool rawEmoji = false;
     std::size_t accessKey = std::string_view::npos;
+
+    bool any() const { return body || href || imgSrc || reference || rawEmoji || accessKey != std::string_view::npos; }
+    bool onlyRawEmoji() const
+    {
+        return rawEmoji && !body && !href && !imgSrc && !reference && accessKey == std::string_view::npos;
+    }
 };
 
-// Bytes at which a keyword, a reference or a raw emoji may start. Other
-// lead bytes need no look: only these candidates are checked for lying on a
-// character boundary.
-constexpr std::array<unsigned char, 256> kCandidate = [] {
-    std::array<unsigned char, 256> table{};
-    for (unsigned char c : {'<', 'H', 'h', 'A', 'a', 'I', 'i', '&'})
-        table[c] = 1;
-    table[0xF8] = 1;
-    table[0xF9] = 1;
-    return table;
-}();
+// The tests made at the bytes where a keyword, a reference or a raw emoji
+// may start, shared by the fragment scan and the page sweep so that both
+// read a text alike. Other bytes need no look: only candidates are checked
+// for lying on a character boundary.
+class Candidates {
+public:
+    enum Class : unsigned char { kPlain, kClose, kOpen, kAmp, kH, kA, kI, kHigh };
 
-bool matchesUpper(std::string_view text, std::size_t at, std::string_view word)
-{
-    if (text.size() - at < word.size())
-        return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-        auto c = static_cast<unsigned char>(text[at + k]);
-        if (c >= 'a' && c <= 'z')
-            c -= 32;
-        if (c != static_cast<unsigned char>(word[k]))
-            return false;
+    explicit Candidates(std::string_view text)
+        : s_(text.data())
+        , n_(text.size())
+    {
     }
-    return true;
+
+    Class classAt(std::size_t i) const { return static_cast<Class>(kClass[byte(i)]); }
+
+    // The first candidate at or after i, or the text size. Four bytes at a
+    // time: most bytes of a page are no candidate.
+    std::size_t next(std::size_t i) const
+    {
+        while (n_ - i >= 4 && !(kClass[byte(i)] | kClass[byte(i + 1)] | kClass[byte(i + 2)] | kClass[byte(i + 3)]))
+            i += 4;
+        while (i < n_ && !kClass[byte(i)])
+            ++i;
+        return i;
+    }
+
+    // i is known to be a character boundary ('<', '&', '>' and the text start
+    // are, being never trail bytes).
+    void boundaryAt(std::size_t i) { boundary_ = i; }
+
+    bool bodyAt(std::size_t i) const // at a '<'
+    {
+        return has4(i, "<bod") && n_ - i >= 5 && (byte(i + 4) | 0x20) == 'y';
+    }
+    bool referenceAt(std::size_t i) const { return i + 1 < n_ && s_[i + 1] == '#'; } // at a '&'
+    bool hrefAt(std::size_t i) { return has4(i, "href") && atBoundary(i); }
+    bool accessKeyAt(std::size_t i)
+    {
+        return has4(i, "acce") && n_ - i >= 9 && has4(i + 4, "sske") && (byte(i + 8) | 0x20) == 'y' && atBoundary(i);
+    }
+    bool imgSrcAt(std::size_t i)
+    {
+        return has4(i, "img ") && byte(i + 3) == ' ' && n_ - i >= 7 && (byte(i + 4) | 0x20) == 's'
+            && (byte(i + 5) | 0x20) == 'r' && (byte(i + 6) | 0x20) == 'c' && atBoundary(i);
+    }
+    bool rawEmojiAt(std::size_t i) // at 0xF8 or 0xF9
+    {
+        if (i + 1 >= n_ || !sjis::isTrail(byte(i + 1)))
+            return false;
+        if (byte(i) == 0xF9 && byte(i + 1) > 0xB0)
+            return false;
+        return atBoundary(i);
+    }
+
+private:
+    static constexpr std::array<unsigned char, 256> kClass = [] {
+        std::array<unsigned char, 256> table{};
+        table['>'] = kClose;
+        table['<'] = kOpen;
+        table['&'] = kAmp;
+        table['H'] = table['h'] = kH;
+        table['A'] = table['a'] = kA;
+        table['I'] = table['i'] = kI;
+        table[0xF8] = table[0xF9] = kHigh;
+        return table;
+    }();
+
+    unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(s_[i]); }
+
+    // The four bytes at i, with ASCII upper case folded to lower, equal
+    // `word`. Exact for letters; the fold also lets 0x00 pass for a space
+    // and 0x1C for '<', which the callers rule out.
+    bool has4(std::size_t i, const char (&word)[5]) const
+    {
+        if (n_ - i < 4)
+            return false;
+        std::uint32_t text;
+        std::uint32_t want;
+        std::memcpy(&text, s_ + i, 4);
+        std::memcpy(&want, word, 4);
+        return (text | 0x20202020u) == want;
+    }
+
+    // The cursor only ever moves forward, so a sweep stays linear however
+    // the candidates fall.
+    bool atBoundary(std::size_t i)
+    {
+        while (boundary_ < i)
+            boundary_ += charLength({s_, n_}, boundary_);
+        return boundary_ == i;
+    }
+
+    const char* s_;
+    std::size_t n_;
+    std::size_t boundary_ = 0; // a character start at or before the byte looked at
+};
+
+// Scans text from `from` (a character boundary) for what RewriteFragment
+// tests, into `found` (access-key position counted from `from`). Scanning a
+// page, it stops at the first '>' and returns its position; otherwise it
+// returns the text size.
+template <bool StopAtClose>
+std::size_t scanFrom(Candidates& c, std::size_t from, std::size_t n, FragmentScan& found)
+{
+    c.boundaryAt(from);
+    for (std::size_t i = c.next(from); i < n; i = c.next(i + 1)) {
+        switch (c.classAt(i)) {
+        case Candidates::kClose:
+            if (StopAtClose)
+                return i;
+            break;
+        case Candidates::kOpen:
+            c.boundaryAt(i);
+            found.body = found.body || c.bodyAt(i);
+            break;
+        case Candidates::kAmp:
+            c.boundaryAt(i);
+            found.reference = found.reference || c.referenceAt(i);
+            break;
+        case Candidates::kH:
+            found.href = found.href || c.hrefAt(i);
+            break;
+        case Candidates::kA:
+            if (found.accessKey == std::string_view::npos && c.accessKeyAt(i))
+                found.accessKey = i - from;
+            break;
+        case Candidates::kI:
+            found.imgSrc = found.imgSrc || c.imgSrcAt(i);
+            break;
+        default: // 0xF8, 0xF9
+            found.rawEmoji = found.rawEmoji || c.rawEmojiAt(i);
+            break;
+        }
+    }
+    return n;
 }
 
 FragmentScan scan(std::string_view f)
 {
     FragmentScan found;
-    const std::size_t n = f.size();
-    // A character boundary known to lie at or before the current byte. It is
-    // walked forward only when a candidate needs checking, so the whole scan
-    // stays linear however the candidates fall.
-    std::size_t boundary = 0;
-    const auto atBoundary = [&](std::size_t i) {
-        while (boundary < i)
-            boundary += charLength(f, boundary);
-        return boundary == i;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(f[i]);
-        if (!kCandidate[b])
-            continue;
-        switch (b) {
-        case '<': // never a trail byte: always a boundary
-            boundary = i;
-            found.body = found.body || matchesUpper(f, i, "<BODY");
-            break;
-        case '&':
-            boundary = i;
-            found.reference = found.reference || (i + 1 < n && f[i + 1] == '#');
-            break;
-        case 'H':
-        case 'h':
-            if (!found.href && matchesUpper(f, i, "HREF") && atBoundary(i))
-                found.href = true;
-            break;
-        case 'A':
-        case 'a':
-            if (found.accessKey == std::string_view::npos && matchesUpper(f, i, "ACCESSKEY") && atBoundary(i))
-                found.accessKey = i;
-            break;
-        case 'I':
-        case 'i':
-            if (!found.imgSrc && matchesUpper(f, i, "IMG SRC") && atBoundary(i))
-                found.imgSrc = true;
-            break;
-        default: // 0xF8, 0xF9
-            if (!found.rawEmoji && atBoundary(i) && charLength(f, i) == 2
-                && (b == 0xF8 || static_cast<unsigned char>(f[i + 1]) <= 0xB0))
-                found.rawEmoji = true;
-            break;
-        }
-    }
+    Candidates c(f);
+    scanFrom<false>(c, 0, f.size(), found);
     return found;
+}
+
+// The usual reference: five single-byte characters after the "&#", none of
+// them a '&'. Its picture name then holds no "&#" for a later pass to find.
+bool plainCodeAt(std::string_view f, std::size_t amp)
+{
+    if (f.size() - amp < 7)
+        return false;
+    for (std::size_t k = amp + 2; k < amp + 7; ++k) {
+        const auto b = static_cast<unsigned char>(f[k]);
+        if (b >= 0x80 || b == '&')
+            return false;
+    }
+    return true;
 }
 
 // Numeric references. Read literally, each pass takes the first "&#" of the
@@ -167,6 +261,7 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
     // Only the first pass can see a fragment of 7 or 8 characters: every
     // later one sees at least the 20 characters of a picture reference.
     const std::size_t fragmentChars = sjis::charCount(f, 9);
+    const bool shortFragment = fragmentChars == 7 || fragmentChars == 8;
     bool firstPass = true;
     std::string pending;
     std::size_t i = 0;
@@ -187,6 +282,15 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
                 r.append(f.substr(i, j - i));
                 i = j;
                 q = 0;
+                if (!(firstPass && shortFragment) && plainCodeAt(f, j)) {
+                    // Nothing of this reference is put back for a later pass.
+                    r.append(kPictureOpen).append(f.substr(j + 2, 5)).append(kPictureClose);
+                    i = j + 7;
+                    if (i < f.size() && f[i] == ';')
+                        ++i;
+                    firstPass = false;
+                    continue;
+                }
             }
         }
         r.append(pending, 0, q);
@@ -217,7 +321,7 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
 
         std::string next(pending, codeBegin, codeEnd - codeBegin);
         next.append(kPictureClose);
-        if (firstPass && (fragmentChars == 7 || fragmentChars == 8)) {
+        if (firstPass && shortFragment) {
             r.resize(base);
             i = f.size();
         } else {
@@ -226,6 +330,62 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
         r.append(kPictureOpen);
         pending = std::move(next);
         firstPass = false;
+    }
+}
+
+
+// Room for the whole output up front, so that a large page is not copied
+// again and again while its output grows: a raw emoji grows by at most 23
+// bytes, a numeric reference by at most 20 (as the reference rewrite
+// reserves), links and the BODY style by a little.
+std::size_t outputEstimate(std::string_view page)
+{
+    std::size_t high = 0;
+    std::size_t amp = 0;
+    for (const char c : page) {
+        const auto b = static_cast<unsigned char>(c);
+        high += (b & 0xFE) == 0xF8;
+        amp += b == '&';
+    }
+    return page.size() + page.size() / 8 + high * (kPictureOpen.size() + kPictureClose.size() + 3)
+        + amp * (kPictureOpen.size() + kPictureClose.size()) + kBodyReplacement.size() + 256;
+}
+
+void reserveOutput(std::string& out, std::string_view page)
+{
+    out.reserve(outputEstimate(page));
+#if defined(__linux__)
+    // Output of tens of megabytes lands in fresh memory that faults in page
+    // by page; huge pages cut the faults (and their cost per byte) 512-fold.
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+    if (out.capacity() >= 8 * kHugePage) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t end = (begin + out.capacity()) & ~(kHugePage - 1);
+        if (end > first)
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
+void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state);
+
+// Rewrites one piece that some rule touches, `u` being its scan. `fragment`
+// is the piece with its ">", except for the last piece of the page, which
+// has none yet: a copy gets it only where a rule could read it.
+void rewritePiece(std::string& out, std::string_view fragment, bool last, const FragmentScan& u, PageState& state)
+{
+    if (!last) {
+        rewriteScanned(out, fragment, u, state);
+    } else if (u.onlyRawEmoji()) {
+        // The ">" is a character of its own: no emoji can take it in.
+        appendReplacingRawEmoji(out, fragment);
+        out.push_back('>');
+    } else {
+        std::string closed;
+        closed.reserve(fragment.size() + 1);
+        closed.append(fragment).push_back('>');
+        rewriteScanned(out, closed, u, state);
     }
 }
 
@@ -270,15 +430,25 @@ AbsoluteResult MakeAbsolute(std::string_view fragment, const PageState& state)
 
 void RewriteFragment(std::string& out, std::string_view fragment, PageState& state)
 {
+    rewriteScanned(out, fragment, scan(fragment), state);
+}
+
+namespace {
+
+// RewriteFragment, given the fragment's scan.
+void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state)
+{
     std::string_view f = fragment;
     // The tests look at an upper-cased copy of the fragment that is renewed
     // only where a link is rewritten: after a BODY replacement they still see
     // the original fragment.
-    FragmentScan u = scan(fragment);
+    bool uDescribesF = true; // spares a last scan when f is what u was made of
     std::string rewritten;
 
-    if (u.body)
+    if (u.body) {
         f = kBodyReplacement;
+        uDescribesF = false;
+    }
 
     if (u.href) {
         state.LinkMode = 1;
@@ -289,6 +459,7 @@ void RewriteFragment(std::string& out, std::string_view fragment, PageState& sta
             rewritten = std::move(abs.fragment);
             f = rewritten;
             u = scan(f);
+            uDescribesF = true;
         }
     }
 
@@ -311,11 +482,12 @@ void RewriteFragment(std::string& out, std::string_view fragment, PageState& sta
         if (abs.rewritten) {
             rewritten = std::move(abs.fragment);
             f = rewritten;
+            uDescribesF = false;
         }
     }
 
     // The flags below must describe f itself, not the text the tests saw.
-    const FragmentScan now = (f.data() == fragment.data()) ? u : scan(f);
+    const FragmentScan now = uDescribesF ? u : scan(f);
     if (!now.reference) {
         if (now.rawEmoji)
             appendReplacingRawEmoji(out, f);
@@ -331,6 +503,8 @@ void RewriteFragment(std::string& out, std::string_view fragment, PageState& sta
     }
 }
 
+} // namespace
+
 std::string ConvertPageText(std::string_view page, PageState& state)
 {
     state.LinkMode = 0;
@@ -341,25 +515,36 @@ std::string ConvertPageText(std::string_view page, PageState& state)
     std::string out;
     if (page.empty())
         return out;
-    out.reserve(page.size() + page.size() / 4 + 128);
+    reserveOutput(out, page);
 
-    std::string last;
+    // Fragments that no rule touches come out as they went in: runs of them
+    // are copied with one append, only the others are rewritten. A piece and
+    // its fragment read alike: '>' is never a trail byte, so a lead byte
+    // before it stands alone either way.
+    Candidates candidates(page);
+    std::size_t copyFrom = 0; // start of the run not yet copied
     std::size_t start = 0;
     for (;;) {
-        const std::size_t gt = page.find('>', start);
-        const std::size_t end = gt == std::string_view::npos ? page.size() : gt;
+        FragmentScan found;
+        const std::size_t end = scanFrom<true>(candidates, start, page.size(), found);
+        const bool last = end == page.size();
         const std::string_view piece = page.substr(start, end - start);
-        if (sjis::charCount(piece, 3) >= 3) {
-            if (gt != std::string_view::npos) {
-                RewriteFragment(out, page.substr(start, end - start + 1), state);
-            } else {
-                last.assign(piece).push_back('>');
-                RewriteFragment(out, last, state);
-            }
+        // Any piece of five bytes or more has three characters or more.
+        const bool dropped = piece.size() < 5 && sjis::charCount(piece, 3) < 3;
+        if (dropped || found.any()) {
+            out.append(page.substr(copyFrom, start - copyFrom));
+            copyFrom = last ? end : end + 1;
+            if (!dropped)
+                rewritePiece(out, page.substr(start, end - start + !last), last, found, state);
         }
-        if (gt == std::string_view::npos)
+        if (last)
             break;
-        start = gt + 1;
+        start = end + 1;
+    }
+    if (copyFrom < page.size()) {
+        // The last piece was copied as it is: it still needs its ">".
+        out.append(page.substr(copyFrom));
+        out.push_back('>');
     }
     return out;
 }

@@ -42,7 +42,13 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
 {
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
         return; // the view going to the converted page
-    if (Global.WatchNavigate != 1)
+    // While a page is being fetched the screen is hidden: a new navigation
+    // there is the user's newer choice and takes over, except the hidden
+    // view following a redirect of the page being fetched.
+    const bool fetching = Timer->isRunning() || m_ticket != 0;
+    if (fetching && m_view->navigationIsRedirect())
+        return;
+    if (Global.WatchNavigate != 1 && !fetching)
         return; // shown as it comes
 
     Global.WatchNavigate = 0;

@@ -35,7 +35,7 @@ void applySafeSettings(QWebEngineSettings* settings)
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false); // failures show our own page
     settings->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
     const QString gothic = japaneseGothicFamily();
     if (!gothic.isEmpty()) {
@@ -59,6 +59,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // Takes its place in the window's tab order like any control.
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
     connect(m_page, &NavigationPage::navigationStarting, this, &WebBrowser::onNavigationStarting);
 }
@@ -106,11 +109,13 @@ QWidget* WebBrowser::keyTarget() const
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
 }
 
-void WebBrowser::onNavigationStarting(const QUrl& url)
+void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
 {
     if (m_expectMessagePage && url.scheme() == QLatin1String("data")) {
         m_expectMessagePage = false;
         return;
     }
+    m_redirect = isRedirect;
     emit BeforeNavigate2(url.toString());
+    m_redirect = false;
 }

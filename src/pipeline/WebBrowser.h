@@ -31,6 +31,9 @@ public:
 
     // Where keystrokes for the page go.
     QWidget* keyTarget() const;
+    // During BeforeNavigate2: whether the view is following a server's
+    // redirect of a navigation already under way.
+    bool navigationIsRedirect() const { return m_redirect; }
     QWebEngineView* view() const { return m_view; }
     NavigationPage* page() const { return m_page; }
 
@@ -38,10 +41,11 @@ signals:
     void BeforeNavigate2(const QString& url);
 
 private:
-    void onNavigationStarting(const QUrl& url);
+    void onNavigationStarting(const QUrl& url, bool isRedirect);
 
     QWebEngineProfile* m_profile;
     NavigationPage* m_page;
     QWebEngineView* m_view;
     bool m_expectMessagePage = false;
+    bool m_redirect = false;
 };

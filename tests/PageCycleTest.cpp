@@ -1,0 +1,287 @@
+// One page at a time through the real view: interception, fetch,
+// conversion, the work file on screen, and the re-arming a second later.
+
+#include "app/Global.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
+#include "handset/Keypad.h"
+#include "pipeline/IntervalTimer.h"
+#include "pipeline/NavigationPage.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/WebBrowser.h"
+#include "support/GuiTest.h"
+#include "support/TestHttpServer.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+using orvane::test::Sandbox;
+using orvane::test::TestHttpServer;
+
+namespace {
+
+constexpr int kPageWait = 15000; // generous: a loaded shared machine
+
+QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+TestHttpServer::Response page(const QByteArray& body, int delayMs = 0)
+{
+    TestHttpServer::Response r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    r.delayMs = delayMs;
+    return r;
+}
+
+QByteArray readWorkFile()
+{
+    QFile f(QDir::current().filePath(QStringLiteral("work.htm")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString plainText(QWebEnginePage* page)
+{
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString& t) { text = t; done = true; });
+    QTest::qWaitFor([&] { return done; }, kPageWait);
+    return text;
+}
+
+} // namespace
+
+class PageCycleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstNavigationIsInterceptedAndConverted();
+    void screenStaysHiddenWhileTheServerIsSlow();
+    void historyRecordsEachPageLeftOnce();
+    void linkWithinTheSecondIsShownRaw();
+    void failuresShowAnErrorPageAndRearm_data();
+    void failuresShowAnErrorPageAndRearm();
+    void newerNavigationDuringAFetchWins();
+    void workFileInADirectoryWithAwkwardName();
+
+private:
+    void showAndWait(const QString& url);
+    void waitRearmed();
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void PageCycleTest::init()
+{
+    Global = GlobalState{};
+    m_sandbox = std::make_unique<Sandbox>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_server->setRoute(QStringLiteral("/i/menu/index.html"),
+        page(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
+    m_server->setRoute(QStringLiteral("/news.html"), page(sjisPage("news", "plain text, no links")));
+    m_server->setRoute(QStringLiteral("/top.html"), page(sjisPage("top", "<a href=\"news.html\">n</a>")));
+    m_window = std::make_unique<FrmMain>();
+    m_window->Form_Load();
+    m_window->show();
+}
+
+void PageCycleTest::cleanup()
+{
+    m_window.reset();
+    m_server.reset();
+    m_sandbox.reset();
+}
+
+void PageCycleTest::showAndWait(const QString& url)
+{
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QCOMPARE(shown.first().first().toBool(), true);
+}
+
+void PageCycleTest::waitRearmed()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(Global.WatchNavigate, short(1), kPageWait);
+}
+
+void PageCycleTest::firstNavigationIsInterceptedAndConverted()
+{
+    const QString url = m_server->url(QStringLiteral("/i/menu/index.html"));
+    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    showAndWait(url);
+    QCOMPARE(Global.WatchNavigate, short(0)); // until the re-arm tick
+
+    // The work file holds exactly what the converter makes of the page.
+    orvane::PageState expected;
+    expected.SiteRoot = m_server->url(QStringLiteral("/")).toStdString();
+    expected.BaseDir = m_server->url(QStringLiteral("/i/menu/")).toStdString();
+    const std::string converted = orvane::ConvertPageText(
+        sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;").toStdString(),
+        expected);
+    QCOMPARE(readWorkFile(), QByteArray::fromStdString(converted));
+
+    QCOMPARE(Global.CurrentUrl, url);
+    QCOMPARE(m_window->GrpToolbar->text(), url);
+    QCOMPARE(m_window->GrpToolbar->historyCount(), 0);
+    QCOMPARE(Global.AccessKeyUrl[1], expected.BaseDir + "news.html");
+    QCOMPARE(Global.AccessKeyUrl[11], expected.SiteRoot + "/top.html");
+    QVERIFY(m_window->GrpBtn->RadLink->isChecked());
+    QVERIFY(m_window->browser()->isVisible());
+
+    // The view ends on the work file, shown and rendered.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("N")), kPageWait);
+    waitRearmed();
+    QVERIFY(m_window->cycle->Timer2->isRunning()); // keeps ticking
+}
+
+void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
+{
+    m_server->setRoute(QStringLiteral("/slow.html"), page(sjisPage("slow", "slow"), 1500));
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
+    QTest::qWait(700);
+    QVERIFY(m_window->browser()->isHidden());
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(m_window->GrpToolbar->CmdUrl->isEnabled()); // the window answers meanwhile
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QVERIFY(!m_window->browser()->isHidden());
+}
+
+void PageCycleTest::historyRecordsEachPageLeftOnce()
+{
+    const QString a = m_server->url(QStringLiteral("/i/menu/index.html"));
+    const QString b = m_server->url(QStringLiteral("/news.html"));
+    const QString c = m_server->url(QStringLiteral("/top.html"));
+    for (const QString& url : {a, b, c, c, c}) {
+        showAndWait(url);
+        waitRearmed();
+    }
+    const QStringList history = {m_window->GrpToolbar->historyEntry(0), m_window->GrpToolbar->historyEntry(1),
+        m_window->GrpToolbar->historyEntry(2)};
+    QCOMPARE(history, (QStringList{c, b, a}));
+    QCOMPARE(m_window->GrpToolbar->historyCount(), 3);
+    QVERIFY(m_window->GrpBtn->RadLink->isChecked()); // the last page has a link
+    showAndWait(b);
+    QVERIFY(m_window->GrpBtn->RadScroll->isChecked()); // and this one none
+}
+
+void PageCycleTest::linkWithinTheSecondIsShownRaw()
+{
+    const QString a = m_server->url(QStringLiteral("/i/menu/index.html"));
+    const QString b = m_server->url(QStringLiteral("/news.html"));
+    showAndWait(a);
+    const QByteArray work = readWorkFile();
+    const auto keys = Global.AccessKeyUrl;
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(b); // before the re-arm tick
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/news.html")) >= 1, kPageWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->browser()->view()->url().toString(), b, kPageWait);
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(Global.CurrentUrl, a);
+    QCOMPARE(m_window->GrpToolbar->text(), a);
+    QCOMPARE(m_window->GrpToolbar->historyCount(), 0);
+    QVERIFY(Global.AccessKeyUrl == keys);
+    QCOMPARE(readWorkFile(), work);
+    QVERIFY(!m_window->browser()->isHidden());
+}
+
+void PageCycleTest::failuresShowAnErrorPageAndRearm_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("refused port") << "refused";
+    QTest::newRow("server slower than the time-out") << "timeout";
+    QTest::newRow("work file cannot be written") << "unwritable";
+    QTest::newRow("address without a host part") << "nohost";
+}
+
+void PageCycleTest::failuresShowAnErrorPageAndRearm()
+{
+    QFETCH(QString, kind);
+    QString url;
+    if (kind == QLatin1String("refused")) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        url = QStringLiteral("http://127.0.0.1:%1/gone.html").arg(probe.serverPort());
+        probe.close();
+    } else if (kind == QLatin1String("timeout")) {
+        TestHttpServer::Response silent;
+        silent.neverAnswer = true;
+        m_server->setRoute(QStringLiteral("/silent.html"), silent);
+        m_window->cycle->Inet->setTimeout(300);
+        url = m_server->url(QStringLiteral("/silent.html"));
+    } else if (kind == QLatin1String("unwritable")) {
+        // A directory in the work file's place cannot be written, even as root.
+        QVERIFY(QDir().mkdir(m_sandbox->filePath(QStringLiteral("work.htm"))));
+        url = m_server->url(QStringLiteral("/news.html"));
+    } else {
+        url = QStringLiteral("data:text/html,hello");
+    }
+
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QCOMPARE(shown.first().first().toBool(), false);
+    QVERIFY(!m_window->browser()->isHidden());
+    QCOMPARE(Global.WatchNavigate, short(1));
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(url), kPageWait);
+    QVERIFY(plainText(m_window->browser()->page()).contains(QStringLiteral("表示できません")));
+
+    // The next navigation is intercepted again.
+    if (kind == QLatin1String("unwritable"))
+        QVERIFY(QDir().rmdir(m_sandbox->filePath(QStringLiteral("work.htm"))));
+    showAndWait(m_server->url(QStringLiteral("/top.html")));
+    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/top.html")));
+}
+
+void PageCycleTest::newerNavigationDuringAFetchWins()
+{
+    m_server->setRoute(QStringLiteral("/slow.html"), page(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 1500));
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
+    m_window->browser()->Navigate(m_server->url(QStringLiteral("/news.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
+    // The slow page's answer, when it comes, is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
+    QTest::qWait(2000);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(readWorkFile().contains("no links"));
+    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
+}
+
+void PageCycleTest::workFileInADirectoryWithAwkwardName()
+{
+    // Spaces, Japanese and "%" in the current directory: the view reports the
+    // work file's URL percent-encoded and it must still be recognised.
+    const QString dir = m_sandbox->filePath(QStringLiteral("作業 100%25 dir"));
+    QVERIFY(QDir().mkpath(dir));
+    QDir::setCurrent(dir);
+    showAndWait(m_server->url(QStringLiteral("/news.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("no links")), kPageWait);
+    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
+    QCOMPARE(m_window->GrpToolbar->text(), m_server->url(QStringLiteral("/news.html")));
+}
+
+ORVANE_GUI_TEST_MAIN(PageCycleTest)
+#include "PageCycleTest.moc"

@@ -1,0 +1,56 @@
+#pragma once
+// Start-up shared by the tests that open windows: a web view needs a shared
+// GL context set before the application exists, and every test runs in a
+// scratch working directory with a scratch settings store.
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace orvane::test {
+
+inline void prepareWebEngineEnvironment()
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// A working directory and settings store of its own for one test.
+class Sandbox {
+public:
+    Sandbox()
+        : m_previous(QDir::currentPath())
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        QDir::setCurrent(m_dir.path());
+    }
+    ~Sandbox() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace orvane::test
+
+#define ORVANE_GUI_TEST_MAIN(TestObject)                     \
+    int main(int argc, char* argv[])                         \
+    {                                                        \
+        orvane::test::prepareWebEngineEnvironment();         \
+        QApplication app(argc, argv);                        \
+        TestObject test;                                     \
+        return QTest::qExec(&test, argc, argv);              \
+    }
