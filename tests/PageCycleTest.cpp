@@ -76,6 +76,7 @@ private slots:
     void failuresShowAnErrorPageAndRearm();
     void newerNavigationDuringAFetchWins();
     void workFileInADirectoryWithAwkwardName();
+    void sampleSiteShowsOnTheScreen();
 
 private:
     void showAndWait(const QString& url);
@@ -281,6 +282,33 @@ void PageCycleTest::workFileInADirectoryWithAwkwardName()
     QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("no links")), kPageWait);
     QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
     QCOMPARE(m_window->GrpToolbar->text(), m_server->url(QStringLiteral("/news.html")));
+}
+
+void PageCycleTest::sampleSiteShowsOnTheScreen()
+{
+    // The sample site's top page, converted and painted: dark text and links
+    // on a white screen. ORVANE_SCREENSHOT_DIR keeps pictures to look at.
+    QFile index(QStringLiteral(ORVANE_SAMPLE_DIR "/index.html"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    m_server->setRoute(QStringLiteral("/index.html"), page(index.readAll()));
+    m_window->IDM_DF_Click();
+    showAndWait(m_server->url(QStringLiteral("/index.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
+    QImage shot;
+    const auto painted = [&] {
+        shot = m_window->browser()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                dark += qGray(shot.pixel(x, y)) < 96;
+        return dark > 50;
+    };
+    QVERIFY(QTest::qWaitFor(painted, kPageWait));
+    QCOMPARE(shot.size(), m_window->browser()->size());
+    if (const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        shot.save(dir + QStringLiteral("/screen.png"));
+        m_window->grab().save(dir + QStringLiteral("/window.png"));
+    }
 }
 
 ORVANE_GUI_TEST_MAIN(PageCycleTest)

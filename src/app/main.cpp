@@ -1,5 +1,6 @@
 #include "app/ConvertCommand.h"
 #include "app/Global.h"
+#include "app/JapaneseFont.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
+    JapaneseFont::useAsApplicationFont();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     auto* main = new FrmMain;

@@ -23,6 +23,24 @@ QString failurePage(const QString& url, const QString& reason)
         .arg(url.toHtmlEscaped(), reason.toHtmlEscaped());
 }
 
+QString japaneseReason(const orvane::FetchResult& result)
+{
+    using orvane::FetchFailure;
+    switch (result.failure) {
+    case FetchFailure::Refused: return QStringLiteral("サーバーに接続を拒否されました");
+    case FetchFailure::UnknownHost: return QStringLiteral("サーバーが見つかりません");
+    case FetchFailure::TimedOut: return QStringLiteral("応答がなく時間切れになりました");
+    case FetchFailure::Closed: return QStringLiteral("受信の途中でサーバーが接続を切りました");
+    case FetchFailure::Tls: return QStringLiteral("暗号化通信 (TLS) を確立できません");
+    case FetchFailure::Redirects: return QStringLiteral("転送が多すぎるか、安全でない転送です");
+    case FetchFailure::UnsupportedScheme: return QStringLiteral("この種類のアドレスは開けません");
+    case FetchFailure::InvalidAddress: return QStringLiteral("アドレスが正しくありません");
+    case FetchFailure::NotFound: return QStringLiteral("ファイルが見つかりません");
+    case FetchFailure::AccessDenied: return QStringLiteral("ファイルを読めません");
+    default: return QStringLiteral("読み込めませんでした (%1)").arg(result.error);
+    }
+}
+
 } // namespace
 
 PageCycle::PageCycle(WebBrowser* view, QObject* parent)
@@ -64,7 +82,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         Global.BaseDir = bases->BaseDir;
         m_basesError.clear();
     } else {
-        m_basesError = QString::fromStdString(whyNot);
+        m_basesError = QStringLiteral("アドレスにホスト名がありません (%1)").arg(QString::fromStdString(whyNot));
     }
     m_ticket = 0; // an older fetch still running is no longer wanted
     Timer->setInterval(1);
@@ -93,11 +111,11 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         return; // a newer navigation took over
     m_ticket = 0;
     if (!result.ok) {
-        showFailure(Global.CurrentUrl, result.error);
+        showFailure(Global.CurrentUrl, japaneseReason(result));
         return;
     }
     if (const auto error = orvane::ConvertPage(result.body)) {
-        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 を書けません (%2)").arg(orvane::workFilePath(), *error));
+        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(orvane::workFilePath(), *error));
         return;
     }
     emit linkModeChosen(Global.LinkMode);

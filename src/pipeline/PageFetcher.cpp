@@ -17,31 +17,48 @@ bool isSupportedScheme(const QUrl& url)
         || scheme == QLatin1String("file");
 }
 
-QString reasonFor(QNetworkReply::NetworkError error, const QString& fallback)
+FetchFailure failureFor(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
+        return FetchFailure::Refused;
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("unknown host");
+        return FetchFailure::UnknownHost;
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("timed out");
+    case QNetworkReply::OperationCanceledError: // what the transfer time-out reports
+        return FetchFailure::TimedOut;
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("connection closed by the server");
+        return FetchFailure::Closed;
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("TLS error");
+        return FetchFailure::Tls;
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("too many or unsafe redirects");
+        return FetchFailure::Redirects;
     case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("unsupported scheme");
+        return FetchFailure::UnsupportedScheme;
     case QNetworkReply::ContentNotFoundError:
-        return QStringLiteral("not found");
+        return FetchFailure::NotFound;
     case QNetworkReply::ContentAccessDenied:
-        return QStringLiteral("access denied");
+        return FetchFailure::AccessDenied;
     default:
-        return fallback;
+        return FetchFailure::Other;
+    }
+}
+
+QString reasonFor(FetchFailure failure, const QString& fallback)
+{
+    switch (failure) {
+    case FetchFailure::Refused: return QStringLiteral("connection refused");
+    case FetchFailure::UnknownHost: return QStringLiteral("unknown host");
+    case FetchFailure::TimedOut: return QStringLiteral("timed out");
+    case FetchFailure::Closed: return QStringLiteral("connection closed by the server");
+    case FetchFailure::Tls: return QStringLiteral("TLS error");
+    case FetchFailure::Redirects: return QStringLiteral("too many or unsafe redirects");
+    case FetchFailure::UnsupportedScheme: return QStringLiteral("unsupported scheme");
+    case FetchFailure::InvalidAddress: return QStringLiteral("invalid address");
+    case FetchFailure::NotFound: return QStringLiteral("not found");
+    case FetchFailure::AccessDenied: return QStringLiteral("access denied");
+    default: return fallback;
     }
 }
 
@@ -58,7 +75,8 @@ quint64 PageFetcher::OpenURL(const QUrl& url)
     const quint64 ticket = m_nextTicket++;
     if (!url.isValid() || !isSupportedScheme(url)) {
         FetchResult failed;
-        failed.error = url.isValid() ? QStringLiteral("unsupported scheme") : QStringLiteral("invalid address");
+        failed.failure = url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress;
+        failed.error = reasonFor(failed.failure, {});
         // Reported from the event loop, like every other result.
         QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
         return ticket;
@@ -111,7 +129,8 @@ FetchResult PageFetcher::resultOf(QNetworkReply* reply)
         result.ok = true;
         result.body = reply->readAll();
     } else {
-        result.error = reasonFor(error, reply->errorString());
+        result.failure = failureFor(error);
+        result.error = reasonFor(result.failure, reply->errorString());
     }
     return result;
 }

@@ -13,8 +13,24 @@ class QNetworkReply;
 
 namespace orvane {
 
+enum class FetchFailure {
+    None,
+    Refused,
+    UnknownHost,
+    TimedOut,
+    Closed,
+    Tls,
+    Redirects,
+    UnsupportedScheme,
+    InvalidAddress,
+    NotFound,
+    AccessDenied,
+    Other,
+};
+
 struct FetchResult {
     bool ok = false;
+    FetchFailure failure = FetchFailure::None;
     QByteArray body;
     QString error;      // short reason when !ok
     int httpStatus = 0; // 0 for non-HTTP addresses

@@ -1,27 +1,15 @@
 #include "WebBrowser.h"
 
 #include "NavigationPage.h"
+#include "app/JapaneseFont.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
-
-// i-mode pages name a Windows gothic face; where it is missing a Japanese
-// gothic must stand in, or the page shows in a serif face.
-QString japaneseGothicFamily()
-{
-    const QStringList families = QFontDatabase::families();
-    for (const char* wanted : {"IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"}) {
-        if (families.contains(QString::fromLatin1(wanted)))
-            return QString::fromLatin1(wanted);
-    }
-    return {};
-}
 
 void applySafeSettings(QWebEngineSettings* settings)
 {
@@ -37,7 +25,9 @@ void applySafeSettings(QWebEngineSettings* settings)
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false); // failures show our own page
     settings->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
-    const QString gothic = japaneseGothicFamily();
+    // i-mode pages name a Windows gothic face; where it is missing a Japanese
+    // gothic must stand in, or the page shows in a serif face.
+    const QString gothic = JapaneseFont::gothicFamily();
     if (!gothic.isEmpty()) {
         settings->setFontFamily(QWebEngineSettings::StandardFont, gothic);
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, gothic);

@@ -3,6 +3,8 @@
 // GL context set before the application exists, and every test runs in a
 // scratch working directory with a scratch settings store.
 
+#include "app/JapaneseFont.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -51,6 +53,7 @@ private:
     {                                                        \
         orvane::test::prepareWebEngineEnvironment();         \
         QApplication app(argc, argv);                        \
+        JapaneseFont::useAsApplicationFont();                \
         TestObject test;                                     \
         return QTest::qExec(&test, argc, argv);              \
     }
