@@ -132,6 +132,27 @@ TEST(ConverterBoundaries, TrailByteLetterIsNotAKeyword)
     EXPECT_EQ(out, "\x82l\x82r>");
 }
 
+// Every lead byte swallows the keyword letter or emoji byte after it, in a
+// fragment rewritten alone and in a page. (0xF8 and 0xF9 would make raw
+// emoji of the letters.)
+TEST(ConverterBoundaries, EveryLeadByteHidesWhatFollows)
+{
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if ((lead > 0x9F && lead < 0xE0) || lead == 0xF8 || lead == 0xF9)
+            continue;
+        const std::string l(1, static_cast<char>(lead));
+        const std::string fragment = "<p " + l + "HREF=\"x\" " + l + "accesskey=\"1\" " + l + "img src=\"y\" " + l
+            + "\xF8\x9F>";
+        PageState state = menuPage();
+        std::string out;
+        RewriteFragment(out, fragment, state);
+        EXPECT_EQ(out, fragment) << "lead " << lead;
+        EXPECT_EQ(ConvertPageText(fragment, state), fragment) << "lead " << lead;
+        EXPECT_EQ(state.LinkMode, 0) << "lead " << lead;
+        EXPECT_EQ(state.AccessKeyUrl[1], "") << "lead " << lead;
+    }
+}
+
 TEST(ConverterBoundaries, InvalidBytesPassThrough)
 {
     PageState state = menuPage();
@@ -301,6 +322,59 @@ TEST(ConverterReferences, SinglePassMatchesLiteralReading)
         std::string out;
         RewriteFragment(out, f, state);
         EXPECT_EQ(out, literalRewrite(f)) << f;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The page converter copies fragments that no rule touches without looking
+// at them again; on any page it must write what rewriting every fragment
+// would, and leave the same state behind.
+TEST(ConverterPage, MatchesRewritingEveryFragment)
+{
+    const std::string tokens[] = {
+        "<a href=\"n.html\" accesskey=\"1\">", "<A HREF=\"/t.html\" ACCESSKEY=\"#\">", "<a hReF='q'>", "<BODY>",
+        "<body bgcolor=\"w\">", "<img src=\"p.gif\">", "<IMG SRC=\"/l.gif\">", "<br>", "<p>", "<hr>", "</a>", ">", ">>",
+        "href", "HREF", "hre", "accesskey", "aCCessKeY", "acce", "img src", "IMG  SRC", "<bod", "<b", "<bo", "ab", "i",
+        "h", "a", "\"", "=", "=\"5\"", "&#", "&#63647;", "&#1;", "&", "#", ";", "12345", " ", "\r\n",
+        "\xF8\x9F", "\xF8\x40", "\xF9\xB0", "\xF9\xB1", "\xF8", "\xF9", "\x83", "\x81", "\x83H", "\x83h", "\x82\xA0",
+        "\x93\xFA\x96{\x8C\xEA", "\x88\x9F", "\x80", "\xA0", "\xFD", "plain text of some length, no rule in it ",
+    };
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 4000; ++round) {
+        std::string page;
+        const int count = int(next() % 60);
+        for (int k = 0; k < count; ++k)
+            page += tokens[(next() >> 8) % std::size(tokens)];
+
+        PageState expectedState = menuPage();
+        expectedState.LastLinkUrl = "earlier";
+        expectedState.AccessKeyUrl[4] = "stale";
+        expectedState.LinkMode = 1;
+        PageState state = expectedState;
+        expectedState.LinkMode = 0;
+        expectedState.FreshPage = 0;
+        expectedState.AccessKeyUrl[4].clear();
+        std::string expected;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t gt = page.find('>', start);
+            const std::string piece = page.substr(start, gt == std::string::npos ? std::string::npos : gt - start);
+            if (boundaries(piece).size() - 1 >= 3)
+                RewriteFragment(expected, piece + ">", expectedState);
+            if (gt == std::string::npos)
+                break;
+            start = gt + 1;
+        }
+
+        ASSERT_EQ(ConvertPageText(page, state), expected) << "page: " << page;
+        ASSERT_EQ(state.LinkMode, expectedState.LinkMode) << "page: " << page;
+        ASSERT_EQ(state.FreshPage, expectedState.FreshPage) << "page: " << page;
+        ASSERT_EQ(state.LastLinkUrl, expectedState.LastLinkUrl) << "page: " << page;
+        ASSERT_EQ(state.AccessKeyUrl, expectedState.AccessKeyUrl) << "page: " << page;
     }
 }
 

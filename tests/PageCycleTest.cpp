@@ -57,7 +57,7 @@ QString plainText(QWebEnginePage* page)
     QString text;
     bool done = false;
     page->toPlainText([&](const QString& t) { text = t; done = true; });
-    QTest::qWaitFor([&] { return done; }, kPageWait);
+    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
     return text;
 }
 

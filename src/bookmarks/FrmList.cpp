@@ -1,15 +1,225 @@
 #include "FrmList.h"
 
-FrmList* FrmList::instance()
+#include "BookmarkStore.h"
+#include "FrmUrl.h"
+#include "TreeList.h"
+#include "app/SettingsStore.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
+#include "handset/Twips.h"
+#include "pipeline/WebBrowser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kClientWidth = 3855;
+constexpr int kClientHeight = 8040;
+constexpr int kPagePicture = 1;
+
+QPointer<FrmList> s_instance;
+
+// Groups keep the desktop's control colour, not the window's grey.
+QWidget* makeGroup(const char* name, QWidget* parent)
 {
-    return nullptr;
+    auto* group = new QWidget(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setAutoFillBackground(true);
+    QPalette palette = group->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    group->setPalette(palette);
+    return group;
 }
 
-FrmList* FrmList::open(FrmMain*)
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
 {
-    return nullptr;
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+FrmList* FrmList::instance()
+{
+    return s_instance;
+}
+
+FrmList* FrmList::open(FrmMain* main)
+{
+    if (!s_instance) {
+        s_instance = new FrmList(main);
+        s_instance->Form_Load();
+    }
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
 }
 
 void FrmList::closeInstance()
 {
+    if (s_instance)
+        s_instance->close();
+}
+
+FrmList::FrmList(FrmMain* main)
+    : QWidget(nullptr)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("FrmList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(BookmarkStore::kCaption);
+    setWindowIcon(QApplication::windowIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
+
+    GrpBtn = makeGroup("GrpBtn", this);
+    twips::place(GrpBtn, 120, 120, 3615, 615);
+    CmdAdd = makeButton("CmdAdd", QStringLiteral("追加"), GrpBtn);
+    twips::place(CmdAdd, 120, 120, 735, 375);
+    CmdEdit = makeButton("CmdEdit", QStringLiteral("編集"), GrpBtn);
+    twips::place(CmdEdit, 960, 120, 735, 375);
+    CmdDel = makeButton("CmdDel", QStringLiteral("削除"), GrpBtn);
+    twips::place(CmdDel, 1800, 120, 735, 375);
+    CmdGet = makeButton("CmdGet", QStringLiteral("取得"), GrpBtn);
+    twips::place(CmdGet, 2640, 120, 735, 375);
+
+    Frame1 = makeGroup("Frame1", this);
+    twips::place(Frame1, 120, 840, 3615, 7095);
+    TreeView = new TreeList(Frame1);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    twips::place(TreeView, 120, 120, 3375, 6855);
+
+    connect(CmdAdd, &QPushButton::clicked, this, &FrmList::CmdAdd_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &FrmList::CmdEdit_Click);
+    connect(CmdDel, &QPushButton::clicked, this, &FrmList::CmdDel_Click);
+    connect(CmdGet, &QPushButton::clicked, this, &FrmList::CmdGet_Click);
+    connect(TreeView, &TreeList::NodeClick, this, &FrmList::TreeView_NodeClick);
+    connect(TreeView, &TreeList::DblClick, this, &FrmList::TreeView_DblClick);
+}
+
+FrmList::~FrmList()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void FrmList::Form_Load()
+{
+    TreeView->setImageList({QIcon(QStringLiteral(":/icons/page16.png"))});
+    Global.BookMarkMode = 1;
+    move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListLeft"), 1500)),
+        twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListTop"), 1500)));
+    BookMarkLoad();
+}
+
+void FrmList::Form_Unload()
+{
+    using namespace SettingsStore;
+    SaveSetting(kApplication, kSection, QStringLiteral("ListLeft"), QString::number(twips::fromPixels(x())));
+    SaveSetting(kApplication, kSection, QStringLiteral("ListTop"), QString::number(twips::fromPixels(y())));
+    Global.BookMarkMode = 0;
+}
+
+void FrmList::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    // Gone as far as open() is concerned, though deleted a little later.
+    if (s_instance == this)
+        s_instance = nullptr;
+    event->accept();
+}
+
+void FrmList::BookMarkLoad()
+{
+    const BookmarkStore::Loaded loaded = BookmarkStore::load();
+    showEntries(loaded.entries);
+    if (!loaded.error.isEmpty()) {
+        BookmarkStore::showMessage(this,
+            QStringLiteral("%1 を読み込めませんでした: %2")
+                .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), loaded.error));
+    }
+}
+
+QList<BookmarkEntry> FrmList::entries() const
+{
+    QList<BookmarkEntry> list;
+    for (int position = 1; position <= TreeView->nodeCount(); ++position) {
+        const TreeNode node = TreeView->node(position);
+        list.append({node.key, node.text});
+    }
+    return list;
+}
+
+void FrmList::showEntries(const QList<BookmarkEntry>& list, const QString& renamedFrom, const QString& renamedTo)
+{
+    QString selectedKey = TreeView->node(TreeView->firstSelected()).key;
+    if (!renamedFrom.isEmpty() && selectedKey == renamedFrom)
+        selectedKey = renamedTo;
+    TreeView->clear();
+    for (const BookmarkEntry& entry : list)
+        TreeView->add(entry.url, entry.title, kPagePicture);
+    if (!selectedKey.isEmpty())
+        TreeView->select(TreeView->find(selectedKey));
+}
+
+void FrmList::CmdAdd_Click()
+{
+    Global.EditMode = 0;
+    FrmUrl::open(this, FrmUrl::Mode::Add);
+}
+
+void FrmList::CmdEdit_Click()
+{
+    Global.EditMode = 1;
+    FrmUrl::open(this, FrmUrl::Mode::Edit);
+}
+
+void FrmList::CmdDel_Click()
+{
+    if (const int position = TreeView->firstSelected())
+        TreeView->remove(position);
+    BookMarkSave(entries());
+}
+
+void FrmList::CmdGet_Click()
+{
+    const QString url = m_main ? BookmarkStore::storable(m_main->GrpToolbar->text()) : QString();
+    if (url.trimmed().isEmpty()) {
+        BookmarkStore::showMessage(this, QStringLiteral("アドレス欄が空なので、追加するものがありません。"), QMessageBox::Information);
+        return;
+    }
+    if (const QString problem = BookmarkStore::entryProblem({url, url}); !problem.isEmpty()) {
+        BookmarkStore::showMessage(this, problem);
+        return;
+    }
+    if (!TreeView->add(url, url, kPagePicture))
+        BookmarkStore::showMessage(this, QStringLiteral("%1 はもうブックマークにあります。").arg(url), QMessageBox::Information);
+    BookMarkSave(entries());
+}
+
+void FrmList::TreeView_NodeClick(int position)
+{
+    const TreeNode node = TreeView->node(position);
+    if (!node.exists())
+        return;
+    Global.SelectedNode = {node.key, node.text};
+    Global.SelectedIndex = position;
+}
+
+void FrmList::TreeView_DblClick()
+{
+    // Nothing has been chosen yet in this run: nowhere to go.
+    if (Global.SelectedNode.url.isEmpty() || !m_main)
+        return;
+    m_main->browser()->Navigate(Global.SelectedNode.url);
 }

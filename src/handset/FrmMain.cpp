@@ -56,7 +56,7 @@ FrmMain::FrmMain(QWidget* parent)
     styleAsGroup(GrpBody);
     m_browser = new WebBrowser(GrpBody);
     m_browser->setObjectName(QStringLiteral("WebBrowser"));
-    m_injector.setTarget(m_browser->keyTarget());
+    m_injector.setTarget(m_browser);
 
     GrpToolbar = new AddressBar(m_browser, m_client);
     styleAsGroup(GrpToolbar);

@@ -1,47 +1,38 @@
 #include "KeystrokeInjector.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include "pipeline/WebBrowser.h"
+
+#include <optional>
 
 namespace {
 
-struct KeyStroke {
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-};
-
-bool parse(const QString& keys, KeyStroke& stroke)
+std::optional<WebBrowser::PageKey> parse(const QString& keys)
 {
-    QString name = keys;
-    stroke.modifiers = Qt::NoModifier;
-    if (name.startsWith(QLatin1Char('+'))) {
-        stroke.modifiers = Qt::ShiftModifier;
-        name.remove(0, 1);
-    }
-    if (name == QLatin1String("{TAB}")) {
-        stroke.key = stroke.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
-        stroke.text = stroke.modifiers ? QString() : QStringLiteral("\t");
-    } else if (name == QLatin1String("{UP}")) {
-        stroke.key = Qt::Key_Up;
-    } else if (name == QLatin1String("{DOWN}")) {
-        stroke.key = Qt::Key_Down;
-    } else if (name == QLatin1String("{ENTER}")) {
-        stroke.key = Qt::Key_Return;
-        stroke.text = QStringLiteral("\r");
-    } else {
-        return false;
-    }
-    return true;
+    using Key = WebBrowser::PageKey;
+    if (keys == QLatin1String("{TAB}"))
+        return Key::NextLink;
+    if (keys == QLatin1String("+{TAB}"))
+        return Key::PreviousLink;
+    if (keys == QLatin1String("{UP}"))
+        return Key::ScrollUp;
+    if (keys == QLatin1String("{DOWN}"))
+        return Key::ScrollDown;
+    if (keys == QLatin1String("{ENTER}"))
+        return Key::Follow;
+    return std::nullopt;
 }
 
 } // namespace
 
-void KeystrokeInjector::SendKeys(const QString& keys)
+bool KeystrokeInjector::SendKeys(const QString& keys)
 {
-    KeyStroke stroke;
-    if (!m_target || !parse(keys, stroke))
-        return;
-    QCoreApplication::postEvent(m_target, new QKeyEvent(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text));
-    QCoreApplication::postEvent(m_target, new QKeyEvent(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text));
+    // The page carries out each key itself: key events given to the view go
+    // through the toolkit's own focus handling first, which can turn the
+    // first Tab on a new view into two.
+    const auto key = parse(keys);
+    if (!key)
+        return false;
+    if (m_target)
+        m_target->pressKey(*key);
+    return true;
 }

@@ -2,13 +2,18 @@
 
 #include "ShiftJis.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace orvane {
@@ -25,19 +30,13 @@ constexpr std::string_view kPictureOpen = "<img src='gif/";
 constexpr std::string_view kPictureClose = ".gif'>";
 constexpr unsigned kEmojiFirst = 0xF840;
 constexpr unsigned kEmojiLast = 0xF9B0;
+// Fragments this long make room for their whole output before writing it.
+constexpr std::size_t kLargeFragment = 1 << 16;
 
 // Raw emoji: every double-byte character whose code lies in the emoji range
 // becomes a picture reference named by the code in decimal.
 void appendReplacingRawEmoji(std::string& out, std::string_view s)
 {
-    constexpr std::size_t kLargeFragment = 1 << 16;
-    if (s.size() >= kLargeFragment) {
-        // Grow the output once rather than by repeated doubling.
-        std::size_t emoji = 0;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            emoji += static_cast<unsigned char>(s[i]) == 0xF8 || static_cast<unsigned char>(s[i]) == 0xF9;
-        out.reserve(out.size() + s.size() + emoji * (kPictureOpen.size() + kPictureClose.size() + 3));
-    }
     std::size_t i = 0;
     std::size_t run = 0;
     const std::size_t n = s.size();
@@ -78,10 +77,6 @@ struct FragmentScan {
     std::size_t accessKey = std::string_view::npos;
 
     bool any() const { return body || href || imgSrc || reference || rawEmoji || accessKey != std::string_view::npos; }
-    bool onlyRawEmoji() const
-    {
-        return rawEmoji && !body && !href && !imgSrc && !reference && accessKey == std::string_view::npos;
-    }
 };
 
 // The tests made at the bytes where a keyword, a reference or a raw emoji
@@ -100,15 +95,32 @@ public:
 
     Class classAt(std::size_t i) const { return static_cast<Class>(kClass[byte(i)]); }
 
-    // The first candidate at or after i, or the text size. Four bytes at a
-    // time: most bytes of a page are no candidate.
-    std::size_t next(std::size_t i) const
+    // The first candidate at or after i, or the text size. Calls must come
+    // with i never decreasing.
+    [[gnu::always_inline]] std::size_t next(std::size_t i)
     {
+#if defined(__SSE2__)
+        if (i >= blockAt_ && i < blockAt_ + kBlock) {
+            if (const unsigned rest = blockMask_ >> (i - blockAt_))
+                return i + std::size_t(std::countr_zero(rest));
+            i = blockAt_ + kBlock;
+        }
+        while (i < n_) {
+            blockAt_ = i;
+            blockMask_ = i + kBlock + 2 <= n_ ? likelyCandidates(s_ + i) : likelyCandidatesAtEnd(i);
+            if (blockMask_)
+                return i + std::size_t(std::countr_zero(blockMask_));
+            i += kBlock;
+        }
+        return n_;
+#else
+        // Four bytes at a time: most bytes of a page are no candidate.
         while (n_ - i >= 4 && !(kClass[byte(i)] | kClass[byte(i + 1)] | kClass[byte(i + 2)] | kClass[byte(i + 3)]))
             i += 4;
         while (i < n_ && !kClass[byte(i)])
             ++i;
         return i;
+#endif
     }
 
     // i is known to be a character boundary ('<', '&', '>' and the text start
@@ -154,6 +166,46 @@ private:
 
     unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(s_[i]); }
 
+#if defined(__SSE2__)
+    static constexpr std::size_t kBlock = 16;
+
+    // Bit k set where p[k] is a candidate that may pass its test: the first
+    // three bytes of a keyword (any case), "&#", '>', 0xF8 or 0xF9. Ordinary
+    // letters, '<' and '&' of a page are so common that looking at each of
+    // them costs more than the rest of the sweep. Reads p[0..kBlock + 2).
+    static unsigned likelyCandidates(const char* p)
+    {
+        const auto load = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+        const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
+        const __m128i fold = _mm_set1_epi8(0x20);
+        const __m128i v0 = load(0);
+        const __m128i v1 = load(1);
+        const __m128i l0 = _mm_or_si128(v0, fold);
+        const __m128i l1 = _mm_or_si128(v1, fold);
+        const __m128i l2 = _mm_or_si128(load(2), fold);
+
+        __m128i m = is(v0, '>');
+        m = _mm_or_si128(m, both(is(v0, '&'), is(v1, '#')));
+        m = _mm_or_si128(m, both(both(is(l0, 'h'), is(l1, 'r')), is(l2, 'e')));
+        m = _mm_or_si128(m, both(both(is(l0, 'a'), is(l1, 'c')), is(l2, 'c')));
+        m = _mm_or_si128(m, both(both(is(l0, 'i'), is(l1, 'm')), is(l2, 'g')));
+        m = _mm_or_si128(m, both(both(is(v0, '<'), is(l1, 'b')), is(l2, 'o')));
+        m = _mm_or_si128(m, is(_mm_or_si128(v0, _mm_set1_epi8(1)), static_cast<char>(0xF9)));
+        return static_cast<unsigned>(_mm_movemask_epi8(m));
+    }
+
+    // The same for the last bytes of the text, from a copy padded with zero
+    // bytes, which match nothing. Positions past the end are never set.
+    unsigned likelyCandidatesAtEnd(std::size_t i) const
+    {
+        char padded[2 * kBlock + 2] = {};
+        std::memcpy(padded, s_ + i, std::min(n_ - i, sizeof padded));
+        const unsigned inText = n_ - i >= kBlock ? 0xFFFFu : (1u << (n_ - i)) - 1;
+        return likelyCandidates(padded) & inText;
+    }
+#endif
+
     // The four bytes at i, with ASCII upper case folded to lower, equal
     // `word`. Exact for letters; the fold also lets 0x00 pass for a space
     // and 0x1C for '<', which the callers rule out.
@@ -172,6 +224,11 @@ private:
     // the candidates fall.
     bool atBoundary(std::size_t i)
     {
+        if (i > 0 && byte(i - 1) < 0x40) {
+            // Neither lead nor trail: a character of its own ends there.
+            boundary_ = i;
+            return true;
+        }
         while (boundary_ < i)
             boundary_ += charLength({s_, n_}, boundary_);
         return boundary_ == i;
@@ -180,6 +237,10 @@ private:
     const char* s_;
     std::size_t n_;
     std::size_t boundary_ = 0; // a character start at or before the byte looked at
+#if defined(__SSE2__)
+    std::size_t blockAt_ = std::string_view::npos; // the block whose candidates blockMask_ holds
+    unsigned blockMask_ = 0;
+#endif
 };
 
 // Scans text from `from` (a character boundary) for what RewriteFragment
@@ -230,9 +291,102 @@ FragmentScan scan(std::string_view f)
     return found;
 }
 
+// How many bytes of the page are '&' and how many 0xF8 or 0xF9.
+struct ByteCounts {
+    std::size_t amp = 0;
+    std::size_t high = 0;
+};
+
+ByteCounts countAmpAndHigh(std::string_view page)
+{
+    ByteCounts counts;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the byte-wide tallies are emptied before
+    // they can overflow.
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xF9));
+    const __m128i lowBit = _mm_set1_epi8(1);
+    while (page.size() - i >= 16) {
+        __m128i ampTally = _mm_setzero_si128();
+        __m128i highTally = _mm_setzero_si128();
+        for (int block = 0; block < 255 && page.size() - i >= 16; ++block, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(page.data() + i));
+            ampTally = _mm_sub_epi8(ampTally, _mm_cmpeq_epi8(v, amp));
+            highTally = _mm_sub_epi8(highTally, _mm_cmpeq_epi8(_mm_or_si128(v, lowBit), high));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ampSum = _mm_sad_epu8(ampTally, zero);
+        const __m128i highSum = _mm_sad_epu8(highTally, zero);
+        counts.amp += std::size_t(_mm_cvtsi128_si32(ampSum)) + std::size_t(_mm_extract_epi16(ampSum, 4));
+        counts.high += std::size_t(_mm_cvtsi128_si32(highSum)) + std::size_t(_mm_extract_epi16(highSum, 4));
+    }
+#endif
+    for (; i < page.size(); ++i) {
+        const auto b = static_cast<unsigned char>(page[i]);
+        counts.amp += b == '&';
+        counts.high += (b | 1) == 0xF9;
+    }
+    return counts;
+}
+
+// A fragment whose closing ">" may be implied rather than stored: the last
+// piece of a page gets its ">" only in the output, which spares copying a
+// piece that may be the whole page.
+class FragmentText {
+public:
+    FragmentText(std::string_view stored, bool closeImplied)
+        : s_(stored)
+        , close_(closeImplied)
+    {
+    }
+
+    std::string_view stored() const { return s_; }
+    std::size_t size() const { return s_.size() + close_; }
+    char operator[](std::size_t i) const { return i < s_.size() ? s_[i] : '>'; }
+
+    // The ">" is never part of "&#".
+    std::size_t findReference(std::size_t from) const { return s_.find("&#", from); }
+
+    // The ">" is never a trail byte: a lead byte before it stands alone.
+    std::size_t charLength(std::size_t i) const { return i < s_.size() ? sjis::charLength(s_, i) : 1; }
+    std::size_t charCount(std::size_t limit) const { return std::min(limit, sjis::charCount(s_, limit) + close_); }
+
+    // Appends bytes [from, end) of the fragment.
+    void appendTo(std::string& out, std::size_t from, std::size_t end = std::string_view::npos) const
+    {
+        end = std::min(end, size());
+        if (from >= end)
+            return;
+        if (from < s_.size())
+            out.append(s_.data() + from, std::min(end, s_.size()) - from);
+        if (end > s_.size()) // only when the ">" is implied
+            out.push_back('>');
+    }
+    void appendCloseTo(std::string& out) const
+    {
+        if (close_)
+            out.push_back('>');
+    }
+
+private:
+    std::string_view s_;
+    bool close_;
+};
+
+// Appends the picture reference with the five-byte name, in one piece.
+void appendPicture(std::string& out, std::string_view name)
+{
+    char picture[kPictureOpen.size() + 5 + kPictureClose.size()];
+    std::memcpy(picture, kPictureOpen.data(), kPictureOpen.size());
+    std::memcpy(picture + kPictureOpen.size(), name.data(), 5);
+    std::memcpy(picture + kPictureOpen.size() + 5, kPictureClose.data(), kPictureClose.size());
+    out.append(picture, sizeof picture);
+}
+
 // The usual reference: five single-byte characters after the "&#", none of
 // them a '&'. Its picture name then holds no "&#" for a later pass to find.
-bool plainCodeAt(std::string_view f, std::size_t amp)
+bool plainCodeAt(const FragmentText& f, std::size_t amp)
 {
     if (f.size() - amp < 7)
         return false;
@@ -251,16 +405,13 @@ bool plainCodeAt(std::string_view f, std::size_t amp)
 // can be made in one sweep: `pending` holds the not yet scanned characters
 // that the last pass put back (its five characters plus ".gif'>" and at most
 // a few characters pulled ahead from the fragment), followed by f[i..].
-void appendReplacingNumericReferences(std::string& r, std::string_view f)
+void appendReplacingNumericReferences(std::string& r, const FragmentText& f)
 {
     const std::size_t base = r.size();
-    std::size_t references = 0;
-    for (std::size_t at = f.find("&#"); at != std::string_view::npos; at = f.find("&#", at + 2))
-        ++references;
-    r.reserve(r.size() + f.size() + references * (kPictureOpen.size() + kPictureClose.size()));
     // Only the first pass can see a fragment of 7 or 8 characters: every
     // later one sees at least the 20 characters of a picture reference.
-    const std::size_t fragmentChars = sjis::charCount(f, 9);
+    // Seventeen bytes or more make nine characters or more.
+    const std::size_t fragmentChars = f.size() <= 16 ? f.charCount(9) : 9;
     const bool shortFragment = fragmentChars == 7 || fragmentChars == 8;
     bool firstPass = true;
     std::string pending;
@@ -274,17 +425,20 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
             } else {
                 r.append(pending);
                 pending.clear();
-                const std::size_t j = f.find("&#", i);
+                const std::size_t j = f.findReference(i);
                 if (j == std::string_view::npos) {
-                    r.append(f.substr(i));
+                    f.appendTo(r, i);
                     return;
                 }
-                r.append(f.substr(i, j - i));
+                f.appendTo(r, i, j);
                 i = j;
                 q = 0;
                 if (!(firstPass && shortFragment) && plainCodeAt(f, j)) {
                     // Nothing of this reference is put back for a later pass.
-                    r.append(kPictureOpen).append(f.substr(j + 2, 5)).append(kPictureClose);
+                    char code[5]; // may end with the implied ">"
+                    for (std::size_t k = 0; k < 5; ++k)
+                        code[k] = f[j + 2 + k];
+                    appendPicture(r, {code, 5});
                     i = j + 7;
                     if (i < f.size() && f[i] == ';')
                         ++i;
@@ -304,8 +458,8 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
             if (at >= pending.size()) {
                 if (i >= f.size())
                     break;
-                const std::size_t len = charLength(f, i);
-                pending.append(f.substr(i, len));
+                const std::size_t len = f.charLength(i);
+                f.appendTo(pending, i, i + len);
                 i += len;
             }
             offs[count++] = at;
@@ -333,27 +487,21 @@ void appendReplacingNumericReferences(std::string& r, std::string_view f)
     }
 }
 
-
 // Room for the whole output up front, so that a large page is not copied
-// again and again while its output grows: a raw emoji grows by at most 23
-// bytes, a numeric reference by at most 20 (as the reference rewrite
-// reserves), links and the BODY style by a little.
-std::size_t outputEstimate(std::string_view page)
+// again and again while its output grows: a raw emoji grows by 23 bytes, a
+// numeric reference by at most 20 (every '&' is counted as one), links and
+// the BODY style by a little.
+std::size_t outputEstimate(std::string_view text)
 {
-    std::size_t high = 0;
-    std::size_t amp = 0;
-    for (const char c : page) {
-        const auto b = static_cast<unsigned char>(c);
-        high += (b & 0xFE) == 0xF8;
-        amp += b == '&';
-    }
-    return page.size() + page.size() / 8 + high * (kPictureOpen.size() + kPictureClose.size() + 3)
-        + amp * (kPictureOpen.size() + kPictureClose.size()) + kBodyReplacement.size() + 256;
+    const ByteCounts counts = countAmpAndHigh(text);
+    return text.size() + text.size() / 8 + counts.high * (kPictureOpen.size() + kPictureClose.size() + 3)
+        + counts.amp * (kPictureOpen.size() + kPictureClose.size()) + kBodyReplacement.size() + 256;
 }
 
-void reserveOutput(std::string& out, std::string_view page)
+// Makes room in `out` for the rewrite of `text` (a page or a fragment).
+void reserveOutput(std::string& out, std::string_view text)
 {
-    out.reserve(outputEstimate(page));
+    out.reserve(out.size() + outputEstimate(text));
 #if defined(__linux__)
     // Output of tens of megabytes lands in fresh memory that faults in page
     // by page; huge pages cut the faults (and their cost per byte) 512-fold.
@@ -368,24 +516,77 @@ void reserveOutput(std::string& out, std::string_view page)
 #endif
 }
 
-void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state);
+// MakeAbsolute, writing into strings the caller keeps so that rewriting
+// link after link allocates nothing. Returns false, writing nothing, when
+// the fragment has fewer than two double quotes. `fragment` must not lie in
+// `rewritten`.
+bool makeAbsoluteInto(std::string_view fragment, const PageState& state, std::string& rewritten, std::string* target)
+{
+    const std::size_t open = fragment.find('"');
+    const std::size_t close = open == std::string_view::npos ? open : fragment.find('"', open + 1);
+    if (close == std::string_view::npos)
+        return false;
+    const std::string_view value = fragment.substr(open + 1, close - open - 1);
+    std::string_view prefix;
+    if (sjis::findExact(value, "http://") != std::string_view::npos)
+        prefix = {};
+    else if (!value.empty() && value[0] == '/')
+        prefix = state.SiteRoot;
+    else
+        prefix = state.BaseDir;
+
+    rewritten.clear();
+    rewritten.append(fragment.substr(0, open + 1)).append(prefix).append(value).append(fragment.substr(close));
+    if (target) {
+        target->clear();
+        target->append(prefix).append(value);
+    }
+    return true;
+}
+
+// Buffers a page conversion reuses from fragment to fragment.
+struct Scratch {
+    std::string link;    // the fragment with its link made absolute
+    std::string picture; // the same with its picture source made absolute
+};
+
+void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state, Scratch& scratch);
+
+// The last step of a rewrite, given what the fragment holds: numeric
+// references first, then raw emoji.
+void appendReplacingReferencesAndEmoji(std::string& out, const FragmentText& f, const FragmentScan& found)
+{
+    if (!found.reference) {
+        if (found.rawEmoji)
+            appendReplacingRawEmoji(out, f.stored());
+        else
+            out.append(f.stored());
+        f.appendCloseTo(out); // a character of its own: no emoji takes it in
+    } else if (!found.rawEmoji) {
+        // References only add ASCII: no raw emoji can appear.
+        appendReplacingNumericReferences(out, f);
+    } else {
+        std::string replaced;
+        appendReplacingNumericReferences(replaced, f);
+        appendReplacingRawEmoji(out, replaced);
+    }
+}
 
 // Rewrites one piece that some rule touches, `u` being its scan. `fragment`
 // is the piece with its ">", except for the last piece of the page, which
 // has none yet: a copy gets it only where a rule could read it.
-void rewritePiece(std::string& out, std::string_view fragment, bool last, const FragmentScan& u, PageState& state)
+void rewritePiece(std::string& out, std::string_view fragment, bool last, const FragmentScan& u, PageState& state,
+                  Scratch& scratch)
 {
     if (!last) {
-        rewriteScanned(out, fragment, u, state);
-    } else if (u.onlyRawEmoji()) {
-        // The ">" is a character of its own: no emoji can take it in.
-        appendReplacingRawEmoji(out, fragment);
-        out.push_back('>');
+        rewriteScanned(out, fragment, u, state, scratch);
+    } else if (!u.body && !u.href && !u.imgSrc && u.accessKey == std::string_view::npos) {
+        appendReplacingReferencesAndEmoji(out, FragmentText(fragment, true), u);
     } else {
         std::string closed;
         closed.reserve(fragment.size() + 1);
         closed.append(fragment).push_back('>');
-        rewriteScanned(out, closed, u, state);
+        rewriteScanned(out, closed, u, state, scratch);
     }
 }
 
@@ -405,45 +606,31 @@ int accessKeySlot(unsigned char key)
 AbsoluteResult MakeAbsolute(std::string_view fragment, const PageState& state)
 {
     AbsoluteResult result;
-    const std::size_t open = fragment.find('"');
-    const std::size_t close = open == std::string_view::npos ? open : fragment.find('"', open + 1);
-    if (close == std::string_view::npos) {
+    result.rewritten = makeAbsoluteInto(fragment, state, result.fragment, &result.target);
+    if (!result.rewritten)
         result.fragment = std::string(fragment);
-        return result;
-    }
-    const std::string_view value = fragment.substr(open + 1, close - open - 1);
-    std::string_view prefix;
-    if (sjis::findExact(value, "http://") != std::string_view::npos)
-        prefix = {};
-    else if (!value.empty() && value[0] == '/')
-        prefix = state.SiteRoot;
-    else
-        prefix = state.BaseDir;
-
-    result.target.reserve(prefix.size() + value.size());
-    result.target.append(prefix).append(value);
-    result.fragment.reserve(fragment.size() + prefix.size());
-    result.fragment.append(fragment.substr(0, open + 1)).append(result.target).append(fragment.substr(close));
-    result.rewritten = true;
     return result;
 }
 
 void RewriteFragment(std::string& out, std::string_view fragment, PageState& state)
 {
-    rewriteScanned(out, fragment, scan(fragment), state);
+    if (fragment.size() >= kLargeFragment)
+        reserveOutput(out, fragment);
+    Scratch scratch;
+    rewriteScanned(out, fragment, scan(fragment), state, scratch);
 }
 
 namespace {
 
 // RewriteFragment, given the fragment's scan.
-void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state)
+void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u, PageState& state, Scratch& scratch)
 {
     std::string_view f = fragment;
     // The tests look at an upper-cased copy of the fragment that is renewed
     // only where a link is rewritten: after a BODY replacement they still see
     // the original fragment.
     bool uDescribesF = true; // spares a last scan when f is what u was made of
-    std::string rewritten;
+    bool linkRewritten = false;
 
     if (u.body) {
         f = kBodyReplacement;
@@ -453,11 +640,9 @@ void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u,
     if (u.href) {
         state.LinkMode = 1;
         state.FreshPage = 1;
-        AbsoluteResult abs = MakeAbsolute(f, state);
-        if (abs.rewritten) {
-            state.LastLinkUrl = std::move(abs.target);
-            rewritten = std::move(abs.fragment);
-            f = rewritten;
+        if (makeAbsoluteInto(f, state, scratch.link, &state.LastLinkUrl)) {
+            linkRewritten = true;
+            f = scratch.link;
             u = scan(f);
             uDescribesF = true;
         }
@@ -465,7 +650,7 @@ void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u,
 
     if (u.accessKey != std::string_view::npos) {
         // The access-key test reads the text the scan was made of.
-        const std::string_view text = rewritten.empty() ? fragment : std::string_view(rewritten);
+        const std::string_view text = linkRewritten ? std::string_view(scratch.link) : fragment;
         const std::size_t e = text.find('=', u.accessKey);
         std::size_t pos = e == std::string_view::npos ? 0 : e + 1;
         if (pos < text.size() && text[pos] == '"')
@@ -478,29 +663,15 @@ void rewriteScanned(std::string& out, std::string_view fragment, FragmentScan u,
     }
 
     if (u.imgSrc) {
-        AbsoluteResult abs = MakeAbsolute(f, state);
-        if (abs.rewritten) {
-            rewritten = std::move(abs.fragment);
-            f = rewritten;
+        if (makeAbsoluteInto(f, state, scratch.picture, nullptr)) {
+            f = scratch.picture;
             uDescribesF = false;
         }
     }
 
     // The flags below must describe f itself, not the text the tests saw.
     const FragmentScan now = uDescribesF ? u : scan(f);
-    if (!now.reference) {
-        if (now.rawEmoji)
-            appendReplacingRawEmoji(out, f);
-        else
-            out.append(f);
-    } else if (!now.rawEmoji) {
-        // References only add ASCII: no raw emoji can appear.
-        appendReplacingNumericReferences(out, f);
-    } else {
-        std::string replaced;
-        appendReplacingNumericReferences(replaced, f);
-        appendReplacingRawEmoji(out, replaced);
-    }
+    appendReplacingReferencesAndEmoji(out, FragmentText(f, false), now);
 }
 
 } // namespace
@@ -522,6 +693,7 @@ std::string ConvertPageText(std::string_view page, PageState& state)
     // its fragment read alike: '>' is never a trail byte, so a lead byte
     // before it stands alone either way.
     Candidates candidates(page);
+    Scratch scratch;
     std::size_t copyFrom = 0; // start of the run not yet copied
     std::size_t start = 0;
     for (;;) {
@@ -535,7 +707,7 @@ std::string ConvertPageText(std::string_view page, PageState& state)
             out.append(page.substr(copyFrom, start - copyFrom));
             copyFrom = last ? end : end + 1;
             if (!dropped)
-                rewritePiece(out, page.substr(start, end - start + !last), last, found, state);
+                rewritePiece(out, page.substr(start, end - start + !last), last, found, state, scratch);
         }
         if (last)
             break;

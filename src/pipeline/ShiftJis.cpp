@@ -46,6 +46,11 @@ std::size_t findUpper(std::string_view text, std::string_view needle, std::size_
 
 std::size_t findExact(std::string_view text, std::string_view needle, std::size_t from)
 {
+    // Most texts hold the needle nowhere, not even off a character boundary:
+    // a plain byte search settles that at once. Where it is found, the walk
+    // from `from` decides whether a match starts at a boundary.
+    if (from <= text.size() && text.find(needle, from) == std::string_view::npos)
+        return std::string_view::npos;
     return find<false>(text, needle, from);
 }
 

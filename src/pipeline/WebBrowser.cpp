@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -94,9 +95,61 @@ void WebBrowser::setUserAgent(const QString& userAgent)
     m_profile->setHttpUserAgent(userAgent);
 }
 
+void WebBrowser::pressKey(PageKey key)
+{
+    // Runs apart from the page's own scripts, which stay off. Links and form
+    // fields are taken in document order, as Tab takes them; at either end
+    // the focus stays where it is, as on the handset. The engine may focus a
+    // link by itself when the view first takes the focus, so a page counts
+    // as having a selected link only once these keys have chosen one.
+    static const QString kCommon = QStringLiteral(
+        "var all = Array.prototype.filter.call(document.querySelectorAll("
+        "  'a[href], area[href], input:not([type=hidden]), select, textarea, button, [tabindex]'),"
+        "  function (e) { return !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0; });"
+        "var now = window.orvaneChosen ? document.activeElement : null;"
+        "if (now === document.body) now = null;"
+        "var at = all.indexOf(now);"
+        "function choose(e) { if (e) { window.orvaneChosen = true; e.focus(); } }");
+    QString script;
+    switch (key) {
+    case PageKey::NextLink:
+        script = QStringLiteral(
+            "choose(at >= 0 ? all[at + 1] : all.find(function (e) {"
+            "  return !now || (now.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING); }));");
+        break;
+    case PageKey::PreviousLink:
+        script = QStringLiteral(
+            "var prev = at > 0 ? all[at - 1] : null;"
+            "if (at < 0 && now) all.forEach(function (e) {"
+            "  if (now.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_PRECEDING) prev = e; });"
+            "choose(prev);");
+        break;
+    case PageKey::ScrollUp:
+        script = QStringLiteral("window.scrollBy(0, -40);");
+        break;
+    case PageKey::ScrollDown:
+        script = QStringLiteral("window.scrollBy(0, 40);");
+        break;
+    case PageKey::Follow:
+        script = QStringLiteral(
+            "if (now) {"
+            "  var t = (now.type || '').toLowerCase();"
+            "  if (now.tagName === 'A' || now.tagName === 'AREA' || now.tagName === 'BUTTON'"
+            "      || ['submit', 'image', 'button', 'reset', 'checkbox', 'radio'].indexOf(t) >= 0) now.click();"
+            "  else if (now.form) { if (now.form.requestSubmit) now.form.requestSubmit(); else now.form.submit(); }"
+            "}");
+        break;
+    }
+    m_page->runJavaScript(QStringLiteral("(function () {") + kCommon + script + QStringLiteral("})();"),
+        QWebEngineScript::ApplicationWorld);
+}
+
 QWidget* WebBrowser::keyTarget() const
 {
-    return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+    QWidget* target = m_view;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return target;
 }
 
 void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)

@@ -29,7 +29,12 @@ public:
     // The User-Agent sent with the view's own requests.
     void setUserAgent(const QString& userAgent);
 
-    // Where keystrokes for the page go.
+    // The handset keys' effects on the page, done by the page itself so that
+    // they happen exactly once each and in the order asked.
+    enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, Follow };
+    void pressKey(PageKey key);
+
+    // The widget that takes keyboard input for the page.
     QWidget* keyTarget() const;
     // During BeforeNavigate2: whether the view is following a server's
     // redirect of a navigation already under way.

@@ -1,0 +1,38 @@
+#pragma once
+// Who and what the version window names: the program, its authors and the
+// people it thanks. Every name and address shown there comes from here.
+
+namespace about {
+
+struct Party {
+    const char* name;
+    const char* mail; // bare address; the window adds "mailto:" when opening it
+    const char* homepage;
+};
+
+struct AboutInfo {
+    const char* program; // name and version
+    const char* copyright;
+    Party author;
+    Party glyphArtist; // drew the handset-only character images
+    Party mailingList; // name is the list's own
+    const char* listOrganiser;
+    Party adviser; // a friend, named without an honorific
+};
+
+// The build passes the project's version, so the window never shows a stale one.
+#ifndef ORVANE_VERSION
+#error "ORVANE_VERSION is set by the build from the project version"
+#endif
+
+inline constexpr AboutInfo kAboutInfo = {
+    .program = "orvane " ORVANE_VERSION,
+    .copyright = "Copyright (C) 2026 orvane developers",
+    .author = { "orvane developers", "dev@orvane.example.org", "https://orvane.example.org/" },
+    .glyphArtist = { "空野ひばり", "hibari@glyphs.example.net", "https://glyphs.example.net/emoji/" },
+    .mailingList = { "ケータイ制作ML", "admin@keitai-ml.example.net", "https://keitai-ml.example.net/" },
+    .listOrganiser = "水無月 蓮",
+    .adviser = { "kaze", "kaze@friends.example.org", "https://kaze.example.org/~kaze/" },
+};
+
+} // namespace about

@@ -1,0 +1,211 @@
+#include "BookmarkStore.h"
+
+#include "FrmList.h"
+#include "bookmarks/BookmarkFormat.h"
+#include "pipeline/ShiftJisCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace BookmarkStore {
+
+namespace {
+
+// What the last load of a file found that a save would throw away.
+struct Keep {
+    QString path;
+    int notLoaded = 0;
+    int altered = 0;
+    bool unreadable = false; // an existing file we could not read
+    bool needed() const { return notLoaded > 0 || altered > 0 || unreadable; }
+};
+Keep s_keep;
+
+bool roundTrips(const std::string& bytes)
+{
+    return orvane::toShiftJis(orvane::fromShiftJis(bytes)) == bytes;
+}
+
+bool readWhole(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    const bool ok = file.error() == QFileDevice::NoError;
+    if (!ok)
+        *error = file.errorString();
+    file.close();
+    return ok;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+// Copies the file to "<name>.bak", or to "<name>.bak2", ... when an earlier
+// backup holds something else. Returns the backup's path, or empty.
+QString backUp(const QString& path, QString* error)
+{
+    QByteArray former;
+    if (!readWhole(path, &former, error))
+        return {};
+    for (int n = 1;; ++n) {
+        const QString candidate = path + QStringLiteral(".bak") + (n == 1 ? QString() : QString::number(n));
+        if (QFileInfo::exists(candidate)) {
+            QByteArray existing;
+            QString ignored;
+            if (readWhole(candidate, &existing, &ignored) && existing == former)
+                return candidate;
+            continue;
+        }
+        return writeWhole(candidate, former, error) ? candidate : QString();
+    }
+}
+
+} // namespace
+
+QString filePath()
+{
+    return QDir::current().absoluteFilePath(kFileName);
+}
+
+Loaded load()
+{
+    Loaded result;
+    const QString path = filePath();
+    s_keep = Keep{path};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return result;
+    if (info.isDir()) {
+        result.error = QStringLiteral("フォルダーです");
+        return result;
+    }
+    QByteArray bytes;
+    if (!readWhole(path, &bytes, &result.error)) {
+        // Saving over it unread would lose it; the save must copy it first.
+        s_keep.unreadable = true;
+        return result;
+    }
+
+    const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
+    result.notLoaded = read.notLoaded;
+    for (const orvane::BookmarkLine& line : read.entries) {
+        if (!roundTrips(line.url) || !roundTrips(line.title))
+            ++result.altered;
+        result.entries.append({orvane::fromShiftJis(line.url), orvane::fromShiftJis(line.title)});
+    }
+    s_keep.notLoaded = result.notLoaded;
+    s_keep.altered = result.altered;
+    return result;
+}
+
+QString storable(const QString& text)
+{
+    // Twins that input methods produce but Shift-JIS spells otherwise.
+    static const std::pair<char16_t, char16_t> kTwins[] = {
+        {u'\u301C', u'\uFF5E'}, // wave dash
+        {u'\u2212', u'\uFF0D'}, // minus sign
+        {u'\u2016', u'\u2225'}, // double vertical line
+        {u'\u2014', u'\u2015'}, // em dash
+        {u'\u00A2', u'\uFFE0'}, // cent
+        {u'\u00A3', u'\uFFE1'}, // pound
+        {u'\u00AC', u'\uFFE2'}, // not sign
+    };
+    QString out = text;
+    for (const auto& [from, to] : kTwins)
+        out.replace(QChar(from), QChar(to));
+    return out;
+}
+
+QString entryProblem(const BookmarkEntry& entry)
+{
+    if (entry.url.trimmed().isEmpty())
+        return QStringLiteral("URL を入力してください。");
+    if (entry.url.contains(QLatin1Char(',')))
+        return QStringLiteral("URL にカンマ (,) は使えません。%2C と書いてください。");
+    for (const QString* text : {&entry.url, &entry.title}) {
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')))
+            return QStringLiteral("URL とタイトルに改行は使えません。");
+    }
+    QString unsaveable;
+    for (const QString* text : {&entry.url, &entry.title}) {
+        for (const uint codePoint : text->toUcs4()) {
+            const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
+            if (orvane::fromShiftJis(orvane::toShiftJis(character)) != character && !unsaveable.contains(character))
+                unsaveable += character;
+        }
+    }
+    if (!unsaveable.isEmpty())
+        return QStringLiteral("次の文字はブックマークファイル (Shift-JIS) に保存できません: %1").arg(unsaveable);
+    return {};
+}
+
+QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
+{
+    auto* box = new QMessageBox(icon, kCaption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}
+
+} // namespace BookmarkStore
+
+bool BookMarkSave(const QList<BookmarkEntry>& entries)
+{
+    using namespace BookmarkStore;
+    const QString path = filePath();
+    QWidget* parent = FrmList::instance();
+
+    if (s_keep.path == path && s_keep.needed() && QFileInfo::exists(path)) {
+        QString error;
+        const QString backup = backUp(path, &error);
+        if (backup.isEmpty()) {
+            showMessage(parent,
+                QStringLiteral("ブックマークを保存しませんでした。%1 には一覧に出ていない内容があり、"
+                               "その控えを作れなかったためです: %2")
+                    .arg(QDir::toNativeSeparators(path), error));
+            return false;
+        }
+        QStringList what;
+        if (s_keep.notLoaded > 0)
+            what << QStringLiteral("%1 行は読み込めませんでした (同じ URL が前にあるか、URL がありません)").arg(s_keep.notLoaded);
+        if (s_keep.altered > 0)
+            what << QStringLiteral("%1 行には Shift-JIS として読めない文字がありました").arg(s_keep.altered);
+        if (s_keep.unreadable)
+            what << QStringLiteral("読み込めなかった内容があります");
+        showMessage(parent,
+            QStringLiteral("%1 のうち %2。保存前のファイルを %3 に残しました。")
+                .arg(kFileName, what.join(QStringLiteral("。")), QDir::toNativeSeparators(backup)),
+            QMessageBox::Information);
+        s_keep = Keep{path};
+    }
+
+    std::vector<orvane::BookmarkLine> lines;
+    lines.reserve(size_t(entries.size()));
+    for (const BookmarkEntry& entry : entries)
+        lines.push_back({orvane::toShiftJis(entry.url), orvane::toShiftJis(entry.title)});
+    const std::string bytes = orvane::writeBookmarks(lines);
+
+    QString error;
+    if (!writeWhole(path, QByteArray(bytes.data(), qsizetype(bytes.size())), &error)) {
+        showMessage(parent,
+            QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。")
+                .arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    return true;
+}

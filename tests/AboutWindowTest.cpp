@@ -1,0 +1,299 @@
+// The version information window: one at a time, placed from the main
+// window once, and its buttons hand the right address to the desktop.
+
+#include "about/FrmAbout.h"
+#include "app/Shell.h"
+#include "handset/FrmMain.h"
+#include "handset/Twips.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Positions go through whole pixels both ways, so allow one pixel of rounding.
+bool nearTwips(int pixels, int twipsValue)
+{
+    return qAbs(pixels - twips::toPixels(twipsValue)) <= 1;
+}
+
+void closeAndDelete(FrmAbout* about)
+{
+    QPointer<FrmAbout> guard(about);
+    if (guard)
+        guard->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<FrmAbout*> aboutWindows()
+{
+    QList<FrmAbout*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* about = qobject_cast<FrmAbout*>(widget))
+            found << about;
+    }
+    return found;
+}
+
+} // namespace
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrmMain> m_main;
+    QStringList m_opened;
+    bool m_openerResult = true;
+
+    void placeMain(int leftTwips, int topTwips)
+    {
+        m_main->move(twips::toPixels(leftTwips), twips::toPixels(topTwips));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        m_opened.clear();
+        m_openerResult = true;
+        Shell::setOpener([this](const QString& target) {
+            m_opened << target;
+            return m_openerResult;
+        });
+        m_main = std::make_unique<FrmMain>();
+        placeMain(3000, 2000);
+        m_main->show();
+    }
+
+    void cleanup()
+    {
+        closeAndDelete(FrmAbout::instance());
+        m_main.reset();
+        Shell::setOpener(nullptr);
+    }
+
+    void openingTwiceKeepsOneWindowApartFromTheMainWindow()
+    {
+        FrmAbout* first = FrmAbout::open(m_main.get());
+        FrmAbout* second = FrmAbout::open(m_main.get());
+        QVERIFY(first);
+        QCOMPARE(second, first);
+        QCOMPARE(FrmAbout::instance(), first);
+        QCOMPARE(aboutWindows().size(), 1);
+        QVERIFY(first->isVisible());
+        QVERIFY(first->isWindow());
+        QCOMPARE(first->parentWidget(), nullptr);
+        QCOMPARE(first->windowModality(), Qt::NonModal);
+
+        // The main window stays usable and the about window outlives it.
+        QVERIFY(m_main->isEnabled());
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(FrmAbout::instance(), first);
+        QVERIFY(first->isVisible());
+    }
+
+    void placedFromTheMainWindowOnlyWhenOpened()
+    {
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        QVERIFY2(nearTwips(about->x(), 2000), qPrintable(QString::number(about->x())));
+        QVERIFY2(nearTwips(about->y(), 2500), qPrintable(QString::number(about->y())));
+        const QPoint opened = about->pos();
+
+        // It does not follow the main window, not even when asked to open again.
+        placeMain(6000, 4000);
+        QCOMPARE(about->pos(), opened);
+        QCOMPARE(FrmAbout::open(m_main.get()), about);
+        QCOMPARE(about->pos(), opened);
+
+        // Closed means gone; the next one is placed afresh.
+        QPointer<FrmAbout> old(about);
+        about->CmdOK->click();
+        QCOMPARE(FrmAbout::instance(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+
+        FrmAbout* reopened = FrmAbout::open(m_main.get());
+        QVERIFY(nearTwips(reopened->x(), 5000));
+        QVERIFY(nearTwips(reopened->y(), 4500));
+    }
+
+    void addressButtonsOpenWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("captionPrefix");
+        QTest::addColumn<QString>("scheme"); // what opening adds in front of the shown text
+
+        const QString homepage = QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ: ");
+        const QString mail = QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ: ");
+        const QString mailto = QStringLiteral("mailto:");
+        QTest::newRow("CmdHomepage1") << "CmdHomepage1" << homepage << QString();
+        QTest::newRow("CmdHomepage2") << "CmdHomepage2" << homepage << QString();
+        QTest::newRow("Command2") << "Command2" << homepage << QString();
+        QTest::newRow("Command4") << "Command4" << homepage << QString();
+        QTest::newRow("CmdMail1") << "CmdMail1" << mail << mailto;
+        QTest::newRow("CmdMail2") << "CmdMail2" << mail << mailto;
+        QTest::newRow("Command1") << "Command1" << mail << mailto;
+        QTest::newRow("Command3") << "Command3" << mail << mailto;
+    }
+
+    void addressButtonsOpenWhatTheyShow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, captionPrefix);
+        QFETCH(QString, scheme);
+
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        auto* control = about->findChild<QPushButton*>(button);
+        QVERIFY(control);
+        const QString caption = control->text();
+        QVERIFY2(caption.startsWith(captionPrefix), qPrintable(caption));
+        QVERIFY(!caption.contains(QStringLiteral("mailto:")));
+        const QString shown = caption.mid(captionPrefix.size());
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(!shown.contains(QLatin1Char(' ')));
+
+        // The desktop failing to open it must not stop or block anything.
+        m_openerResult = false;
+        control->click();
+        QCOMPARE(m_opened, QStringList { scheme + shown });
+        if (scheme.isEmpty())
+            QVERIFY(shown.startsWith(QStringLiteral("https://")) || shown.startsWith(QStringLiteral("http://")));
+        else
+            QVERIFY(shown.contains(QLatin1Char('@')));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(FrmAbout::instance(), about);
+    }
+
+    void keyboardStartsOnOkAndOnlyEnterPresses()
+    {
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        QCOMPARE(about->focusWidget(), about->CmdOK);
+
+        const QStringList order = { "CmdMail1", "CmdHomepage1", "CmdMail2", "CmdHomepage2", "Command1", "Command2",
+            "Command3", "Command4", "CmdOK" };
+        for (const QString& next : order) {
+            QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(about->focusWidget()->objectName(), next);
+        }
+
+        // No button answers Escape, and none is pressed by Enter unless it has focus.
+        QTest::keyClick(about->focusWidget(), Qt::Key_Escape);
+        QCOMPARE(FrmAbout::instance(), about);
+        QVERIFY(m_opened.isEmpty());
+
+        about->Command4->setFocus();
+        QTest::keyClick(about->focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(about->Command4->text().endsWith(m_opened.first()));
+        QCOMPARE(FrmAbout::instance(), about);
+
+        about->CmdOK->setFocus();
+        QTest::keyClick(about->focusWidget(), Qt::Key_Enter);
+        QCOMPARE(FrmAbout::instance(), nullptr);
+        QCOMPARE(m_opened.size(), 1);
+    }
+
+    void windowLooksAsDesigned()
+    {
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        QCOMPARE(about->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+        QCOMPARE(about->size(), QSize(512, 513));
+        QCOMPARE(about->minimumSize(), about->maximumSize());
+        QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(about->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(about->palette().color(QPalette::Window), QColor(192, 192, 192));
+        for (QPushButton* button : about->findChildren<QPushButton*>()) {
+            QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
+        }
+    }
+
+    void controlsSitWhereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("designTwips");
+        QTest::addColumn<QString>("text"); // empty: not checked here
+
+        QTest::newRow("Shape1") << "Shape1" << QRect(120, 120, 7455, 1815) << QString();
+        QTest::newRow("Shape2") << "Shape2" << QRect(120, 2040, 7455, 5055) << QString();
+        QTest::newRow("Label1") << "Label1" << QRect(240, 240, 4455, 255)
+                                << QStringLiteral("「ｉモード」用ホームページをパソコンで見よう");
+        QTest::newRow("Label10") << "Label10" << QRect(240, 6120, 2415, 255)
+                                 << QStringLiteral("(友人の為、敬称は省略)");
+        QTest::newRow("Label16") << "Label16" << QRect(240, 5400, 2415, 255)
+                                 << QStringLiteral("ｱﾄﾞﾊﾞｲｽが非常に助かりました");
+        QTest::newRow("CmdHomepage1") << "CmdHomepage1" << QRect(2760, 1440, 4695, 375) << QString();
+        QTest::newRow("Command4") << "Command4" << QRect(2760, 6360, 4695, 375) << QString();
+        QTest::newRow("CmdOK") << "CmdOK" << QRect(6480, 7200, 1095, 375) << QStringLiteral("OK");
+    }
+
+    void controlsSitWhereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, designTwips);
+        QFETCH(QString, text);
+
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        auto* control = about->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), about);
+        const QRect expected(twips::toPixels(designTwips.x()), twips::toPixels(designTwips.y()),
+            twips::toPixels(designTwips.width()), twips::toPixels(designTwips.height()));
+        QCOMPARE(control->geometry(), expected);
+        QVERIFY(about->rect().contains(control->geometry()));
+        if (!text.isEmpty()) {
+            if (auto* label = qobject_cast<QLabel*>(control))
+                QCOMPARE(label->text(), text);
+            else
+                QCOMPARE(qobject_cast<QPushButton*>(control)->text(), text);
+        }
+    }
+
+    void creditsNameTheirParties_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("Label6") << "Label6" << QString() << QStringLiteral("さん");
+        QTest::newRow("Label13") << "Label13" << QStringLiteral("『") << QStringLiteral("』");
+        QTest::newRow("Label14") << "Label14" << QStringLiteral("（") << QStringLiteral("）");
+    }
+
+    void creditsNameTheirParties()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+
+        FrmAbout* about = FrmAbout::open(m_main.get());
+        auto* label = about->findChild<QLabel*>(name);
+        QVERIFY(label);
+        const QString text = label->text();
+        QVERIFY2(text.startsWith(before) && text.endsWith(after), qPrintable(text));
+        QVERIFY2(text.size() > before.size() + after.size(), qPrintable(text));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    // The main window holds a web view, which needs this before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    AboutWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AboutWindowTest.moc"

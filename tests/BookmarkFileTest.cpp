@@ -1,0 +1,83 @@
+// The bookmark file's bytes: what the writer puts down and what the reader
+// makes of it, including lines written by hand or by older versions.
+
+#include "bookmarks/BookmarkFormat.h"
+
+#include <gtest/gtest.h>
+
+using orvane::BookmarkLine;
+using orvane::readBookmarks;
+using orvane::writeBookmarks;
+
+namespace {
+
+// "日本語のページ" and "ﾀｲﾄﾙ" in Shift-JIS.
+const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x79\x81\x5b\x83\x57";
+const std::string kHalfWidth = "\xc0\xb2\xc4\xd9";
+
+} // namespace
+
+TEST(BookmarkFile, WriterPutsUrlCommaTitleCrLfAndNothingElse)
+{
+    EXPECT_EQ(writeBookmarks({}), "");
+    EXPECT_EQ(writeBookmarks({{"http://a/", "A"}, {"http://b/", ""}}), "http://a/,A\r\nhttp://b/,\r\n");
+}
+
+TEST(BookmarkFile, RoundTripKeepsOrderJapaneseAndCommas)
+{
+    const std::vector<BookmarkLine> entries = {
+        {"http://z.example/", "last letter first"},
+        {"http://a.example/i/", kJapanese},
+        {"http://b.example/", "one, two, three"},
+        {"http://c.example/", kHalfWidth + ",,"},
+        {"http://d.example/", ""},
+    };
+    const auto read = readBookmarks(writeBookmarks(entries));
+    EXPECT_EQ(read.entries, entries);
+    EXPECT_EQ(read.notLoaded, 0);
+}
+
+TEST(BookmarkFile, ReaderLineEnds)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<BookmarkLine> entries;
+    } cases[] = {
+        {"CR alone ends a line", "http://a/,A\rhttp://b/,B\r", {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {"CR LF is one line end", "http://a/,A\r\nhttp://b/,B\r\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {"lone LF is part of the title", "http://a/,A\nB\r\n", {{"http://a/", "A\nB"}}},
+        {"last line needs no end", "http://a/,A\r\nhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {"LF CR is LF in the line, then CR", "http://a/,A\n\rhttp://b/,B", {{"http://a/", "A\n"}, {"http://b/", "B"}}},
+        {"empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readBookmarks(c.bytes);
+        EXPECT_EQ(read.entries, c.entries);
+        EXPECT_EQ(read.notLoaded, 0);
+    }
+}
+
+TEST(BookmarkFile, ReaderBadLines)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<BookmarkLine> entries;
+        int notLoaded;
+    } cases[] = {
+        {"blank lines are skipped", "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", {{"http://a/", "A"}}, 0},
+        {"no comma: a URL with no title", "http://a/\r\nhttp://b/,B\r\n", {{"http://a/", ""}, {"http://b/", "B"}}, 0},
+        {"a repeated URL is not loaded, the first stays", "http://a/,First\r\nhttp://b/,B\r\nhttp://a/,Second\r\nhttp://a/\r\n",
+            {{"http://a/", "First"}, {"http://b/", "B"}}, 2},
+        {"no URL is not loaded", ",orphan title\r\nhttp://a/,A\r\n  ,spaces\r\n", {{"http://a/", "A"}}, 2},
+        {"URLs differing in case are different", "http://a/,A\r\nHTTP://A/,B\r\n", {{"http://a/", "A"}, {"HTTP://A/", "B"}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readBookmarks(c.bytes);
+        EXPECT_EQ(read.entries, c.entries);
+        EXPECT_EQ(read.notLoaded, c.notLoaded);
+    }
+}

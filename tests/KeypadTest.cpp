@@ -1,0 +1,305 @@
+// The address bar, its buttons and the keypad, against the real view.
+
+#include "app/Global.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
+#include "handset/Keypad.h"
+#include "handset/KeystrokeInjector.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/WebBrowser.h"
+#include "support/GuiTest.h"
+#include "support/TestHttpServer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include <memory>
+
+using orvane::test::Sandbox;
+using orvane::test::TestHttpServer;
+
+namespace {
+
+constexpr int kPageWait = 15000;
+
+class RecordingInjector : public KeystrokeInjector {
+public:
+    bool SendKeys(const QString& keys) override
+    {
+        sent << keys;
+        return true;
+    }
+    QStringList sent;
+};
+
+TestHttpServer::Response page(const QByteArray& body)
+{
+    TestHttpServer::Response r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = "<html><body>" + body + "</body></html>";
+    return r;
+}
+
+} // namespace
+
+class KeypadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void historyWorkedExample();
+    void goAndReloadOnThePageOnShow();
+    void enterWithModifiersNavigatesOtherKeysOnlyEdit();
+    void keysEachPressSends_data();
+    void keysEachPressSends();
+    void cursorKeysAreIgnoredWhileTheScreenIsHidden();
+    void cursorKeysMoveBetweenLinksInTheRealView();
+    void dialKeysFollowAccessKeys();
+
+private:
+    void showAndWait(const std::function<void()>& action);
+    void rearm() { m_window->cycle->Timer2_Timer(); }
+    QStringList history() const;
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void KeypadTest::init()
+{
+    Global = GlobalState{};
+    m_sandbox = std::make_unique<Sandbox>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_server->setRoute(QStringLiteral("/a.html"), page("A <a href=\"d.html\" accesskey=\"4\">to D</a>"));
+    m_server->setRoute(QStringLiteral("/b.html"), page("B <a href=\"c.html\" accesskey=\"3\">to C</a>"));
+    m_server->setRoute(QStringLiteral("/c.html"), page("C"));
+    m_server->setRoute(QStringLiteral("/d.html"), page("D"));
+    m_server->setRoute(QStringLiteral("/links.html"),
+        page("<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\" accesskey=\"#\">three</a>"));
+    for (const char* p : {"/one.html", "/two.html", "/three.html"})
+        m_server->setRoute(QString::fromLatin1(p), page(QByteArray(p + 1)));
+    m_window = std::make_unique<FrmMain>();
+    m_window->Form_Load();
+    m_window->show();
+}
+
+void KeypadTest::cleanup()
+{
+    m_window.reset();
+    m_server.reset();
+    m_sandbox.reset();
+}
+
+void KeypadTest::showAndWait(const std::function<void()>& action)
+{
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    action();
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    // The work file itself has been loaded into the view.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile() && !loaded.isEmpty()
+            && loaded.last().first().toBool(), kPageWait);
+}
+
+QStringList KeypadTest::history() const
+{
+    QStringList entries;
+    for (int i = 0; i < m_window->GrpToolbar->historyCount(); ++i)
+        entries << m_window->GrpToolbar->historyEntry(i);
+    return entries;
+}
+
+void KeypadTest::historyWorkedExample()
+{
+    AddressBar* bar = m_window->GrpToolbar;
+    const QString a = m_server->url("/a.html"), b = m_server->url("/b.html");
+    const QString c = m_server->url("/c.html"), d = m_server->url("/d.html");
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        bool navigates;
+        QString current;
+        QStringList history;
+    } steps[] = {
+        {"type A, Go", [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, true, a, {}},
+        {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return); }, true, b, {a}},
+        {"dial key to C", [&] { m_window->GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
+        {"Back", [&] { bar->CmdBack->click(); }, true, b, {a}},
+        {"Back (cursor left)", [&] { m_window->GrpBtn->CmdLeft->click(); }, true, a, {}},
+        {"Back, nothing left", [&] { bar->CmdBack->click(); }, false, QString(), {}},
+        {"link from A to D", [&] { m_window->GrpBtn->dialKeys[4]->click(); }, true, d, {}},
+    };
+    for (const auto& step : steps) {
+        if (step.navigates) {
+            showAndWait(step.act);
+            rearm();
+        } else {
+            step.act();
+        }
+        QVERIFY2(Global.CurrentUrl == step.current, step.action);
+        QVERIFY2(history() == step.history, step.action);
+    }
+}
+
+void KeypadTest::goAndReloadOnThePageOnShow()
+{
+    AddressBar* bar = m_window->GrpToolbar;
+    const QString a = m_server->url("/a.html"), b = m_server->url("/b.html"), c = m_server->url("/c.html");
+    for (const QString& url : {a, b, c}) {
+        showAndWait([&] { bar->setAddressText(url); bar->CmdUrl_Click(); });
+        rearm();
+    }
+    QCOMPARE(history(), (QStringList{b, a}));
+    showAndWait([&] { bar->CmdReload->click(); });
+    rearm();
+    QCOMPARE(history(), (QStringList{b, a}));
+    QCOMPARE(m_server->requestCount("/c.html") >= 2, true); // fetched again
+
+    // Go on the page on show records it once; again adds nothing.
+    showAndWait([&] { bar->CmdUrl->click(); });
+    rearm();
+    QCOMPARE(history(), (QStringList{c, b, a}));
+    showAndWait([&] { bar->CmdUrl->click(); });
+    rearm();
+    QCOMPARE(history(), (QStringList{c, b, a}));
+
+    // Reload after typing a new address loads it without recording the page left.
+    showAndWait([&] { bar->setAddressText(m_server->url("/d.html")); bar->CmdReload_Click(); });
+    QCOMPARE(Global.CurrentUrl, m_server->url("/d.html"));
+    QCOMPARE(history(), (QStringList{c, b, a}));
+}
+
+void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
+{
+    AddressBar* bar = m_window->GrpToolbar;
+    for (const auto modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        showAndWait([&] {
+            bar->setAddressText(m_server->url("/c.html"));
+            QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return, modifier);
+        });
+        rearm();
+    }
+    // Picking an entry from the list only changes the text.
+    QCOMPARE(history().size(), 1);
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    bar->CmbUrl->setCurrentIndex(0);
+    QCOMPARE(bar->text(), history().first());
+    QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_A);
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(bar->text().endsWith(QLatin1Char('a')));
+}
+
+void KeypadTest::keysEachPressSends_data()
+{
+    QTest::addColumn<int>("linkMode");
+    QTest::addColumn<int>("freshPage");
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QStringList>("sent"); // one entry per press, keys joined by spaces
+    QTest::newRow("fresh page with links") << 1 << 1 << QStringList{"down", "down", "up"}
+                                           << QStringList{"{TAB} {TAB} +{TAB}", "{TAB}", "+{TAB}"};
+    QTest::newRow("up first leaves the page fresh") << 1 << 1 << QStringList{"up", "down"}
+                                                    << QStringList{"+{TAB}", "{TAB} {TAB} +{TAB}"};
+    QTest::newRow("page without links") << 0 << 0 << QStringList{"down", "up", "select"}
+                                        << QStringList{"{DOWN}", "{UP}", "{ENTER}"};
+    QTest::newRow("link mode chosen on a page without links") << 0 << 0 << QStringList{"link", "down", "select"}
+                                                              << QStringList{"", "{TAB}", "{ENTER}"};
+    QTest::newRow("scroll and back keeps the page fresh") << 1 << 1 << QStringList{"scroll", "down", "link", "down"}
+                                                          << QStringList{"", "{DOWN}", "", "{TAB} {TAB} +{TAB}"};
+}
+
+void KeypadTest::keysEachPressSends()
+{
+    QFETCH(int, linkMode);
+    QFETCH(int, freshPage);
+    QFETCH(QStringList, presses);
+    QFETCH(QStringList, sent);
+    RecordingInjector recorder;
+    Keypad* keypad = m_window->GrpBtn;
+    keypad->setInjector(&recorder);
+    // As a conversion leaves them.
+    Global.LinkMode = short(linkMode);
+    Global.FreshPage = short(freshPage);
+    keypad->showLinkMode(Global.LinkMode);
+    for (int i = 0; i < presses.size(); ++i) {
+        recorder.sent.clear();
+        const QString& press = presses[i];
+        if (press == QLatin1String("down"))
+            keypad->CmdDown->click();
+        else if (press == QLatin1String("up"))
+            keypad->CmdUp->click();
+        else if (press == QLatin1String("select"))
+            keypad->Cmdi->click();
+        else if (press == QLatin1String("link"))
+            keypad->RadLink->click();
+        else
+            keypad->RadScroll->click();
+        QCOMPARE(recorder.sent.join(QLatin1Char(' ')), sent[i]);
+    }
+    m_window->GrpBtn->CmdRight->click(); // does nothing
+    keypad->setInjector(m_window->injector());
+}
+
+void KeypadTest::cursorKeysAreIgnoredWhileTheScreenIsHidden()
+{
+    RecordingInjector recorder;
+    m_window->GrpBtn->setInjector(&recorder);
+    Global.LinkMode = 1;
+    Global.FreshPage = 1;
+    m_window->browser()->setVisible(false);
+    m_window->GrpBtn->CmdDown->click();
+    m_window->GrpBtn->CmdUp->click();
+    m_window->GrpBtn->Cmdi->click();
+    QVERIFY(recorder.sent.isEmpty());
+    QCOMPARE(Global.FreshPage, short(1));
+    m_window->browser()->setVisible(true);
+    m_window->GrpBtn->setInjector(m_window->injector());
+}
+
+void KeypadTest::cursorKeysMoveBetweenLinksInTheRealView()
+{
+    // Which link has the focus shows in where the select key goes.
+    const struct {
+        const char* presses;
+        const char* target;
+    } rows[] = {
+        {"D", "/one.html"},  // first Down on a fresh page: the first link
+        {"DD", "/two.html"}, // Down again: the second
+        {"DDU", "/one.html"}, // Up: back to the first
+    };
+    for (const auto& row : rows) {
+        showAndWait([&] { m_window->browser()->Navigate(m_server->url("/links.html")); });
+        QVERIFY(m_window->GrpBtn->RadLink->isChecked());
+        rearm();
+        for (const char* p = row.presses; *p; ++p)
+            (*p == 'D' ? m_window->GrpBtn->CmdDown : m_window->GrpBtn->CmdUp)->click();
+        showAndWait([&] { m_window->GrpBtn->Cmdi->click(); });
+        QVERIFY2(Global.CurrentUrl == m_server->url(QString::fromLatin1(row.target)), row.presses);
+        QVERIFY2(m_window->browser()->view()->url().isLocalFile(), "the followed link was converted");
+        rearm();
+    }
+}
+
+void KeypadTest::dialKeysFollowAccessKeys()
+{
+    showAndWait([&] { m_window->browser()->Navigate(m_server->url("/links.html")); });
+    rearm();
+    // Keys without a link on the page do nothing.
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    for (int slot = 0; slot < 11; ++slot)
+        m_window->GrpBtn->dialKeys[slot]->click();
+    QTest::qWait(300);
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(Global.CurrentUrl, m_server->url("/links.html"));
+    showAndWait([&] { m_window->GrpBtn->dialKeys[11]->click(); });
+    QCOMPARE(Global.CurrentUrl, m_server->url("/three.html"));
+}
+
+ORVANE_GUI_TEST_MAIN(KeypadTest)
+#include "KeypadTest.moc"
