@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "app/Global.h"
+#include "handset/HandsetModel.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/ShiftJisCodec.h"
 #include "pipeline/UrlBases.h"
@@ -25,13 +26,15 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] SOURCE\n"
+    "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
     "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
     "  --url      the page's address, for making its links absolute\n"
     "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
     "  --last-link  the last link of an earlier page (default: none)\n"
     "  --json     print the access keys and link mode as one JSON object\n"
-    "  -o OUT     where to write the converted page (default: work.htm)\n";
+    "  -o OUT     where to write the converted page (default: work.htm)\n"
+    "  --model    the handset whose identity an address is fetched with:\n"
+    "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n";
 
 const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
 
@@ -53,6 +56,7 @@ struct Options {
     QString pageUrl;
     QString lastLink;
     QString out = QString::fromLatin1(kWorkFileName);
+    const HandsetModel* model = &HandsetModels::P;
     bool json = false;
     bool help = false;
 };
@@ -75,6 +79,12 @@ std::optional<QString> parse(const QStringList& args, Options& options)
             if (!v)
                 return QStringLiteral("option %1 needs a value").arg(arg);
             (arg == QLatin1String("--url") ? options.pageUrl : arg == QLatin1String("-o") ? options.out : options.lastLink) = *v;
+        } else if (arg == QLatin1String("--model")) {
+            const auto v = value();
+            if (!v)
+                return QStringLiteral("option %1 needs a value").arg(arg);
+            if (!(options.model = HandsetModels::byLetter(*v)))
+                return QStringLiteral("unknown model %1 (use D, P or N)").arg(*v);
         } else if (arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
             return QStringLiteral("unknown option %1").arg(arg);
         } else if (options.source.isNull()) {
@@ -138,6 +148,7 @@ int runConvertCommand(const QStringList& args)
             pageUrl = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
     } else if (isAddress(options.source)) {
         PageFetcher fetcher;
+        fetcher.setUserAgent(options.model->userAgent);
         const FetchResult result = fetcher.fetchAndWait(QUrl(options.source));
         if (!result.ok)
             return fail(QStringLiteral("cannot fetch %1: %2").arg(options.source, result.error));

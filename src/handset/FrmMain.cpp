@@ -75,6 +75,8 @@ FrmMain::FrmMain(QWidget* parent)
     twips::place(GrpBtn, 120, 3960, 3615, 3735);
 
     cycle = new PageCycle(m_browser, this);
+    // The layout on screen until a model is applied is the D501i/F501i's.
+    cycle->setUserAgent(QString::fromLatin1(HandsetModels::DF.userAgent));
     connect(cycle, &PageCycle::addressChanged, GrpToolbar, &AddressBar::setAddressText);
     connect(cycle, &PageCycle::pageLeft, GrpToolbar, &AddressBar::pushHistory);
     connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
@@ -143,6 +145,7 @@ void FrmMain::applyModel(const HandsetModel& model)
     m_browser->resize(twips::toPixels(model.browserWidth), twips::toPixels(model.browserHeight));
     GrpBtn->move(GrpBtn->x(), twips::toPixels(model.keypadTop));
     GrpBtn->resize(twips::toPixels(model.keypadWidth), GrpBtn->height());
+    cycle->setUserAgent(QString::fromLatin1(model.userAgent));
 }
 
 void FrmMain::DFSize()

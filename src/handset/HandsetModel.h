@@ -34,6 +34,14 @@ inline const HandsetModel* byNumber(int number)
     }
 }
 
+// By the letter the command line takes: D, P or N (either case); nullptr
+// for others.
+inline const HandsetModel* byLetter(const QString& letter)
+{
+    const QString l = letter.toUpper();
+    return l == QLatin1String("D") ? &DF : l == QLatin1String("P") ? &P : l == QLatin1String("N") ? &N : nullptr;
+}
+
 // The outer sizes include a frame, title bar and menu bar 85 twips wide and
 // 690 high in all; here the toolkit sizes the area below the menu bar.
 inline constexpr int kFrameWidth = 85;

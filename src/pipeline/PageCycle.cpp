@@ -56,6 +56,12 @@ PageCycle::PageCycle(WebBrowser* view, QObject* parent)
     connect(Inet, &orvane::PageFetcher::finished, this, &PageCycle::onFetched);
 }
 
+void PageCycle::setUserAgent(const QString& userAgent)
+{
+    Inet->setUserAgent(userAgent.toLatin1());
+    m_view->setUserAgent(userAgent);
+}
+
 void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
 {
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
@@ -83,6 +89,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         m_basesError.clear();
     } else {
         m_basesError = QStringLiteral("アドレスにホスト名がありません (%1)").arg(QString::fromStdString(whyNot));
+        m_basesDetail = QString::fromStdString(whyNot);
     }
     m_ticket = 0; // an older fetch still running is no longer wanted
     Timer->setInterval(1);
@@ -93,7 +100,7 @@ void PageCycle::Timer_Timer()
 {
     Timer->setInterval(0);
     if (!m_basesError.isEmpty()) {
-        showFailure(Global.CurrentUrl, m_basesError);
+        showFailure(Global.CurrentUrl, m_basesError, m_basesDetail);
         return;
     }
     // The fetch runs in the background; its result comes to onFetched.
@@ -111,11 +118,12 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         return; // a newer navigation took over
     m_ticket = 0;
     if (!result.ok) {
-        showFailure(Global.CurrentUrl, japaneseReason(result));
+        showFailure(Global.CurrentUrl, japaneseReason(result), result.error);
         return;
     }
     if (const auto error = orvane::ConvertPage(result.body)) {
-        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(orvane::workFilePath(), *error));
+        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(orvane::workFilePath(), *error),
+            QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), *error));
         return;
     }
     emit linkModeChosen(Global.LinkMode);
@@ -124,6 +132,7 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
 
 void PageCycle::showWorkFile()
 {
+    m_failureDetail.clear();
     m_view->Navigate(orvane::workFilePath());
     m_view->setVisible(true);
     m_view->SetFocus();
@@ -131,8 +140,9 @@ void PageCycle::showWorkFile()
     emit pageShown(true);
 }
 
-void PageCycle::showFailure(const QString& url, const QString& reason)
+void PageCycle::showFailure(const QString& url, const QString& reason, const QString& detail)
 {
+    m_failureDetail = detail;
     m_view->showMessagePage(failurePage(url, reason));
     m_view->setVisible(true);
     Global.WatchNavigate = 1;

@@ -15,6 +15,12 @@ class PageCycle : public QObject {
 public:
     explicit PageCycle(WebBrowser* view, QObject* parent = nullptr);
 
+    // The identity sent with every request from the next one on: the
+    // fetch's and the view's own.
+    void setUserAgent(const QString& userAgent);
+    // Why the last page shown was the error page, in plain English.
+    QString failureDetail() const { return m_failureDetail; }
+
     orvane::PageFetcher* Inet;
     IntervalTimer* Timer;  // one-shot fetch tick
     IntervalTimer* Timer2; // re-arms the interception a second after each page
@@ -36,10 +42,12 @@ signals:
 
 private:
     void onFetched(quint64 ticket, const orvane::FetchResult& result);
-    void showFailure(const QString& url, const QString& reason);
+    void showFailure(const QString& url, const QString& reason, const QString& detail);
     void showWorkFile();
 
     WebBrowser* m_view;
     quint64 m_ticket = 0;   // the fetch whose result is still wanted
     QString m_basesError;   // why CurrentUrl has no usable bases, if so
+    QString m_basesDetail;
+    QString m_failureDetail;
 };

@@ -1,5 +1,6 @@
 #include "WebBrowser.h"
 
+#include "EmojiPictures.h"
 #include "NavigationPage.h"
 #include "app/JapaneseFont.h"
 
@@ -14,10 +15,12 @@ namespace {
 
 void applySafeSettings(QWebEngineSettings* settings)
 {
-    // i-mode pages have no scripts; a local page may not read other files.
+    // i-mode pages have no scripts. Local pages must reach the work file's
+    // emoji pictures, so the engine lets them load files; EmojiPictures
+    // refuses every other file a page asks for.
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
@@ -45,6 +48,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_page(new NavigationPage(m_profile, this))
     , m_view(new QWebEngineView(this))
 {
+    new EmojiPictures(m_profile, this);
     applySafeSettings(m_page->settings());
     m_view->setPage(m_page);
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 // scratch working directory with a scratch settings store.
 
 #include "app/JapaneseFont.h"
+#include "pipeline/EmojiPictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ inline void prepareWebEngineEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    EmojiPictures::registerScheme();
 }
 
 // A working directory and settings store of its own for one test.

@@ -1,0 +1,216 @@
+#include "ShotCommand.h"
+
+#include "app/Global.h"
+#include "handset/HandsetModel.h"
+#include "handset/Twips.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/PageFetcher.h"
+#include "pipeline/WebBrowser.h"
+#include "pipeline/WorkFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+// The page must have come (or failed) by the fetch's own time-out.
+constexpr int kShowWaitMs = PageFetcher::kDefaultTimeoutMs + 10000;
+constexpr int kLoadWaitMs = 20000;
+// How long a painted screen may go on changing (pictures arriving) before
+// it is taken as it is.
+constexpr int kSettleMs = 3000;
+constexpr int kSettleStepMs = 100;
+
+const char* const kUsage =
+    "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
+    "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
+    "             (relative to the current directory), read as the address box reads it\n"
+    "  -o FILE    where to write the PNG picture of the handset screen\n"
+    "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
+    "             or N (N501i, 265x249): the screen size and the identity sent\n"
+    "Like the window, it writes the converted page to work.htm in the current\n"
+    "directory and takes emoji pictures from gif/ there. It needs no display;\n"
+    "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
+
+int fail(const QString& message, int status = kExitFailure)
+{
+    std::fprintf(stderr, "orvane shot: %s\n", qPrintable(message));
+    return status;
+}
+
+struct Options {
+    QString address;
+    QString out;
+    const HandsetModel* model = &HandsetModels::P;
+    bool help = false;
+};
+
+std::optional<QString> parse(const QStringList& args, Options& options)
+{
+    bool haveAddress = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--model")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("option %1 needs a value").arg(arg);
+            const QString value = args[++i];
+            if (arg == QLatin1String("-o")) {
+                options.out = value;
+            } else if (!(options.model = HandsetModels::byLetter(value))) {
+                return QStringLiteral("unknown model %1 (use D, P or N)").arg(value);
+            }
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return QStringLiteral("unknown option %1").arg(arg);
+        } else if (!haveAddress) {
+            options.address = arg;
+            haveAddress = true;
+        } else {
+            return QStringLiteral("more than one ADDRESS given");
+        }
+    }
+    if (options.help)
+        return std::nullopt;
+    if (!haveAddress || options.address.trimmed().isEmpty())
+        return QStringLiteral("no ADDRESS given");
+    if (options.out.isEmpty())
+        return QStringLiteral("no output file given (-o FILE.png)");
+    return std::nullopt;
+}
+
+// Runs the event loop until done() holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool isUniform(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// The screen once it has painted: a grab that is not blank and no longer
+// changing, or the last grab when the time is up (a blank page stays blank).
+QImage settledGrab(QWidget* screen)
+{
+    QImage last = screen->grab().toImage();
+    const QDeadlineTimer deadline(kSettleMs);
+    while (!deadline.hasExpired()) {
+        waitUntil([] { return false; }, kSettleStepMs);
+        const QImage now = screen->grab().toImage();
+        const bool settled = now == last && !isUniform(now);
+        last = now;
+        if (settled)
+            break;
+    }
+    return last;
+}
+
+// The toolkit's and the engine's notes about running without a display
+// would bury the one line that matters; only real errors get through.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "orvane shot: %s%s%s\n", context.category && qstrcmp(context.category, "default") != 0 ? context.category : "",
+            context.category && qstrcmp(context.category, "default") != 0 ? ": " : "", qPrintable(message));
+}
+
+} // namespace
+
+void prepareShotEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("ORVANE_SHOT_VERBOSE"))
+        qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine's sandbox refuses to run as root.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu"))
+        flags = (flags + " --disable-gpu").trimmed();
+    if (!flags.contains("--log-level"))
+        flags += " --log-level=3"; // only its fatal messages: ours are the ones to read
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+int runShotCommand(const QStringList& args)
+{
+    Options options;
+    if (const auto error = parse(args, options)) {
+        std::fputs(kUsage, stderr);
+        return fail(*error, kExitUsage);
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const QUrl url = QUrl::fromUserInput(options.address, QDir::currentPath());
+    if (!url.isValid())
+        return fail(QStringLiteral("invalid address %1").arg(options.address));
+    if (isWorkFileUrl(url.toString(), workFilePath()))
+        return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(options.address));
+
+    Global = GlobalState{};
+    Global.WatchNavigate = 1;
+    Global.PushHistory = 1;
+
+    WebBrowser screen;
+    screen.setFixedSize(twips::toPixels(options.model->browserWidth), twips::toPixels(options.model->browserHeight));
+    PageCycle cycle(&screen);
+    cycle.setUserAgent(QString::fromLatin1(options.model->userAgent));
+
+    std::optional<bool> shown;
+    QObject::connect(&cycle, &PageCycle::pageShown, &screen, [&](bool ok) { shown = ok; });
+    bool loaded = false;
+    QObject::connect(screen.view(), &QWebEngineView::loadFinished, &screen, [&](bool ok) {
+        if (ok && shown.value_or(false) && isWorkFileUrl(screen.view()->url().toString(), workFilePath()))
+            loaded = true;
+    });
+
+    screen.show(); // on the off-screen platform: nothing appears
+    screen.Navigate(options.address);
+    if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
+        return fail(QStringLiteral("cannot show %1: no answer in time").arg(options.address));
+    if (!*shown)
+        return fail(QStringLiteral("cannot show %1: %2").arg(options.address, cycle.failureDetail()));
+    if (!waitUntil([&] { return loaded; }, kLoadWaitMs))
+        return fail(QStringLiteral("cannot show %1: the converted page %2 did not load").arg(options.address, workFilePath()));
+
+    const QImage shot = settledGrab(&screen);
+    QSaveFile file(options.out);
+    if (!file.open(QIODevice::WriteOnly) || !shot.save(&file, "PNG") || !file.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(options.out, file.errorString()));
+    return 0;
+}
+
+} // namespace orvane

@@ -1,0 +1,384 @@
+// The handset screen in the real view: emoji pictures drawn when nobody
+// supplied them, the model's identity on every request, and local pages
+// through the same cycle as network ones.
+
+#include "app/Global.h"
+#include "app/SettingsStore.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/EmojiTable.h"
+#include "pipeline/IntervalTimer.h"
+#include "pipeline/NavigationPage.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/ShiftJisCodec.h"
+#include "pipeline/UrlBases.h"
+#include "pipeline/WebBrowser.h"
+#include "support/GuiTest.h"
+#include "support/TestHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using orvane::test::Sandbox;
+using orvane::test::TestHttpServer;
+
+namespace {
+
+constexpr int kPageWait = 15000; // generous: a loaded shared machine
+
+TestHttpServer::Response page(const QByteArray& body, int delayMs = 0)
+{
+    TestHttpServer::Response r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    r.delayMs = delayMs;
+    return r;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString plainText(QWebEnginePage* page)
+{
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString& t) { text = t; done = true; });
+    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
+    return text;
+}
+
+// Runs beside the page's own (disabled) scripts.
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { result = v; done = true; });
+    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
+    return result;
+}
+
+bool isColourful(QRgb pixel)
+{
+    const QColor c = QColor::fromRgb(pixel);
+    return c.hsvSaturation() > 120 && c.value() > 120;
+}
+
+int countIn(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.rect().contains(x, y) && test(image.pixel(x, y));
+    return n;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Requests the view makes for pages carry the browser's navigation headers;
+// the fetch's carry none of them.
+bool fromTheView(const TestHttpServer::Request& request)
+{
+    return request.hasHeader("Upgrade-Insecure-Requests") || request.hasHeader("Sec-Fetch-Mode");
+}
+
+} // namespace
+
+class HandsetScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void requestsForLocalFilesAreScreened();
+    void picturesAreDrawnOrPlaceholders();
+    void emojiShowOnTheScreen();
+    void everyRequestCarriesTheModelsIdentity();
+    void localPagesGoThroughTheCycle_data();
+    void localPagesGoThroughTheCycle();
+
+private:
+    bool showAndWait(const QString& address, bool expectOk = true);
+    void typeAddress(const QString& address);
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void HandsetScreenTest::init()
+{
+    Global = GlobalState{};
+    m_sandbox = std::make_unique<Sandbox>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_window = std::make_unique<FrmMain>();
+    m_window->show();
+}
+
+void HandsetScreenTest::cleanup()
+{
+    m_window.reset();
+    m_server.reset();
+    m_sandbox.reset();
+}
+
+void HandsetScreenTest::typeAddress(const QString& address)
+{
+    m_window->GrpToolbar->setAddressText(address);
+    m_window->GrpToolbar->CmdUrl_Click();
+}
+
+// Waits for the page (or the error page) to be put on screen. The cycle is
+// armed again at once, as it would be a second later.
+bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
+{
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    typeAddress(address);
+    if (!QTest::qWaitFor([&] { return shown.count() == 1; }, kPageWait)) {
+        qWarning("no page shown for %s", qPrintable(address));
+        return false;
+    }
+    if (shown.first().first().toBool() != expectOk) {
+        qWarning("page %s: shown %s", qPrintable(address), expectOk ? "as a failure" : "although it should fail");
+        return false;
+    }
+    Global.WatchNavigate = 1;
+    return !expectOk || QTest::qWaitFor([&] { return m_window->browser()->view()->url().isLocalFile(); }, kPageWait);
+}
+
+void HandsetScreenTest::requestsForLocalFilesAreScreened()
+{
+    using Verdict = EmojiPictures::Verdict;
+    const QString work = m_sandbox->filePath(QStringLiteral("work.htm"));
+    writeFile(m_sandbox->filePath(QStringLiteral("gif/63648.gif")), "user picture");
+    writeFile(m_sandbox->filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere");
+    const auto file = [&](const QString& name) { return QUrl::fromLocalFile(m_sandbox->filePath(name)); };
+    struct Case {
+        const char* name;
+        QUrl url;
+        bool mainFrame;
+        Verdict::Kind kind;
+        QString to;
+    };
+    const Case cases[] = {
+        {"missing picture", file(QStringLiteral("gif/63647.gif")), false, Verdict::Redirect, QStringLiteral("orvane-emoji:63647")},
+        {"missing picture, unmapped code", file(QStringLiteral("gif/63552.gif")), false, Verdict::Redirect,
+         QStringLiteral("orvane-emoji:63552")},
+        {"user's picture", file(QStringLiteral("gif/63648.gif")), false, Verdict::Pass, {}},
+        {"picture beside another page", file(QStringLiteral("other/gif/63647.gif")), false, Verdict::Block, {}},
+        {"code outside the emoji range", file(QStringLiteral("gif/12345.gif")), false, Verdict::Block, {}},
+        {"other local file in a page", QUrl(QStringLiteral("file:///etc/passwd")), false, Verdict::Block, {}},
+        {"the work file itself in a page", file(QStringLiteral("work.htm")), false, Verdict::Block, {}},
+        {"local page opened", QUrl(QStringLiteral("file:///etc/passwd")), true, Verdict::Pass, {}},
+        {"web picture", QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), false, Verdict::Pass, {}},
+    };
+    for (const Case& c : cases) {
+        const Verdict verdict = EmojiPictures::screen(c.url, c.mainFrame, work);
+        QVERIFY2(verdict.kind == c.kind, c.name);
+        QVERIFY2(verdict.to.toString() == c.to, c.name);
+    }
+}
+
+void HandsetScreenTest::picturesAreDrawnOrPlaceholders()
+{
+    const auto table = orvane::EmojiTable::parse("2600;F89F;;\n2615;F8A0;;\n");
+    const QImage sun = EmojiPictures::render(0xF89F, table);
+    const QImage unmapped = EmojiPictures::render(0xF840, table);
+    const int side = EmojiPictures::kPixels;
+    QCOMPARE(sun.size(), QSize(side, side));
+    QCOMPARE(unmapped.size(), QSize(side, side));
+    // The colour font's sun: many saturated pixels, and it fills the square.
+    QVERIFY(countIn(sun, sun.rect(), isColourful) > side * side / 8);
+    QVERIFY(countIn(sun, QRect(0, 0, side, 3), [](QRgb p) { return qAlpha(p) > 0; }) > 0
+        || countIn(sun, QRect(0, 0, 3, side), [](QRgb p) { return qAlpha(p) > 0; }) > 0);
+    // Another emoji is another picture.
+    QVERIFY(EmojiPictures::render(0xF8A0, table) != sun);
+    // No mapping: the grey square, with nothing colourful.
+    QCOMPARE(unmapped, EmojiPictures::placeholder());
+    QCOMPARE(unmapped.pixel(side / 2, side / 2), EmojiPictures::kPlaceholder);
+    QCOMPARE(countIn(unmapped, unmapped.rect(), isColourful), 0);
+}
+
+void HandsetScreenTest::emojiShowOnTheScreen()
+{
+    // A solid blue picture of the user's own, PNG inside a .gif name.
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif"))));
+    QVERIFY(blue.save(m_sandbox->filePath(QStringLiteral("gif/63648.gif")), "PNG"));
+
+    writeFile(m_sandbox->filePath(QStringLiteral("pages/emoji.html")),
+        "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>");
+    QVERIFY(showAndWait(QStringLiteral("pages/emoji.html")));
+    // The work file names the pictures as the converter wrote them.
+    const QByteArray work = readFile(m_sandbox->filePath(QStringLiteral("work.htm")));
+    QVERIFY(work.contains("<img src='gif/63647.gif'>"));
+    QVERIFY(!QFile::exists(m_sandbox->filePath(QStringLiteral("gif/63647.gif"))));
+
+    QWebEnginePage* screenPage = m_window->browser()->page();
+    QVariantList places;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            places = evaluate(screenPage,
+                QStringLiteral("Array.prototype.map.call(document.images, function (i) {"
+                               "  var r = i.getBoundingClientRect();"
+                               "  return [i.getAttribute('src'), i.complete && i.naturalWidth > 0, r.left, r.top, r.width, r.height]; })"))
+                         .toList();
+            return places.size() == 3
+                && std::all_of(places.begin(), places.end(), [](const QVariant& p) { return p.toList().value(1).toBool(); });
+        },
+        kPageWait));
+
+    QHash<QString, QRect> at;
+    for (const QVariant& place : places) {
+        const QVariantList p = place.toList();
+        at.insert(p[0].toString(), QRect(qRound(p[2].toDouble()), qRound(p[3].toDouble()), qRound(p[4].toDouble()), qRound(p[5].toDouble())));
+    }
+    const QRect sun = at.value(QStringLiteral("gif/63647.gif"));
+    const QRect unmapped = at.value(QStringLiteral("gif/63552.gif"));
+    const QRect user = at.value(QStringLiteral("gif/63648.gif"));
+    QCOMPARE(sun.size(), QSize(EmojiPictures::kPixels, EmojiPictures::kPixels));
+    QCOMPARE(user.size(), QSize(16, 16));
+
+    QImage shot;
+    const auto painted = [&] {
+        shot = m_window->browser()->grab().toImage();
+        return countIn(shot, sun, isColourful) > 20 && near(shot.pixel(unmapped.center()), EmojiPictures::kPlaceholder)
+            && near(shot.pixel(user.center()), qRgb(0, 0, 255));
+    };
+    const bool ok = QTest::qWaitFor(painted, kPageWait);
+    if (const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(dir + QStringLiteral("/emoji.png"));
+    QVERIFY2(ok, qPrintable(QStringLiteral("sun colourful %1, placeholder %2, user %3")
+                                .arg(countIn(shot, sun, isColourful))
+                                .arg(QColor(shot.pixel(unmapped.center())).name(), QColor(shot.pixel(user.center())).name())));
+    QCOMPARE(countIn(shot, unmapped, isColourful), 0);
+}
+
+void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
+{
+    const QString who = m_server->url(QStringLiteral("/who.html"));
+    m_server->setRoute(QStringLiteral("/who.html"), page("<html><body>who</body></html>"));
+    // A stored model that is none of the three: the designed layout stays.
+    SettingsStore::SaveSetting(SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
+    m_window->Form_Load();
+
+    struct Step {
+        const char* name;
+        void (FrmMain::*choose)();
+        QByteArray userAgent;
+    };
+    const Step steps[] = {
+        {"no model applied", nullptr, "DoCoMo/1.0/D501i"},
+        {"P501i chosen", &FrmMain::IDM_P_Click, "DoCoMo/1.0/P501i"},
+        {"N501i chosen", &FrmMain::IDM_N_Click, "DoCoMo/1.0/N501i"},
+        {"D501i/F501i chosen", &FrmMain::IDM_DF_Click, "DoCoMo/1.0/D501i"},
+    };
+    for (const Step& step : steps) {
+        if (step.choose)
+            (m_window.get()->*step.choose)();
+        const auto agentsOk = [&](bool fetch) {
+            int fetched = 0;
+            int viewed = 0;
+            for (const auto& request : m_server->requests()) {
+                (fromTheView(request) ? viewed : fetched) += 1;
+                if (request.header("User-Agent") != step.userAgent) {
+                    qWarning("%s: sent %s", step.name, request.header("User-Agent").constData());
+                    return false;
+                }
+            }
+            return fetch ? fetched == 1 : (fetched == 0 && viewed >= 1);
+        };
+
+        // Our fetch of the page (the view may have asked too).
+        m_server->clearRequests();
+        QVERIFY2(showAndWait(who), step.name);
+        QVERIFY2(agentsOk(true), step.name);
+
+        // The view's own load of the same page: shown as it comes while the
+        // cycle is not armed.
+        m_window->cycle->Timer2->setInterval(0);
+        Global.WatchNavigate = 0;
+        m_server->clearRequests();
+        QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+        m_window->browser()->Navigate(who);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageWait);
+        QCOMPARE(m_window->browser()->view()->url().toString(), who);
+        QVERIFY2(agentsOk(false), step.name);
+        Global.WatchNavigate = 1;
+    }
+}
+
+void HandsetScreenTest::localPagesGoThroughTheCycle_data()
+{
+    QTest::addColumn<QString>("typed");   // with %1 for the sandbox directory
+    QTest::addColumn<QString>("page");    // relative to the sandbox, "" for a failure
+    QTest::newRow("relative path") << "site/local.html" << "site/local.html";
+    QTest::newRow("file address") << "file://%1/site/local.html" << "site/local.html";
+    QTest::newRow("absolute path") << "%1/site/local.html" << "site/local.html";
+    QTest::newRow("missing file by path") << "%1/site/missing.html" << "";
+    QTest::newRow("missing file by address") << "file://%1/site/missing.html" << "";
+}
+
+void HandsetScreenTest::localPagesGoThroughTheCycle()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, page);
+    const QByteArray source = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
+    writeFile(m_sandbox->filePath(QStringLiteral("site/local.html")), source);
+    const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_sandbox->path()) : typed;
+    m_window->Form_Load();
+
+    if (page.isEmpty()) {
+        QVERIFY(showAndWait(address, false));
+        QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
+        QVERIFY(plainText(m_window->browser()->page()).contains(QStringLiteral("missing.html")));
+        QVERIFY(!QFile::exists(m_sandbox->filePath(QStringLiteral("work.htm"))));
+        return;
+    }
+    QVERIFY(showAndWait(address));
+    const QString url = QUrl::fromLocalFile(m_sandbox->filePath(page)).toString();
+    QCOMPARE(Global.CurrentUrl, url);
+    QCOMPARE(m_window->GrpToolbar->text(), url);
+
+    // Converted like a network page, its links made absolute file addresses.
+    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
+    QVERIFY(bases.has_value());
+    orvane::PageState state;
+    state.SiteRoot = bases->SiteRoot;
+    state.BaseDir = bases->BaseDir;
+    const QByteArray expected = QByteArray::fromStdString(orvane::ConvertPageText(source.toStdString(), state));
+    QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work.htm"))), expected);
+    const QString next = QUrl::fromLocalFile(m_sandbox->filePath(QStringLiteral("site/next.html"))).toString();
+    QVERIFY(next.startsWith(QLatin1String("file:///")));
+    QVERIFY(expected.contains("href=\"" + next.toUtf8() + "\""));
+    QCOMPARE(QString::fromStdString(Global.AccessKeyUrl[1]), next);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("local page")), kPageWait);
+}
+
+ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
+#include "HandsetScreenTest.moc"

@@ -1,0 +1,207 @@
+// Runs the built "orvane shot" (and "orvane convert --model") as child
+// processes against a local server: the picture of each model's screen, the
+// identity sent, and the failures.
+
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using orvane::test::TestHttpServer;
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.listen());
+        TestHttpServer::Response page;
+        page.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+        // Dark bars from edge to edge, so every model's screen has dark pixels.
+        page.body = "<html><body><div style=\"background:#000;height:40px\">&nbsp;</div>"
+                    "<a href=\"next.html\" accesskey=\"1\">NEXT</a> &#63647;</body></html>";
+        server.setRoute(QStringLiteral("/i/index.html"), page);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Runs the command in the temporary directory while this thread's event
+    // loop keeps serving.
+    Outcome run(const QStringList& args)
+    {
+        Outcome result;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only so that a stuck child cannot hang the suite
+        process.start(QStringLiteral(ORVANE_EXE), args);
+        loop.exec();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "orvane did not finish: " << args.join(QLatin1Char(' ')).toStdString();
+            return result;
+        }
+        result.finished = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    QList<QByteArray> userAgents() const
+    {
+        QList<QByteArray> agents;
+        for (const auto& request : server.requests())
+            agents << request.header("User-Agent");
+        return agents;
+    }
+
+    QTemporaryDir dir;
+    TestHttpServer server;
+};
+
+TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
+{
+    struct Case {
+        const char* model; // nullptr: the default
+        QSize size;
+        QByteArray userAgent;
+    };
+    const Case cases[] = {
+        {"D", {225, 161}, "DoCoMo/1.0/D501i"},
+        {"N", {265, 249}, "DoCoMo/1.0/N501i"},
+        {nullptr, {225, 225}, "DoCoMo/1.0/P501i"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model ? c.model : "default");
+        server.clearRequests();
+        const QString out = QStringLiteral("shot-%1.png").arg(QLatin1String(c.model ? c.model : "default"));
+        QStringList args = {QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out};
+        if (c.model)
+            args << QStringLiteral("--model") << QLatin1String(c.model);
+        const Outcome result = run(args);
+        ASSERT_TRUE(result.finished);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+
+        const QImage shot(path(out));
+        ASSERT_FALSE(shot.isNull()) << "no PNG at " << out.toStdString();
+        EXPECT_EQ(shot.size(), c.size);
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 64;
+        EXPECT_GT(dark, shot.width() * 20) << "the page's dark bar is not on the picture";
+        EXPECT_GT(shot.width() * shot.height() - dark, shot.width() * 20) << "nothing but dark";
+
+        // The converted page is left where the window leaves it.
+        QFile work(path(QStringLiteral("work.htm")));
+        ASSERT_TRUE(work.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(work.readAll().contains(server.url(QStringLiteral("/i/next.html")).toUtf8()));
+
+        ASSERT_FALSE(userAgents().isEmpty());
+        for (const QByteArray& agent : userAgents())
+            EXPECT_EQ(agent.toStdString(), c.userAgent.toStdString());
+    }
+}
+
+TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
+{
+    QString refused;
+    {
+        TestHttpServer stopped;
+        ASSERT_TRUE(stopped.listen());
+        refused = stopped.url(QStringLiteral("/page.html"));
+    }
+    const QString page = server.url(QStringLiteral("/i/index.html"));
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const QString out = QStringLiteral("out.png");
+    const Case cases[] = {
+        {"refused connection", {refused, QStringLiteral("-o"), out}, 1, "connection refused"},
+        {"missing local file", {path(QStringLiteral("nothere.html")), QStringLiteral("-o"), out}, 1, "not found"},
+        {"no output file", {page}, 2, "no output file given"},
+        {"unknown option", {page, QStringLiteral("-o"), out, QStringLiteral("--zoom")}, 2, "unknown option --zoom"},
+        {"unknown model", {page, QStringLiteral("-o"), out, QStringLiteral("--model"), QStringLiteral("X")}, 2,
+         "unknown model X"},
+        {"no address", {QStringLiteral("-o"), out}, 2, "no ADDRESS given"},
+        {"output in a missing directory", {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")}, 1,
+         "cannot write missing/out.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome result = run(QStringList{QStringLiteral("shot")} + c.args);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        const QList<QByteArray> lines = result.err.trimmed().split('\n');
+        // Option errors print the usage first; the reason is the last line.
+        if (c.exitCode != 2) {
+            EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
+        }
+        EXPECT_TRUE(lines.last().startsWith("orvane shot: ")) << result.err.toStdString();
+        EXPECT_TRUE(lines.last().contains(c.says)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(out)));
+        EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+    }
+}
+
+TEST_F(CommandLine, ConvertFetchesWithTheChosenModelsIdentity)
+{
+    const struct {
+        QStringList model;
+        QByteArray userAgent;
+    } cases[] = {
+        {{}, "DoCoMo/1.0/P501i"},
+        {{QStringLiteral("--model"), QStringLiteral("D")}, "DoCoMo/1.0/D501i"},
+        {{QStringLiteral("--model"), QStringLiteral("n")}, "DoCoMo/1.0/N501i"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userAgent.toStdString());
+        server.clearRequests();
+        const Outcome result = run(QStringList{QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm")} + c.model
+            + QStringList{server.url(QStringLiteral("/i/index.html"))});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        ASSERT_EQ(userAgents().size(), 1);
+        EXPECT_EQ(userAgents().first().toStdString(), c.userAgent.toStdString());
+    }
+    const Outcome bad = run({QStringLiteral("convert"), QStringLiteral("--model"), QStringLiteral("Q"), QStringLiteral("x.html")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.trimmed().endsWith("orvane convert: unknown model Q (use D, P or N)")) << bad.err.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
