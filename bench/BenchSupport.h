@@ -1,0 +1,293 @@
+#pragma once
+// Shared by the page-cycle benchmark and the plain-view program it is
+// compared with: the same page, the same "painted" test, the same waiting,
+// the same statistics and the same memory reading, so that the two sides
+// differ only in what they measure.
+
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace bench {
+
+// Headless web engine, as the tests run it. Must come before QApplication.
+inline void prepareHeadless()
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// ---------------------------------------------------------------- the page
+
+// A portal page in Shift-JIS: title, logo, weather with emoji (raw F8 9F /
+// F8 A0 / F9 80 and &#NNNNN; references), twelve access-key links per block,
+// a search form. Blocks repeat (addresses and emoji vary) up to `target` bytes.
+// `variant` shows at the top of the screen, so that two variants paint
+// differently and one cannot pass for the other.
+inline QByteArray portalPage(std::size_t target, char variant)
+{
+    static const char* const kTitle = "\x82\xA8\x82\xB5\x82\xE7\x82\xB9\x83|\x81[\x83^\x83\x8B"; // おしらせポータル
+    static const char* const kWeather = "\x8D\xA1\x93\xFA\x82\xCC\x93V\x8B" "C";                    // 今日の天気
+    static const char* const kTokyo = "\x93\x8C\x8B\x9E \x90\xB0\x82\xEA";                           // 東京 晴れ
+    static const char* const kOsaka = "\x91\xE5\x8D\xE3 \x93\xDC\x82\xE8";                           // 大阪 曇り
+    static const char* const kNews = "\x83j\x83\x85\x81[\x83X";                                      // ニュース
+    static const char* const kMore = "\x82\xE0\x82\xC1\x82\xC6\x8C\xA9\x82\xE9";                     // もっと見る
+    static const char* const kKeys = "1234567890*#";
+    std::string head = std::string("<html>\r\n<head>\r\n<title>") + kTitle
+        + "</title>\r\n</head>\r\n<body>\r\n<center><img src=\"img/logo.gif\"><br>" + kTitle + " "
+        + std::string(6, variant) + "</center>\r\n<hr>\r\n";
+    const std::string tail = "<hr>\r\n<form action=\"search.html\" method=\"get\"><input type=\"text\" name=\"q\">"
+                             "<input type=\"submit\" value=\"go\"></form>\r\n</body>\r\n</html>\r\n";
+    std::string page = head;
+    for (int n = 0;; ++n) {
+        std::string block;
+        block += kWeather;
+        block += "<br>\r\n&#" + std::to_string(63647 + n % 4) + ";" + kTokyo + "<br>\r\n";
+        block += kOsaka;
+        block += (n % 2) ? "\xF8\xA0" : "\xF8\x9F";
+        block += "<br>\r\n<hr>\r\n";
+        for (int k = 0; k < 12; ++k) {
+            if (k < 10)
+                block += "&#" + std::to_string(63879 + k) + ";";
+            block += "<a href=\"news" + std::to_string(n * 12 + k) + ".html\" accesskey=\"" + kKeys[k] + "\">" + kNews
+                + std::to_string(n * 12 + k) + "</a><br>\r\n";
+        }
+        block += kMore;
+        block += "\xF9\x80<br>\r\n";
+        if (n > 0 && page.size() + block.size() + tail.size() > target)
+            break;
+        page += block;
+    }
+    page += tail;
+    return QByteArray::fromStdString(page);
+}
+
+// Emoji codes the page above uses, for the pictures in the work folder's gif/.
+inline std::vector<int> portalEmojiCodes()
+{
+    std::vector<int> codes = {63647, 63648, 63649, 63650, 0xF89F, 0xF8A0, 0xF980};
+    for (int k = 0; k < 10; ++k)
+        codes.push_back(63879 + k);
+    return codes;
+}
+
+// The site both sides load: the portal page at two sizes, each in two
+// variants taken in turn (A, B at 5 KB; C, D at 100 KB), and its logo.
+inline char pageVariant(int kilobytes, int run)
+{
+    return char((kilobytes == 5 ? 'A' : 'C') + run % 2);
+}
+
+inline QString pagePath(int kilobytes, int run)
+{
+    return QStringLiteral("/i/portal%1k%2.html").arg(kilobytes).arg(QLatin1Char(pageVariant(kilobytes, run)));
+}
+
+inline void serveSite(orvane::test::TestHttpServer& server)
+{
+    using orvane::test::TestHttpServer;
+    TestHttpServer::Response page;
+    page.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    for (int kilobytes : {5, 100})
+        for (int run : {0, 1}) {
+            page.body = portalPage(std::size_t(kilobytes) * 1024, pageVariant(kilobytes, run));
+            server.setRoute(pagePath(kilobytes, run), page);
+        }
+    QFile logo(QStringLiteral(ORVANE_SAMPLE_DIR "/img/logo.gif"));
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    if (logo.open(QIODevice::ReadOnly))
+        gif.body = logo.readAll();
+    server.setRoute(QStringLiteral("/i/img/logo.gif"), gif);
+}
+
+// ------------------------------------------------------------- painted test
+
+// The grab shows text, i.e. enough dark pixels. A blank (white) view has none.
+inline bool showsText(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark > 50;
+}
+
+// Painted with the new page: text on screen, and not the picture the
+// previous page left (the two variants differ at the top).
+class PaintedTest {
+public:
+    bool operator()(QWidget* view)
+    {
+        m_shot = view->grab().toImage();
+        return showsText(m_shot) && m_shot != m_previous;
+    }
+    // Called once the page counts as painted.
+    void keep() { m_previous = m_shot; }
+    // Why the last grab did not count, for a failure report.
+    std::string state() const
+    {
+        return std::string(showsText(m_shot) ? "text" : "no text") + (m_shot == m_previous ? ", same as before" : ", new");
+    }
+
+private:
+    QImage m_shot;
+    QImage m_previous;
+};
+
+// Runs the event loop until `done` holds, checking it every millisecond.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(1);
+    bool ok = false;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            ok = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    tick.start();
+    loop.exec();
+    return ok;
+}
+
+// ---------------------------------------------------------------- statistics
+
+struct Stats {
+    double median = 0, p10 = 0, p90 = 0, min = 0, max = 0;
+    int n = 0;
+};
+
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const double at = p * double(v.size() - 1);
+    const std::size_t lo = std::size_t(at);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
+}
+
+inline Stats stats(const std::vector<double>& v)
+{
+    Stats s;
+    s.n = int(v.size());
+    if (v.empty())
+        return s;
+    s.median = percentile(v, 0.5);
+    s.p10 = percentile(v, 0.1);
+    s.p90 = percentile(v, 0.9);
+    s.min = *std::min_element(v.begin(), v.end());
+    s.max = *std::max_element(v.begin(), v.end());
+    return s;
+}
+
+// One machine-readable line per figure, read by run_all.sh:
+//   RESULT <name> median p10 p90 min max n
+inline void printResult(const char* name, const std::vector<double>& v)
+{
+    const Stats s = stats(v);
+    std::printf("RESULT %s %.2f %.2f %.2f %.2f %.2f %d\n", name, s.median, s.p10, s.p90, s.min, s.max, s.n);
+    std::fflush(stdout);
+}
+
+inline void printValue(const char* name, double value)
+{
+    std::printf("RESULT %s %.2f %.2f %.2f %.2f %.2f 1\n", name, value, value, value, value, value);
+    std::fflush(stdout);
+}
+
+// -------------------------------------------------------------------- memory
+
+struct TreeMemory {
+    double rssMiB = 0; // sum of VmRSS now
+    double hwmMiB = 0; // sum of each process's own peak (VmHWM)
+    int processes = 0;
+};
+
+inline long statusKiB(const std::string& pid, const char* key)
+{
+    std::ifstream in("/proc/" + pid + "/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return 0;
+}
+
+// This process and every process below it (the web engine's zygote,
+// renderers and utility processes are children or grandchildren).
+inline TreeMemory treeMemory()
+{
+    std::map<long, long> parentOf;
+    if (QDir proc(QStringLiteral("/proc")); proc.exists()) {
+        for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            const long pid = name.toLong(&numeric);
+            if (!numeric)
+                continue;
+            std::ifstream in("/proc/" + name.toStdString() + "/stat");
+            std::string stat;
+            std::getline(in, stat);
+            const auto close = stat.rfind(')'); // the command name may hold spaces
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 2));
+            char state;
+            long ppid = 0;
+            rest >> state >> ppid;
+            parentOf[pid] = ppid;
+        }
+    }
+    std::set<long> tree = {long(getpid())};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, ppid] : parentOf)
+            if (tree.count(ppid) && !tree.count(pid))
+                grew = tree.insert(pid).second;
+    }
+    TreeMemory m;
+    for (long pid : tree) {
+        const std::string p = std::to_string(pid);
+        m.rssMiB += double(statusKiB(p, "VmRSS")) / 1024.0;
+        m.hwmMiB += double(statusKiB(p, "VmHWM")) / 1024.0;
+        ++m.processes;
+    }
+    return m;
+}
+
+} // namespace bench

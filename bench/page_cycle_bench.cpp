@@ -1,0 +1,256 @@
+// The page cycle in the real main window, headless: from Navigate of an
+// address to the converted page painted on the screen. The page comes from a
+// local HTTP server this program starts; plain_view.cpp does the same with a
+// plain web view so that run_all.sh can put the two side by side.
+//
+//   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--gif]   timed cycles, 5 KB and 100 KB
+//   orvane_bench_cycle --memory[=A:B]                      tree memory after A and B cycles
+//
+// Painted: loadFinished(ok) of the work file, then the first grab of the view
+// that shows text and differs from the previous page's (pages alternate
+// between two variants that differ at the top, so the old page cannot pass
+// for the new). The cycles follow each other as a user's pages do: the
+// screen goes from one converted page to the next address.
+// The re-arm second is not timed: the cycle is re-armed by calling
+// Timer2_Timer() directly before each run.
+
+#include "BenchSupport.h"
+
+#include "app/Global.h"
+#include "app/JapaneseFont.h"
+#include "handset/FrmMain.h"
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/WebBrowser.h"
+#include "support/TestHttpServer.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <cstring>
+
+using orvane::test::TestHttpServer;
+
+namespace {
+
+struct Args {
+    int runs = 50;
+    int warmup = 3;
+    bool trace = false;
+    bool gif = false;
+    int memoryFirst = 0; // 0: timed mode
+    int memorySecond = 0;
+};
+
+Args parse(const QStringList& args)
+{
+    Args a;
+    for (const QString& arg : args.mid(1)) {
+        if (arg.startsWith(QLatin1String("--runs=")))
+            a.runs = arg.mid(7).toInt();
+        else if (arg.startsWith(QLatin1String("--warmup=")))
+            a.warmup = arg.mid(9).toInt();
+        else if (arg == QLatin1String("--trace"))
+            a.trace = true;
+        else if (arg == QLatin1String("--gif"))
+            a.gif = true;
+        else if (arg == QLatin1String("--memory"))
+            a.memoryFirst = 20, a.memorySecond = 200;
+        else if (arg.startsWith(QLatin1String("--memory="))) {
+            const QStringList ab = arg.mid(9).split(QLatin1Char(':'));
+            a.memoryFirst = ab.value(0).toInt();
+            a.memorySecond = ab.value(1).toInt();
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(arg));
+            std::exit(2);
+        }
+    }
+    return a;
+}
+
+// Step times of one cycle, in ms from Navigate; -1 when not seen.
+struct Trace {
+    double before = -1, viewRequest = -1, fetchRequest = -1, fetched = -1, shown = -1, workStarted = -1,
+           workLoaded = -1, painted = -1;
+};
+
+class CycleBench {
+public:
+    CycleBench(FrmMain& window, TestHttpServer& server)
+        : m_window(window)
+        , m_server(server)
+    {
+        QWebEngineView* view = m_window.browser()->view();
+        QObject::connect(view, &QWebEngineView::loadFinished, [this, view](bool ok) {
+            if (ok && view->url().isLocalFile()) {
+                m_workLoaded = true;
+                m_trace.workLoaded = ms();
+                m_trace.workStarted = m_lastStarted;
+            }
+        });
+        // The view emits loadStarted once per burst of loading: the hidden
+        // navigation starts it and the work file rides on it.
+        QObject::connect(view, &QWebEngineView::loadStarted, [this] { m_lastStarted = ms(); });
+        QObject::connect(m_window.browser(), &WebBrowser::BeforeNavigate2, [this](const QString&) {
+            if (m_trace.before < 0)
+                m_trace.before = ms();
+        });
+        QObject::connect(m_window.cycle->Inet, &orvane::PageFetcher::finished, [this] { m_trace.fetched = ms(); });
+        QObject::connect(m_window.cycle, &PageCycle::pageShown, [this](bool ok) {
+            m_trace.shown = ms();
+            m_failed = m_failed || !ok;
+        });
+        QObject::connect(&m_server, &TestHttpServer::requestReceived, [this](const TestHttpServer::Request& r) {
+            if (!r.path.startsWith("/i/portal"))
+                return;
+            // The view's own navigation says what it fetches for; our fetch does not.
+            if (r.hasHeader("Sec-Fetch-Mode"))
+                m_trace.viewRequest = ms();
+            else
+                m_trace.fetchRequest = ms();
+        });
+    }
+
+    // One timed cycle; returns ms from Navigate to painted, -1 on failure.
+    double run(const QString& url)
+    {
+        m_window.cycle->Timer2_Timer(); // the re-arm, without its second
+        m_trace = Trace{};
+        m_lastStarted = -1;
+        m_workLoaded = false;
+        m_failed = false;
+        QWebEngineView* view = m_window.browser()->view();
+        m_clock.start();
+        m_window.browser()->Navigate(url);
+        const bool ok = bench::spinUntil([&] { return m_workLoaded && m_painted(view); });
+        m_painted.keep();
+        m_trace.painted = ms();
+        if (!ok || m_failed) {
+            // What the page holds, against what the screen shows.
+            QString text;
+            bool got = false;
+            view->page()->toPlainText([&](const QString& t) { text = t, got = true; });
+            bench::spinUntil([&] { return got; }, 2000);
+            std::fprintf(stderr, "cycle failed for %s: work file loaded %d, failure page %d, screen %s, view at %s,"
+                                 " page starts %s\n",
+                qPrintable(url), m_workLoaded, m_failed, m_painted.state().c_str(), qPrintable(view->url().toString()),
+                qPrintable(text.left(16).simplified()));
+            return -1;
+        }
+        return m_trace.painted;
+    }
+
+    const Trace& trace() const { return m_trace; }
+
+private:
+    double ms() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+
+    FrmMain& m_window;
+    TestHttpServer& m_server;
+    QElapsedTimer m_clock;
+    Trace m_trace;
+    bool m_workLoaded = false;
+    double m_lastStarted = -1;
+    bench::PaintedTest m_painted;
+    bool m_failed = false;
+};
+
+void printTrace(const char* name, const std::vector<Trace>& traces)
+{
+    const auto column = [&](double Trace::*field) {
+        std::vector<double> v;
+        for (const Trace& t : traces)
+            if (t.*field >= 0)
+                v.push_back(t.*field);
+        return bench::stats(v).median;
+    };
+    std::printf("TRACE %s median ms from Navigate: BeforeNavigate2 %.1f | view request %.1f | our fetch request %.1f"
+                " | fetched %.1f | pageShown %.1f | view loadStarted %.1f | work file loadFinished %.1f | painted %.1f\n",
+        name, column(&Trace::before), column(&Trace::viewRequest), column(&Trace::fetchRequest),
+        column(&Trace::fetched), column(&Trace::shown), column(&Trace::workStarted), column(&Trace::workLoaded),
+        column(&Trace::painted));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bench::prepareHeadless();
+    EmojiPictures::registerScheme(); // as main() does
+    QApplication app(argc, argv);
+    JapaneseFont::useAsApplicationFont();
+    const Args args = parse(app.arguments());
+
+    // A scratch working folder and settings store. gif/ is left empty as
+    // tools/run.sh makes it (the emoji are drawn by the program) unless
+    // --gif fills it with pictures.
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkpath(QStringLiteral("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("settings")));
+    QDir::setCurrent(scratch.path());
+    QDir().mkdir(QStringLiteral("gif"));
+    if (args.gif)
+        for (int code : bench::portalEmojiCodes())
+            QFile::copy(QStringLiteral(ORVANE_SAMPLE_DIR "/img/logo.gif"), QStringLiteral("gif/%1.gif").arg(code));
+
+    TestHttpServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    bench::serveSite(server);
+
+    Global = GlobalState{};
+    FrmMain window;
+    window.Form_Load();
+    window.show();
+    CycleBench bench(window, server);
+    const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
+    const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
+
+    if (args.memoryFirst > 0) {
+        int failures = 0;
+        for (int i = 0; i < args.memorySecond; ++i) {
+            if (bench.run(small(i)) < 0)
+                ++failures; // reported; the page still went through the pipeline
+            if (i + 1 == args.memoryFirst || i + 1 == args.memorySecond) {
+                const bench::TreeMemory m = bench::treeMemory();
+                const std::string at = std::to_string(i + 1);
+                bench::printValue(("mem_rss_" + at).c_str(), m.rssMiB);
+                bench::printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
+                bench::printValue(("mem_procs_" + at).c_str(), m.processes);
+            }
+        }
+        std::printf("FAILURES memory %d\n", failures);
+        return 0;
+    }
+
+    for (int i = 0; i < args.warmup; ++i) {
+        bench.run(small(i));
+        bench.run(large(i));
+    }
+    // The screen's size once laid out, for the plain view to match.
+    std::printf("SCREEN %dx%d\n", window.browser()->view()->width(), window.browser()->view()->height());
+    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
+        std::vector<double> times;
+        int failures = 0;
+        std::vector<Trace> traces;
+        for (int i = 0; i < args.runs; ++i) {
+            const double t = bench.run(server.url(bench::pagePath(kilobytes, i)));
+            if (t < 0) {
+                ++failures; // reported, left out of the figures
+                continue;
+            }
+            times.push_back(t);
+            traces.push_back(bench.trace());
+        }
+        bench::printResult(name, times);
+        std::printf("FAILURES %s %d\n", name, failures);
+        if (args.trace)
+            printTrace(name, traces);
+    }
+    return 0;
+}

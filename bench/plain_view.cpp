@@ -1,0 +1,175 @@
+// The peer orvane is measured against: a plain web view, its own window of
+// the handset screen's size, loading the page directly by its address. Same
+// server, page, painted test and statistics as page_cycle_bench.cpp.
+//
+//   plain_view [--size=WxH] [--runs=N] [--warmup=N]   timed loads, 5 KB and 100 KB
+//   plain_view [--size=WxH] --memory[=A:B]            tree memory after A and B loads
+//   plain_view [--size=WxH] --startup                 prints "READY <epoch seconds>" once shown, quits
+//
+// Painted: loadFinished(ok) of the address, then the first grab of the view
+// that shows text and differs from the previous page's, as in
+// page_cycle_bench.cpp; each load follows the previous page directly.
+
+#include "BenchSupport.h"
+
+#include "support/TestHttpServer.h"
+
+#include <QWebEngineView>
+#include <QWindow>
+
+using orvane::test::TestHttpServer;
+
+namespace {
+
+struct Args {
+    QSize size{225, 328};
+    int runs = 50;
+    int warmup = 3;
+    bool startup = false;
+    int memoryFirst = 0;
+    int memorySecond = 0;
+};
+
+Args parse(const QStringList& args)
+{
+    Args a;
+    for (const QString& arg : args.mid(1)) {
+        if (arg.startsWith(QLatin1String("--size="))) {
+            const QStringList wh = arg.mid(7).split(QLatin1Char('x'));
+            a.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        } else if (arg.startsWith(QLatin1String("--runs=")))
+            a.runs = arg.mid(7).toInt();
+        else if (arg.startsWith(QLatin1String("--warmup=")))
+            a.warmup = arg.mid(9).toInt();
+        else if (arg == QLatin1String("--startup"))
+            a.startup = true;
+        else if (arg == QLatin1String("--memory"))
+            a.memoryFirst = 20, a.memorySecond = 200;
+        else if (arg.startsWith(QLatin1String("--memory="))) {
+            const QStringList ab = arg.mid(9).split(QLatin1Char(':'));
+            a.memoryFirst = ab.value(0).toInt();
+            a.memorySecond = ab.value(1).toInt();
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(arg));
+            std::exit(2);
+        }
+    }
+    return a;
+}
+
+double epochSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+class LoadBench {
+public:
+    explicit LoadBench(QWebEngineView& view)
+        : m_view(view)
+    {
+        QObject::connect(&m_view, &QWebEngineView::loadFinished, [this](bool ok) {
+            if (ok && m_view.url() == m_target)
+                m_loaded = true;
+        });
+    }
+
+    double run(const QString& url)
+    {
+        m_target = QUrl(url);
+        m_loaded = false;
+        QElapsedTimer clock;
+        clock.start();
+        m_view.load(m_target);
+        const bool ok = bench::spinUntil([&] { return m_loaded && m_painted(&m_view); });
+        m_painted.keep();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        if (!ok) {
+            std::fprintf(stderr, "load failed for %s\n", qPrintable(url));
+            return -1;
+        }
+        return elapsed;
+    }
+
+private:
+
+    QWebEngineView& m_view;
+    QUrl m_target;
+    bool m_loaded = false;
+    bench::PaintedTest m_painted;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bench::prepareHeadless();
+    QApplication app(argc, argv);
+    const Args args = parse(app.arguments());
+
+    QWebEngineView view;
+    (void)view.page(); // created now, as orvane creates its page with the window
+    view.resize(args.size);
+    view.show();
+
+    if (args.startup) {
+        // Ready: the window is exposed and the event loop has turned once.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!view.windowHandle() || !view.windowHandle()->isExposed())
+                return;
+            poll.stop();
+            std::printf("READY %.6f\n", epochSeconds());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        poll.start(0);
+        return app.exec();
+    }
+
+    TestHttpServer server;
+    if (!server.listen()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    bench::serveSite(server);
+    LoadBench bench(view);
+    const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
+    const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
+
+    if (args.memoryFirst > 0) {
+        int failures = 0;
+        for (int i = 0; i < args.memorySecond; ++i) {
+            if (bench.run(small(i)) < 0)
+                ++failures; // reported; the page still went through the pipeline
+            if (i + 1 == args.memoryFirst || i + 1 == args.memorySecond) {
+                const bench::TreeMemory m = bench::treeMemory();
+                const std::string at = std::to_string(i + 1);
+                bench::printValue(("mem_rss_" + at).c_str(), m.rssMiB);
+                bench::printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
+                bench::printValue(("mem_procs_" + at).c_str(), m.processes);
+            }
+        }
+        std::printf("FAILURES memory %d\n", failures);
+        return 0;
+    }
+
+    for (int i = 0; i < args.warmup; ++i) {
+        bench.run(small(i));
+        bench.run(large(i));
+    }
+    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
+        std::vector<double> times;
+        int failures = 0;
+        for (int i = 0; i < args.runs; ++i) {
+            const double t = bench.run(server.url(bench::pagePath(kilobytes, i)));
+            if (t < 0) {
+                ++failures; // reported, left out of the figures
+                continue;
+            }
+            times.push_back(t);
+        }
+        bench::printResult(name, times);
+        std::printf("FAILURES %s %d\n", name, failures);
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# orvane against a plain web view loading the same page directly: page cycle
+# (5 KB and 100 KB), start-up and memory, printed as one table. Build first:
+#   cmake --build build -j2 --target orvane orvane_bench_cycle plain_view
+# Environment: BUILD_DIR (default build), RUNS (timed cycles per size, 50),
+# STARTUPS (launches per side, 10), KEEP_LOGS=1 keeps the programs' output.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+runs=${RUNS:-50}
+startups=${STARTUPS:-10}
+ours=$build/bench/orvane_bench_cycle
+peer=$build/bench/plain_view
+app=$build/src/orvane
+for exe in "$ours" "$peer" "$app"; do
+  [ -x "$exe" ] || { echo "missing $exe: build it first (see bench/README.md)" >&2; exit 1; }
+done
+
+# Headless, as the tests run the web engine.
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_CHROMIUM_FLAGS=${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+logs=$(mktemp -d)
+cleanup() { [ "${KEEP_LOGS:-}" = 1 ] && echo "logs kept in $logs" >&2 || rm -rf "$logs"; }
+trap cleanup EXIT
+
+step() { echo "[$(date +%T)] $*" >&2; }
+
+# --- page cycle: each program starts its own server on 127.0.0.1
+step "page cycle, orvane ($runs runs per size)"
+"$ours" --runs="$runs" --trace >"$logs/ours_cycle" 2>"$logs/ours_cycle.err" || echo "orvane_bench_cycle failed" >&2
+size=$(awk '$1 == "SCREEN" { print $2 }' "$logs/ours_cycle")
+size=${size:-225x225}
+step "page cycle, plain view at $size"
+"$peer" --size="$size" --runs="$runs" >"$logs/peer_cycle" 2>"$logs/peer_cycle.err" || echo "plain_view failed" >&2
+
+# --- start-up: separate processes, each in a scratch folder and settings store
+launch() { # side -> ms from launch to READY
+  local side=$1 scratch t0 out ready
+  scratch=$(mktemp -d)
+  t0=$EPOCHREALTIME
+  if [ "$side" = ours ]; then
+    out=$(cd "$scratch" && XDG_CONFIG_HOME=$scratch ORVANE_BENCH_READY=1 "$app" 2>/dev/null || true)
+  else
+    out=$(cd "$scratch" && XDG_CONFIG_HOME=$scratch "$peer" --size="$size" --startup 2>/dev/null || true)
+  fi
+  rm -rf "$scratch"
+  ready=$(awk '$1 == "READY" { print $2 }' <<<"$out")
+  [ -n "$ready" ] || { echo "no READY line from $side" >&2; return 1; }
+  awk -v a="$t0" -v b="$ready" 'BEGIN { printf "%.2f\n", (b - a) * 1000 }'
+}
+step "start-up, $startups launches per side (alternating, after one untimed launch each)"
+launch ours >/dev/null
+launch peer >/dev/null
+: >"$logs/ours_start"
+: >"$logs/peer_start"
+for ((i = 0; i < startups; i++)); do
+  launch ours >>"$logs/ours_start"
+  launch peer >>"$logs/peer_start"
+done
+
+# --- memory: 200 cycles / loads, readings after 20 and 200
+step "memory, orvane (200 cycles)"
+"$ours" --memory >"$logs/ours_mem" 2>"$logs/ours_mem.err" || echo "orvane_bench_cycle --memory failed" >&2
+step "memory, plain view (200 loads)"
+"$peer" --size="$size" --memory >"$logs/peer_mem" 2>"$logs/peer_mem.err" || echo "plain_view --memory failed" >&2
+
+# --- the table
+summarise() { # file of numbers -> "median p10 p90"
+  sort -g "$1" | awk '{ v[NR] = $1 }
+    function pct(p,  at, lo) { at = p * (NR - 1) + 1; lo = int(at); return v[lo] + (lo < NR ? (v[lo + 1] - v[lo]) * (at - lo) : 0) }
+    END { printf "%.2f %.2f %.2f\n", pct(0.5), pct(0.1), pct(0.9) }'
+}
+result() { # file name -> "median p10 p90"
+  awk -v n="$2" '$1 == "RESULT" && $2 == n { print $3, $4, $5 }' "$1"
+}
+
+{
+  echo "figure ours peer goal"
+  for size_name in 5KB 100KB; do
+    echo "cycle_${size_name}_ms|$(result "$logs/ours_cycle" "cycle_$size_name")|$(result "$logs/peer_cycle" "cycle_$size_name")|1.5"
+  done
+  echo "startup_ms|$(summarise "$logs/ours_start")|$(summarise "$logs/peer_start")|1.2"
+  for key in hwm_20 rss_20 rss_200 procs_20; do
+    o=$(result "$logs/ours_mem" "mem_$key" | cut -d' ' -f1)
+    p=$(result "$logs/peer_mem" "mem_$key" | cut -d' ' -f1)
+    goal=-
+    [ "$key" = hwm_20 ] && goal=1.2
+    echo "mem_${key}|$o|$p|$goal"
+  done
+  og=$(awk '$2 == "mem_rss_20" { a = $3 } $2 == "mem_rss_200" { b = $3 } END { printf "%.1f", (b - a) / a * 100 }' "$logs/ours_mem")
+  pg=$(awk '$2 == "mem_rss_20" { a = $3 } $2 == "mem_rss_200" { b = $3 } END { printf "%.1f", (b - a) / a * 100 }' "$logs/peer_mem")
+  echo "growth_20_200_pct|$og|$pg|<10%"
+} >"$logs/rows"
+
+echo
+echo "orvane vs plain web view ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "times in ms: median [p10 p90]; memory in MiB summed over the process tree"
+printf '%-20s %-26s %-26s %-7s %s\n' figure ours peer ratio goal
+tail -n +2 "$logs/rows" | while IFS='|' read -r name o p goal; do
+  om=${o%% *}; pm=${p%% *}
+  ratio=$(awk -v a="$om" -v b="$pm" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+  fmt() { set -- $1; if [ $# -ge 3 ]; then printf '%s [%s %s]' "$1" "$2" "$3"; else printf '%s' "$1"; fi; }
+  verdict=""
+  case $goal in
+    1.5|1.2) verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'); goal="<= ${goal}x" ;;
+    "<10%") verdict=$(awk -v x="$om" 'BEGIN { print (x < 10) ? "met" : "MISSED" }'); ratio=- ;;
+  esac
+  printf '%-20s %-26s %-26s %-7s %s %s\n' "$name" "$(fmt "$o")" "$(fmt "$p")" "$ratio" "$goal" "$verdict"
+done
+echo
+echo "mem_hwm_20: sum of each process's peak (VmHWM) after 20 pages; mem_rss_N: sum of VmRSS after N pages"
+cat "$logs/ours_cycle" "$logs/ours_mem" | grep -h '^FAILURES' | sed 's/^/orvane: /' || true
+cat "$logs/peer_cycle" "$logs/peer_mem" | grep -h '^FAILURES' | sed 's/^/plain view: /' || true
+grep -h 'failed' "$logs"/*.err | sed 's/^/  /' || true
+grep '^TRACE' "$logs/ours_cycle" || true
