@@ -24,6 +24,8 @@
 #include "pipeline/WebBrowser.h"
 #include "support/TestHttpServer.h"
 
+#include <memory>
+#include <optional>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -128,10 +130,11 @@ public:
         m_trace.painted = ms();
         if (!ok || m_failed) {
             // What the page holds, against what the screen shows.
-            QString text;
-            bool got = false;
-            view->page()->toPlainText([&](const QString& t) { text = t, got = true; });
-            bench::spinUntil([&] { return got; }, 2000);
+            // Shared state: the answer may come after the wait gave up.
+            auto answer = std::make_shared<std::optional<QString>>();
+            view->page()->toPlainText([answer](const QString& t) { *answer = t; });
+            bench::spinUntil([&] { return answer->has_value(); }, 2000);
+            const QString text = answer->value_or(QString());
             std::fprintf(stderr, "cycle failed for %s: work file loaded %d, failure page %d, screen %s, view at %s,"
                                  " page starts %s\n",
                 qPrintable(url), m_workLoaded, m_failed, m_painted.state().c_str(), qPrintable(view->url().toString()),

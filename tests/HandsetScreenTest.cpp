@@ -61,21 +61,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QString plainText(QWebEnginePage* page)
 {
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString& t) { text = t; done = true; });
-    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
-    return text;
+    return orvane::test::pageText(page, kPageWait);
 }
 
 // Runs beside the page's own (disabled) scripts.
 QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { result = v; done = true; });
-    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
-    return result;
+    return orvane::test::evaluateInPage(page, script, kPageWait);
 }
 
 bool isColourful(QRgb pixel)

@@ -54,11 +54,7 @@ QByteArray readWorkFile()
 
 QString plainText(QWebEnginePage* page)
 {
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString& t) { text = t; done = true; });
-    (void)QTest::qWaitFor([&] { return done; }, kPageWait);
-    return text;
+    return orvane::test::pageText(page, kPageWait);
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <memory>
+#include <optional>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -47,6 +52,25 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// The page's text and the value of a script run beside the page's own
+// (disabled) scripts. The answer may come after the wait gives up, even as
+// the page is destroyed: it lands in shared state, never in a dead frame.
+inline QString pageText(QWebEnginePage* page, int timeoutMs)
+{
+    auto answer = std::make_shared<std::optional<QString>>();
+    page->toPlainText([answer](const QString& text) { *answer = text; });
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
+    return answer->value_or(QString());
+}
+
+inline QVariant evaluateInPage(QWebEnginePage* page, const QString& script, int timeoutMs)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& v) { *answer = v; });
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
+    return answer->value_or(QVariant());
+}
 
 } // namespace orvane::test
 
