@@ -5,7 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
+# The core library on its own under the sanitizers, in build-fuzz/ (clang):
+# its unit tests, the kept fuzz inputs, then each fuzz target for 20 s. A
+# failure here fails the run, after the main tests have had their say.
+sanitized=0
+{ bash tools/fuzz.sh --build && ctest --test-dir build-fuzz --output-on-failure --timeout 600; } || sanitized=$?
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 ctest --test-dir build --output-on-failure --timeout 600
+exit "$sanitized"
