@@ -1,6 +1,9 @@
 // Bookmark file reader on any bytes: what it reads can be written and read
 // back unchanged, with no URL twice and none blank.
 
+#define FUZZ_TARGET_NAME "bookmark"
+#include "FuzzCheck.h"
+
 #include "bookmarks/BookmarkFormat.h"
 
 #include <cstdint>
@@ -9,22 +12,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "bookmark invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond))                                                                                                   \
-            fail(#cond);                                                                                               \
-    } while (0)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,9 +5,13 @@
 // applied one after the other say, the references and raw emoji read
 // literally, pass by pass.
 
+#define FUZZ_TARGET_NAME "converter"
+#include "FuzzCheck.h"
+
 #include "pipeline/PageConverter.h"
 #include "pipeline/ShiftJis.h"
 #include "pipeline/UrlBases.h"
+#include "support/LiteralRules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,68 +23,7 @@
 #include <vector>
 
 using namespace orvane;
-
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "converter invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond))                                                                                                   \
-            fail(#cond);                                                                                               \
-    } while (0)
-
-std::vector<std::size_t> boundaries(const std::string& s)
-{
-    std::vector<std::size_t> offs;
-    for (std::size_t i = 0; i < s.size(); i += sjis::charLength(s, i))
-        offs.push_back(i);
-    offs.push_back(s.size());
-    return offs;
-}
-
-// The reference and raw-emoji rules read literally: take the first "&#",
-// rebuild the whole fragment, start again; then the raw emoji.
-std::string literalRewrite(std::string f)
-{
-    if (f.find_first_of("&\xF8\xF9") == std::string::npos)
-        return f;
-    for (;;) {
-        const auto offs = boundaries(f);
-        const std::size_t n = offs.size() - 1;
-        const auto ch = [&](std::size_t k) { return std::string_view(f).substr(offs[k], offs[k + 1] - offs[k]); };
-        std::size_t p = n;
-        for (std::size_t k = 0; k + 1 < n; ++k)
-            if (ch(k) == "&" && ch(k + 1) == "#") {
-                p = k;
-                break;
-            }
-        if (p == n)
-            break;
-        const auto at = [&](std::size_t k) { return offs[std::min(k, n)]; };
-        std::string before = f.substr(0, offs[p]);
-        const std::string code = f.substr(at(p + 2), at(p + 7) - at(p + 2));
-        std::string after = (p + 7 < n && ch(p + 7) == ";") ? f.substr(at(p + 8)) : f.substr(at(p + 7));
-        if (n == 7 || n == 8)
-            before.clear(), after.clear();
-        f = before + "<img src='gif/" + code + ".gif'>" + after;
-    }
-    std::string out;
-    const auto offs = boundaries(f);
-    for (std::size_t k = 0; k + 1 < offs.size(); ++k) {
-        const std::string c = f.substr(offs[k], offs[k + 1] - offs[k]);
-        const unsigned code =
-            c.size() == 2 ? static_cast<unsigned char>(c[0]) * 256u + static_cast<unsigned char>(c[1]) : 0;
-        out += (code >= 0xF840 && code <= 0xF9B0) ? "<img src='gif/" + std::to_string(code) + ".gif'>" : c;
-    }
-    return out;
-}
-
-} // namespace
+using orvane::test::literalRewrite;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

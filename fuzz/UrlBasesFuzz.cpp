@@ -2,6 +2,9 @@
 // two slashes or more, and always end with "/", the base directory inside
 // the site root.
 
+#define FUZZ_TARGET_NAME "URL bases"
+#include "FuzzCheck.h"
+
 #include "pipeline/UrlBases.h"
 
 #include <algorithm>
@@ -10,22 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "URL bases invariant broken: %s\n", what);
-    std::abort();
-}
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond))                                                                                                   \
-            fail(#cond);                                                                                               \
-    } while (0)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
