@@ -1,6 +1,7 @@
 // Runs the built "orvane convert" as a child process, the way scripts use it.
 
 #include "pipeline/PageConverter.h"
+#include "support/ChildProcess.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ namespace {
 const QByteArray kNews("\x83\x6A\x83\x85\x81\x5B\x83\x58");
 const QByteArray kBody(orvane::kBodyReplacement.data(), qsizetype(orvane::kBodyReplacement.size()));
 
-struct Outcome {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+struct Outcome : orvane::test::ChildOutcome {
 
     // Lines of standard error without the final newline.
     QList<QByteArray> errLines() const
@@ -67,35 +64,12 @@ protected:
     // running meanwhile, so a TestHttpServer in this thread can answer it.
     Outcome convert(const QStringList& args, const QByteArray* input = nullptr)
     {
-        Outcome run;
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                loop.quit();
-        });
-        // Only so that a stuck child cannot hang the suite.
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-
-        process.start(QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("convert")} + args);
-        if (input) {
-            process.write(*input);
-            process.closeWriteChannel();
-        }
-        loop.exec();
-
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
+        const orvane::test::ChildOutcome child = orvane::test::runChild(
+            QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("convert")} + args, dir.path(), input, 30000);
+        if (child.hung)
             ADD_FAILURE() << "orvane convert did not finish";
-            return run;
-        }
-        run.finished = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
+        Outcome run;
+        static_cast<orvane::test::ChildOutcome&>(run) = child;
         return run;
     }
 

@@ -2,6 +2,7 @@
 // processes against a local server: the picture of each model's screen, the
 // identity sent, and the failures.
 
+#include "support/ChildProcess.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,7 @@ using orvane::test::TestHttpServer;
 
 namespace {
 
-struct Outcome {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = orvane::test::ChildOutcome;
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -46,28 +42,9 @@ protected:
     // loop keeps serving.
     Outcome run(const QStringList& args)
     {
-        Outcome result;
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only so that a stuck child cannot hang the suite
-        process.start(QStringLiteral(ORVANE_EXE), args);
-        loop.exec();
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
+        const Outcome result = orvane::test::runChild(QStringLiteral(ORVANE_EXE), args, dir.path(), nullptr, 60000);
+        if (result.hung)
             ADD_FAILURE() << "orvane did not finish: " << args.join(QLatin1Char(' ')).toStdString();
-            return result;
-        }
-        result.finished = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
         return result;
     }
 

@@ -1,0 +1,54 @@
+#pragma once
+// Runs a built program as a child process while this thread's event loop
+// keeps turning, so a TestHttpServer in the same thread can answer it.
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+namespace orvane::test {
+
+struct ChildOutcome {
+    bool finished = false; // ended normally (not killed, not failed to start)
+    bool hung = false;     // still running at the limit, then killed
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ChildOutcome runChild(const QString& program, const QStringList& args, const QString& workingDir,
+    const QByteArray* input = nullptr, int limitMs = 60000)
+{
+    ChildOutcome result;
+    QProcess process;
+    process.setWorkingDirectory(workingDir);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    // Only so that a stuck child cannot hang the suite.
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    process.start(program, args);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        result.hung = true;
+        return result;
+    }
+    result.finished = process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace orvane::test
