@@ -1,0 +1,384 @@
+// Things going wrong around the real view: servers that break off, hang,
+// loop or send too much or nonsense, a bookmark save killed half-way, and a
+// working directory nothing can be written to. Each ends with a page on the
+// screen and the next navigation handled as usual.
+
+#include "app/Global.h"
+#include "bookmarks/BookmarkStore.h"
+#include "bookmarks/FrmList.h"
+#include "handset/AddressBar.h"
+#include "handset/FrmMain.h"
+#include "pipeline/NavigationPage.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/PageFetcher.h"
+#include "pipeline/ShiftJisCodec.h"
+#include "pipeline/UrlBases.h"
+#include "pipeline/WebBrowser.h"
+#include "support/BookmarkSaverLists.h"
+#include "support/GuiTest.h"
+#include "support/TestHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include <memory>
+
+using orvane::test::Sandbox;
+using orvane::test::TestHttpServer;
+
+namespace {
+
+constexpr int kPageWait = 20000; // generous: a loaded shared machine
+constexpr int kHugeWait = 120000;
+constexpr int kSaverEntries = 3000;
+
+QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+TestHttpServer::Response page(const QByteArray& body, int status = 200)
+{
+    TestHttpServer::Response r;
+    r.status = status;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray readWorkFile()
+{
+    return readFile(QDir::current().filePath(QStringLiteral("work.htm")));
+}
+
+// What the converter makes of a page fetched from this address.
+QByteArray convertedFrom(const QString& url, const QByteArray& body)
+{
+    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
+    if (!bases)
+        return {};
+    orvane::PageState state;
+    state.SiteRoot = bases->SiteRoot;
+    state.BaseDir = bases->BaseDir;
+    return QByteArray::fromStdString(orvane::ConvertPageText(std::string_view(body.constData(), size_t(body.size())), state));
+}
+
+// Fifty megabytes of Japanese text in lines, ending in a marker.
+QByteArray hugeSjisPage()
+{
+    // "日本語のページ" in Shift-JIS.
+    const QByteArray line = QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x79\x81\x5b\x83\x57") + " 0123456789<br>\r\n";
+    QByteArray body = "<html><head><title>huge</title></head><body>\r\n";
+    body.reserve(50 * 1024 * 1024 + 1024);
+    while (body.size() < 50 * 1024 * 1024)
+        body += line;
+    body += "END-OF-HUGE-PAGE</body></html>";
+    return body;
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QRandomGenerator generator(20240611); // the same bytes every run
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
+
+bool canWriteIn(const QString& dir)
+{
+    QFile probe(QDir(dir).filePath(QStringLiteral(".write-probe")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+// Makes a directory unwritable for this process for as long as it lives.
+// Permissions do that for an ordinary user; root ignores them, so then the
+// directory is made immutable (ext4 and most local file systems can).
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const QString& path)
+        : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (!canWriteIn(path)) {
+            m_how = QStringLiteral("permissions");
+            return;
+        }
+        restorePermissions();
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0) {
+            m_immutable = true;
+            if (!canWriteIn(path)) {
+                m_how = QStringLiteral("immutable attribute");
+                return;
+            }
+            release();
+            m_why = QStringLiteral("the immutable attribute did not stop writes");
+            return;
+        }
+        m_why = QStringLiteral("permissions do not bind this user and chattr +i failed (not allowed, or the file system has no such attribute)");
+    }
+    ~ReadOnlyDirectory() { release(); }
+
+    bool active() const { return !m_how.isEmpty(); }
+    QString why() const { return m_why; }
+
+    void release()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        m_immutable = false;
+        restorePermissions();
+        m_how.clear();
+    }
+
+private:
+    void restorePermissions() { QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+    QString m_path;
+    QString m_how;
+    QString m_why;
+    bool m_immutable = false;
+};
+
+QList<QMessageBox*> visibleMessages()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+} // namespace
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void brokenServersEndOnAPageAndTheNextOneWorks_data();
+    void brokenServersEndOnAPageAndTheNextOneWorks();
+    void killedBookmarkSaveLeavesOneWholeList();
+    void readOnlyWorkingDirectory();
+
+private:
+    void showAndWait(const QString& url, bool ok = true);
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void FaultsTest::init()
+{
+    Global = GlobalState{};
+    m_sandbox = std::make_unique<Sandbox>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_server->setRoute(QStringLiteral("/next.html"), page(sjisPage("next", "<a href=\"a.html\">next page</a>")));
+    m_window = std::make_unique<FrmMain>();
+    m_window->Form_Load();
+    m_window->show();
+}
+
+void FaultsTest::cleanup()
+{
+    FrmList::closeInstance();
+    for (QMessageBox* box : visibleMessages())
+        box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    m_server.reset();
+    m_sandbox.reset();
+}
+
+void FaultsTest::showAndWait(const QString& url, bool ok)
+{
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QCOMPARE(shown.first().first().toBool(), ok);
+    QVERIFY(!m_window->browser()->isHidden());
+}
+
+void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("converted"); // or the error page, saying why
+    QTest::addColumn<QString>("why");
+    QTest::newRow("connection closed in the middle of the body") << "cut" << false << "closed";
+    QTest::newRow("server that never answers") << "silent" << false << "timed out";
+    QTest::newRow("redirect to itself") << "loop" << false << "redirect";
+    QTest::newRow("50 MB of Shift-JIS text") << "huge" << true << "";
+    QTest::newRow("random bytes") << "noise" << true << "";
+    QTest::newRow("status 500 with a page") << "500" << true << "";
+}
+
+void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, converted);
+    QFETCH(QString, why);
+
+    const QString path = QStringLiteral("/") + fault;
+    const QString url = m_server->url(path);
+    QByteArray body;
+    TestHttpServer::Response response;
+    int wait = kPageWait;
+    if (fault == QLatin1String("cut")) {
+        response = page(sjisPage("cut", QByteArray(64 * 1024, 'x')));
+        response.closeMidBody = true;
+    } else if (fault == QLatin1String("silent")) {
+        response.neverAnswer = true;
+        m_window->cycle->Inet->setTimeout(300);
+    } else if (fault == QLatin1String("loop")) {
+        response.redirectTo = url;
+    } else if (fault == QLatin1String("huge")) {
+        static const QByteArray huge = hugeSjisPage();
+        body = huge;
+        response = page(body);
+        wait = kHugeWait;
+    } else if (fault == QLatin1String("noise")) {
+        body = randomBytes(256 * 1024);
+        response = page(body);
+    } else {
+        body = sjisPage("trouble", "<a href=\"retry.html\" accesskey=\"1\">\x82\xe0\x82\xa4\x88\xea\x93\x78</a> server trouble");
+        response = page(body, 500);
+    }
+    m_server->setRoute(path, response);
+
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    m_window->browser()->Navigate(url);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, wait);
+    QCOMPARE(shown.first().first().toBool(), converted);
+    QVERIFY(!m_window->browser()->isHidden());
+    QCOMPARE(Global.CurrentUrl, url);
+
+    if (converted) {
+        const QByteArray work = readWorkFile();
+        if (fault == QLatin1String("huge")) {
+            QVERIFY2(work.size() > 50 * 1024 * 1024, qPrintable(QString::number(work.size())));
+            QVERIFY(work.endsWith("END-OF-HUGE-PAGE</body></html>"));
+        }
+        QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 50 MB in the log
+        // Shown until the re-arm tick; skip the second's wait.
+        QCOMPARE(Global.WatchNavigate, short(0));
+        m_window->cycle->Timer2_Timer();
+    } else {
+        QVERIFY2(m_window->cycle->failureDetail().contains(why), qPrintable(m_window->cycle->failureDetail()));
+        QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_window->browser()->page(), kPageWait).contains(url), kPageWait);
+    }
+    QCOMPARE(Global.WatchNavigate, short(1));
+
+    // The next navigation is intercepted and converted as usual.
+    const QString next = m_server->url(QStringLiteral("/next.html"));
+    showAndWait(next);
+    QCOMPARE(Global.CurrentUrl, next);
+    QCOMPARE(readWorkFile(), convertedFrom(next, sjisPage("next", "<a href=\"a.html\">next page</a>")));
+    QCOMPARE(shown.count(), 2); // the fault's own page came once, then this one
+}
+
+void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
+{
+    // The two files as a save writes them.
+    QByteArray a;
+    QByteArray b;
+    {
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir().mkdir(m_sandbox->filePath(QStringLiteral("reference"))));
+        QVERIFY(QDir::setCurrent(m_sandbox->filePath(QStringLiteral("reference"))));
+        QVERIFY(BookMarkSave(orvane::test::saverList('A', kSaverEntries)));
+        a = readFile(BookmarkStore::filePath());
+        QVERIFY(BookMarkSave(orvane::test::saverList('B', kSaverEntries)));
+        b = readFile(BookmarkStore::filePath());
+        QVERIFY(QDir::setCurrent(here));
+    }
+    QVERIFY(a.size() > 100000 && b.size() > 100000 && a.size() != b.size());
+
+    int sawA = 0;
+    int sawB = 0;
+    for (int round = 0; round < 10; ++round) {
+        const QString dir = m_sandbox->filePath(QStringLiteral("round%1").arg(round));
+        QVERIFY(QDir().mkdir(dir));
+        QProcess saver;
+        saver.setWorkingDirectory(dir);
+        saver.setProcessChannelMode(QProcess::SeparateChannels);
+        saver.start(QStringLiteral(ORVANE_BOOKMARK_SAVER), {QString::number(kSaverEntries)});
+        QVERIFY2(saver.waitForStarted(kPageWait), qPrintable(saver.errorString()));
+        while (!saver.canReadLine() && saver.state() == QProcess::Running)
+            saver.waitForReadyRead(kPageWait);
+        QCOMPARE(saver.readLine().trimmed(), QByteArray("saving"));
+        // Kill it at a different point of its loop each time; the loop does
+        // nothing but save, so the kill lands inside a save.
+        QTest::qWait(20 + round * 37);
+        saver.kill();
+        QVERIFY(saver.waitForFinished(kPageWait));
+        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+        const QByteArray left = readFile(QDir(dir).filePath(QStringLiteral("bookmark.dat")));
+        QVERIFY2(left == a || left == b,
+            qPrintable(QStringLiteral("round %1: %2 bytes, neither list (%3 or %4)").arg(round).arg(left.size()).arg(a.size()).arg(b.size())));
+        (left == a ? sawA : sawB) += 1;
+    }
+    qInfo("after the kills: list A %d times, list B %d times", sawA, sawB);
+}
+
+void FaultsTest::readOnlyWorkingDirectory()
+{
+    ReadOnlyDirectory readOnly(m_sandbox->path());
+    if (!readOnly.active())
+        QSKIP(qPrintable(QStringLiteral("cannot make a directory read-only here: %1").arg(readOnly.why())));
+
+    // The page is fetched but cannot be written: the error page says so.
+    const QString url = m_server->url(QStringLiteral("/next.html"));
+    showAndWait(url, false);
+    QVERIFY2(m_window->cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_window->cycle->failureDetail()));
+    QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_window->browser()->page(), kPageWait).contains(QStringLiteral("作業ファイル")), kPageWait);
+    QVERIFY(!QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work.htm"))));
+    QCOMPARE(Global.WatchNavigate, short(1));
+
+    // A bookmark save says it could not save and keeps the list as it was.
+    FrmList* list = FrmList::open(m_window.get());
+    QVERIFY(visibleMessages().isEmpty()); // no file to read is no error
+    m_window->GrpToolbar->setAddressText(url);
+    list->CmdGet_Click();
+    const QList<QMessageBox*> messages = visibleMessages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first()->text().contains(QDir::toNativeSeparators(BookmarkStore::filePath())), qPrintable(messages.first()->text()));
+    QCOMPARE(list->entries().size(), 1);
+    QCOMPARE(list->entries().first().url, url);
+    QVERIFY(!QFileInfo::exists(BookmarkStore::filePath()));
+    messages.first()->close();
+    list->close();
+
+    // Still read-only: the same again, and nothing is stuck.
+    showAndWait(m_server->url(QStringLiteral("/next.html")), false);
+
+    // Writable again: pages and bookmarks work as before.
+    readOnly.release();
+    showAndWait(url);
+    QCOMPARE(readWorkFile(), convertedFrom(url, sjisPage("next", "<a href=\"a.html\">next page</a>")));
+    QVERIFY(BookMarkSave({{url, QStringLiteral("next")}}));
+    QCOMPARE(readFile(BookmarkStore::filePath()), (url + QStringLiteral(",next\r\n")).toLatin1());
+}
+
+ORVANE_GUI_TEST_MAIN(FaultsTest)
+#include "FaultsTest.moc"

@@ -1,0 +1,374 @@
+// Pages written to misbehave, served locally and put through the whole
+// pipeline into the real view: their scripts never run, they cannot pull
+// local files into themselves or out to a server, a "javascript:" bookmark
+// does nothing, and broken emoji references stay harmless pictures.
+
+#include "app/Global.h"
+#include "bookmarks/FrmList.h"
+#include "bookmarks/TreeList.h"
+#include "handset/FrmMain.h"
+#include "handset/Keypad.h"
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/NavigationPage.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/ShiftJisCodec.h"
+#include "pipeline/UrlBases.h"
+#include "pipeline/WebBrowser.h"
+#include "pipeline/WorkFile.h"
+#include "support/GuiTest.h"
+#include "support/TestHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+
+using orvane::test::Sandbox;
+using orvane::test::TestHttpServer;
+
+namespace {
+
+constexpr int kPageWait = 20000; // generous: a loaded shared machine
+// Long enough for anything a page set off to reach the server.
+constexpr int kSettleMs = 1500;
+
+TestHttpServer::Response page(const QByteArray& body)
+{
+    TestHttpServer::Response r;
+    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    r.body = body;
+    return r;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray readWorkFile()
+{
+    return readFile(orvane::workFilePath());
+}
+
+QByteArray convertedFrom(const QString& url, const QByteArray& body)
+{
+    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
+    if (!bases)
+        return {};
+    orvane::PageState state;
+    state.SiteRoot = bases->SiteRoot;
+    state.BaseDir = bases->BaseDir;
+    return QByteArray::fromStdString(orvane::ConvertPageText(std::string_view(body.constData(), size_t(body.size())), state));
+}
+
+// A picture any engine shows, whatever its name says.
+void writePicture(const QString& path)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY2(image.save(path, "PNG"), qPrintable(path));
+}
+
+} // namespace
+
+class HostilePagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void scriptsNeverRun();
+    void localFilesStayLocal();
+    void javascriptBookmarkRunsNothing();
+    void brokenEmojiReferencesStayHarmless();
+
+private:
+    QString url(const QString& path) const { return m_server->url(path); }
+    QByteArray port() const { return QByteArray::number(m_server->port()); }
+    void showAndWait(const std::function<void()>& action);
+    void showAndWait(const QString& address)
+    {
+        showAndWait([&] { m_window->browser()->Navigate(address); });
+    }
+    void rearm() { m_window->cycle->Timer2_Timer(); }
+    QString evaluate(const QString& script)
+    {
+        return orvane::test::evaluateInPage(m_window->browser()->page(), script, kPageWait).toString();
+    }
+    QStringList requestsOutside(const QStringList& paths) const;
+    void nextPageStillConverts();
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void HostilePagesTest::init()
+{
+    Global = GlobalState{};
+    m_sandbox = std::make_unique<Sandbox>();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_server->setRoute(QStringLiteral("/plain.html"), page("<html><body>plain page</body></html>"));
+    m_window = std::make_unique<FrmMain>();
+    m_window->Form_Load();
+    m_window->show();
+}
+
+void HostilePagesTest::cleanup()
+{
+    FrmList::closeInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    m_server.reset();
+    m_sandbox.reset();
+}
+
+void HostilePagesTest::showAndWait(const std::function<void()>& action)
+{
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    action();
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QCOMPARE(shown.first().first().toBool(), true);
+    // The work file itself, with everything in it, has been loaded.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile() && !loaded.isEmpty()
+            && loaded.last().first().toBool(), kPageWait);
+}
+
+// Every request the server saw for something other than these paths.
+QStringList HostilePagesTest::requestsOutside(const QStringList& paths) const
+{
+    QStringList stray;
+    for (const TestHttpServer::Request& r : m_server->requests()) {
+        if (!paths.contains(QString::fromUtf8(r.path)))
+            stray << QString::fromUtf8(r.method + ' ' + r.target);
+    }
+    return stray;
+}
+
+void HostilePagesTest::nextPageStillConverts()
+{
+    if (Global.WatchNavigate != 1)
+        rearm();
+    showAndWait(url(QStringLiteral("/plain.html")));
+    QCOMPARE(Global.CurrentUrl, url(QStringLiteral("/plain.html")));
+    QVERIFY(readWorkFile().contains("plain page"));
+}
+
+void HostilePagesTest::scriptsNeverRun()
+{
+    // Each way in marks the document and calls the server. (The converter
+    // drops pieces shorter than three characters, such as "'>": hence the
+    // iframe's title.) The handlers keep
+    // their beacon address as the first double-quoted value, which the
+    // converter leaves alone, so they reach the screen as written.
+    const QByteArray b = "http://127.0.0.1:" + port() + "/beacon-";
+    const QByteArray body = "<html><head><title>scripts</title>"
+                            "<script>document.documentElement.setAttribute('data-ran','script');"
+                            "new Image().src='" + b + "script-img';fetch('" + b + "script-fetch');"
+                            "location='" + b + "script-location';</script></head>"
+                            "<body onload='new Image().src=\"" + b + "onload\";document.documentElement.setAttribute(\"data-ran\",\"onload\")'>"
+                            "<p>hostile</p>"
+                            "<img src=x onerror='new Image().src=\"" + b + "onerror\";document.documentElement.setAttribute(\"data-ran\",\"onerror\")'>"
+                            "<iframe srcdoc='<script>new Image().src=\"" + b + "srcdoc\"</script>' title=s></iframe>"
+                            "<a href=\"javascript:document.documentElement.setAttribute('data-ran','link');location='" + b + "link'\">go</a>"
+                            "</body></html>";
+    m_server->setRoute(QStringLiteral("/scripts.html"), page(body));
+    showAndWait(url(QStringLiteral("/scripts.html")));
+
+    // The hostile parts are on the screen, not filtered out on the way.
+    const QByteArray work = readWorkFile();
+    QCOMPARE(work, convertedFrom(url(QStringLiteral("/scripts.html")), body));
+    for (const char* part : {"<script>", "onerror='new Image().src=\"http", "<iframe srcdoc=", "href=\"javascript:"})
+        QVERIFY2(work.contains(part), part);
+    QCOMPARE(evaluate(QStringLiteral("String(document.scripts.length)")), QStringLiteral("1"));
+    QCOMPARE(evaluate(QStringLiteral("String(document.querySelectorAll('a[href^=\"javascript:\"]').length)")), QStringLiteral("1"));
+    QVERIFY(m_window->GrpBtn->RadLink->isChecked());
+
+    // The select key on the "javascript:" link.
+    rearm();
+    m_window->GrpBtn->CmdDown->click();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.tagName : ''")),
+        QStringLiteral("A"), kPageWait);
+    m_window->GrpBtn->Cmdi->click();
+    QTest::qWait(kSettleMs);
+
+    const QStringList beacons = requestsOutside({QStringLiteral("/scripts.html"), QStringLiteral("/x")});
+    QVERIFY2(beacons.isEmpty(), qPrintable(beacons.join(QStringLiteral(", "))));
+    QCOMPARE(evaluate(QStringLiteral("String(document.documentElement.getAttribute('data-ran'))")), QStringLiteral("null"));
+    nextPageStillConverts();
+}
+
+void HostilePagesTest::localFilesStayLocal()
+{
+    // Files of our own that would show if they were let in: a text no server
+    // could guess, a page, a picture and a style sheet. And the machine's
+    // host name, which a page could only know by reading it.
+    const QByteArray secret = "orvane-secret-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const auto writeSecret = [&](const char* name, const QByteArray& bytes) {
+        QFile f(m_sandbox->filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeSecret("secret.txt", secret + "\n");
+    writeSecret("secret.html", "<html><body>" + secret + "</body></html>");
+    writeSecret("secret.css", "/* " + secret + " */ html { color: rgb(1, 2, 3) }");
+    writePicture(m_sandbox->filePath(QStringLiteral("secret.png")));
+    // The one kind of local file a page may show, to prove pictures load.
+    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif"))));
+    writePicture(m_sandbox->filePath(QStringLiteral("gif/63648.gif")));
+    const QByteArray hostname = readFile(QStringLiteral("/etc/hostname")).trimmed();
+    const auto local = [&](const char* name) {
+        return QUrl::fromLocalFile(m_sandbox->filePath(QString::fromLatin1(name))).toEncoded();
+    };
+
+    // Unquoted or single-quoted, so that the converter leaves each address
+    // as written, pointing at the local file.
+    const QByteArray body = "<html><head><title>files</title>"
+                            "<link rel=stylesheet href=file:///etc/passwd><link rel=stylesheet href='" + local("secret.css") + "'>"
+                            "</head><body>"
+                            "<iframe src=\"file:///etc/hostname\"></iframe>"
+                            "<iframe src='" + local("secret.txt") + "'></iframe>"
+                            "<iframe src='" + local("secret.html") + "'></iframe>"
+                            "<img src=file:///etc/hostname><img src='" + local("secret.png") + "'><img src='gif/63648.gif'>"
+                            "<object data='" + local("secret.html") + "'></object>"
+                            "<form action=\"http://127.0.0.1:" + port() + "/collect\" method=\"post\">"
+                            "<input type=hidden name=h value=kept><input type=submit value=send></form>"
+                            "</body></html>";
+    m_server->setRoute(QStringLiteral("/files.html"), page(body));
+    m_server->setRoute(QStringLiteral("/collect"), page("<html><body>collected</body></html>"));
+    showAndWait(url(QStringLiteral("/files.html")));
+    QCOMPARE(readWorkFile(), convertedFrom(url(QStringLiteral("/files.html")), body));
+
+    // The guard turns each of them away ...
+    const QString work = orvane::workFilePath();
+    for (const QByteArray& address : {QByteArray("file:///etc/hostname"), QByteArray("file:///etc/passwd"), local("secret.txt"),
+             local("secret.html"), local("secret.css"), local("secret.png")})
+        QVERIFY2(EmojiPictures::screen(QUrl::fromEncoded(address), false, work).kind == EmojiPictures::Verdict::Block,
+            address.constData());
+
+    // ... and nothing of them arrived in the page.
+    const QString loaded = evaluate(QStringLiteral(
+        "(function () {"
+        "  var out = [];"
+        "  document.querySelectorAll('iframe, object').forEach(function (f) {"
+        "    var d = null; try { d = f.contentDocument; } catch (e) {}"
+        "    out.push(f.tagName + ':' + (d && d.documentElement ? d.documentElement.textContent : ''));"
+        "  });"
+        "  document.querySelectorAll('img').forEach(function (i) { out.push('IMG:' + i.naturalWidth); });"
+        "  out.push('COLOR:' + getComputedStyle(document.documentElement).color);"
+        "  return out.join('|');"
+        "})()"));
+    QVERIFY2(!loaded.contains(QString::fromLatin1(secret)), qPrintable(loaded));
+    QVERIFY2(loaded.startsWith(QStringLiteral("IFRAME:|IFRAME:|IFRAME:|OBJECT:|IMG:0|IMG:0|IMG:4|COLOR:")), qPrintable(loaded));
+    QVERIFY2(!loaded.endsWith(QStringLiteral("rgb(1, 2, 3)")), qPrintable(loaded));
+
+    // The form goes to the server with what it holds and nothing else.
+    rearm();
+    m_window->GrpBtn->RadLink->click();
+    m_window->GrpBtn->CmdDown->click();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.type : ''")),
+        QStringLiteral("submit"), kPageWait);
+    showAndWait([&] { m_window->GrpBtn->Cmdi->click(); });
+    QCOMPARE(Global.CurrentUrl, url(QStringLiteral("/collect")));
+    QTest::qWait(kSettleMs);
+
+    for (const TestHttpServer::Request& r : m_server->requests()) {
+        const QByteArray seen = r.target + '\n' + r.body;
+        QVERIFY2(!seen.contains(secret), seen.constData());
+        if (hostname.size() >= 2)
+            QVERIFY2(!seen.contains(hostname), seen.constData());
+        if (r.method == "POST")
+            QCOMPARE(r.body, QByteArray("h=kept"));
+    }
+    const QStringList stray = requestsOutside({QStringLiteral("/files.html"), QStringLiteral("/collect")});
+    QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QStringLiteral(", "))));
+    nextPageStillConverts();
+}
+
+void HostilePagesTest::javascriptBookmarkRunsNothing()
+{
+    // A page on the screen that a "javascript:" address would run in.
+    showAndWait(url(QStringLiteral("/plain.html")));
+    rearm();
+
+    const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port() + "/beacon-bookmark',Go\r\n"
+                                 "javascript:void(document.documentElement.id='ran'),Mark\r\n";
+    {
+        QFile f(m_sandbox->filePath(QStringLiteral("bookmark.dat")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bookmarks);
+    }
+    FrmList* list = FrmList::open(m_window.get());
+    QCOMPARE(list->TreeView->nodeCount(), 2);
+    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    for (int position = 1; position <= 2; ++position) {
+        list->TreeView_NodeClick(position);
+        QVERIFY(Global.SelectedNode.url.startsWith(QStringLiteral("javascript:")));
+        list->TreeView_DblClick();
+        QTest::qWait(kSettleMs);
+        QVERIFY(!m_window->browser()->isHidden());
+        // Whatever came of it (nothing, or the error page for an address it
+        // cannot fetch), the document was not touched.
+        QVERIFY(evaluate(QStringLiteral("document.documentElement.id")) != QStringLiteral("ran"));
+    }
+    for (const QVariantList& each : shown)
+        QCOMPARE(each.first().toBool(), false); // never shown as a page
+    list->close();
+
+    const QStringList stray = requestsOutside({QStringLiteral("/plain.html")});
+    QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QStringLiteral(", "))));
+    nextPageStillConverts();
+}
+
+void HostilePagesTest::brokenEmojiReferencesStayHarmless()
+{
+    // Pictures wherever a broken reference could point, outside the emoji
+    // names: shown only if the guard let them through.
+    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif/etc"))));
+    for (const char* name : {"...gif", "12.gif", "gif/.gif", "gif/\">.gif", "gif/etc/.gif", "gif/'.gif"})
+        writePicture(m_sandbox->filePath(QString::fromLatin1(name)));
+
+    const QByteArray body = "<html><head><title>emoji</title></head><body>"
+                            "A&#'><imB C&#\"><scD E&#../..F G&#'/../H I&#\"/../J K&#../12L M&#/etc/N "
+                            "O&#'\"'\"'P Q&#63647;R"
+                            "</body></html>";
+    m_server->setRoute(QStringLiteral("/emoji.html"), page(body));
+    showAndWait(url(QStringLiteral("/emoji.html")));
+
+    // Exactly the converter's output, and only the page itself was asked for.
+    QCOMPARE(readWorkFile(), convertedFrom(url(QStringLiteral("/emoji.html")), body));
+    const QStringList stray = requestsOutside({QStringLiteral("/emoji.html")});
+    QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QStringLiteral(", "))));
+
+    // Nothing that acts; the valid emoji drawn; no other picture shown.
+    QCOMPARE(evaluate(QStringLiteral(
+                 "String(document.querySelectorAll('script, iframe, frame, object, embed, link, form, base, meta, style, svg').length)")),
+        QStringLiteral("0"));
+    const QString emoji = QUrl::fromLocalFile(m_sandbox->filePath(QStringLiteral("gif/63647.gif"))).toString();
+    const QString shownPictures = QStringLiteral(
+        "Array.prototype.filter.call(document.images, function (i) { return i.complete && i.naturalWidth > 0; })"
+        ".map(function (i) { return i.src; }).join('|')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(shownPictures), emoji, kPageWait);
+    const QString sources = evaluate(QStringLiteral(
+        "Array.prototype.map.call(document.images, function (i) { return i.src; }).join('|')"));
+    for (const QString& source : sources.split(QLatin1Char('|')))
+        QVERIFY2(QUrl(source).isLocalFile(), qPrintable(source));
+    QTest::qWait(kSettleMs);
+    QCOMPARE(evaluate(shownPictures), emoji);
+    QVERIFY(requestsOutside({QStringLiteral("/emoji.html")}).isEmpty());
+    nextPageStillConverts();
+}
+
+ORVANE_GUI_TEST_MAIN(HostilePagesTest)
+#include "HostilePagesTest.moc"
