@@ -49,6 +49,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_view(new QWebEngineView(this))
 {
     new EmojiPictures(m_profile, this);
+    // Our own fetch gets every page afresh anyway; an in-memory cache here
+    // would only grow with each page the view loads.
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     applySafeSettings(m_page->settings());
     m_view->setPage(m_page);
     auto* layout = new QVBoxLayout(this);
