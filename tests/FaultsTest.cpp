@@ -31,6 +31,7 @@
 #include <memory>
 
 using orvane::test::Sandbox;
+using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
 
 namespace {
@@ -44,24 +45,10 @@ QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
 }
 
-TestHttpServer::Response page(const QByteArray& body, int status = 200)
-{
-    TestHttpServer::Response r;
-    r.status = status;
-    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = body;
-    return r;
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray readWorkFile()
-{
-    return readFile(QDir::current().filePath(QStringLiteral("work.htm")));
 }
 
 // What the converter makes of a page fetched from this address.
@@ -193,7 +180,7 @@ void FaultsTest::init()
     m_sandbox = std::make_unique<Sandbox>();
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/next.html"), page(sjisPage("next", "<a href=\"a.html\">next page</a>")));
+    m_server->setRoute(QStringLiteral("/next.html"), TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
     m_window = std::make_unique<FrmMain>();
     m_window->Form_Load();
     m_window->show();
@@ -244,7 +231,7 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
     TestHttpServer::Response response;
     int wait = kPageWait;
     if (fault == QLatin1String("cut")) {
-        response = page(sjisPage("cut", QByteArray(64 * 1024, 'x')));
+        response = TestHttpServer::shiftJisPage(sjisPage("cut", QByteArray(64 * 1024, 'x')));
         response.closeMidBody = true;
     } else if (fault == QLatin1String("silent")) {
         response.neverAnswer = true;
@@ -254,14 +241,14 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
     } else if (fault == QLatin1String("huge")) {
         static const QByteArray huge = hugeSjisPage();
         body = huge;
-        response = page(body);
+        response = TestHttpServer::shiftJisPage(body);
         wait = kHugeWait;
     } else if (fault == QLatin1String("noise")) {
         body = randomBytes(256 * 1024);
-        response = page(body);
+        response = TestHttpServer::shiftJisPage(body);
     } else {
         body = sjisPage("trouble", "<a href=\"retry.html\" accesskey=\"1\">\x82\xe0\x82\xa4\x88\xea\x93\x78</a> server trouble");
-        response = page(body, 500);
+        response = TestHttpServer::shiftJisPage(body, 500);
     }
     m_server->setRoute(path, response);
 

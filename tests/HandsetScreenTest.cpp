@@ -36,15 +36,6 @@ namespace {
 
 constexpr int kPageWait = 15000; // generous: a loaded shared machine
 
-TestHttpServer::Response page(const QByteArray& body, int delayMs = 0)
-{
-    TestHttpServer::Response r;
-    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = body;
-    r.delayMs = delayMs;
-    return r;
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -274,7 +265,7 @@ void HandsetScreenTest::emojiShowOnTheScreen()
 void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
 {
     const QString who = m_server->url(QStringLiteral("/who.html"));
-    m_server->setRoute(QStringLiteral("/who.html"), page("<html><body>who</body></html>"));
+    m_server->setRoute(QStringLiteral("/who.html"), TestHttpServer::shiftJisPage("<html><body>who</body></html>"));
     // A stored model that is none of the three: the designed layout stays.
     SettingsStore::SaveSetting(SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
     m_window->Form_Load();

@@ -33,6 +33,7 @@
 #include <memory>
 
 using orvane::test::Sandbox;
+using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
 
 namespace {
@@ -41,23 +42,10 @@ constexpr int kPageWait = 20000; // generous: a loaded shared machine
 // Long enough for anything a page set off to reach the server.
 constexpr int kSettleMs = 1500;
 
-TestHttpServer::Response page(const QByteArray& body)
-{
-    TestHttpServer::Response r;
-    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = body;
-    return r;
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray readWorkFile()
-{
-    return readFile(orvane::workFilePath());
 }
 
 QByteArray convertedFrom(const QString& url, const QByteArray& body)
@@ -118,7 +106,7 @@ void HostilePagesTest::init()
     m_sandbox = std::make_unique<Sandbox>();
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/plain.html"), page("<html><body>plain page</body></html>"));
+    m_server->setRoute(QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
     m_window = std::make_unique<FrmMain>();
     m_window->Form_Load();
     m_window->show();
@@ -183,7 +171,7 @@ void HostilePagesTest::scriptsNeverRun()
                             "<iframe srcdoc='<script>new Image().src=\"" + b + "srcdoc\"</script>' title=s></iframe>"
                             "<a href=\"javascript:document.documentElement.setAttribute('data-ran','link');location='" + b + "link'\">go</a>"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/scripts.html"), page(body));
+    m_server->setRoute(QStringLiteral("/scripts.html"), TestHttpServer::shiftJisPage(body));
     showAndWait(url(QStringLiteral("/scripts.html")));
 
     // The hostile parts are on the screen, not filtered out on the way.
@@ -245,8 +233,8 @@ void HostilePagesTest::localFilesStayLocal()
                             "<form action=\"http://127.0.0.1:" + port() + "/collect\" method=\"post\">"
                             "<input type=hidden name=h value=kept><input type=submit value=send></form>"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/files.html"), page(body));
-    m_server->setRoute(QStringLiteral("/collect"), page("<html><body>collected</body></html>"));
+    m_server->setRoute(QStringLiteral("/files.html"), TestHttpServer::shiftJisPage(body));
+    m_server->setRoute(QStringLiteral("/collect"), TestHttpServer::shiftJisPage("<html><body>collected</body></html>"));
     showAndWait(url(QStringLiteral("/files.html")));
     QCOMPARE(readWorkFile(), convertedFrom(url(QStringLiteral("/files.html")), body));
 
@@ -343,7 +331,7 @@ void HostilePagesTest::brokenEmojiReferencesStayHarmless()
                             "A&#'><imB C&#\"><scD E&#../..F G&#'/../H I&#\"/../J K&#../12L M&#/etc/N "
                             "O&#'\"'\"'P Q&#63647;R"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/emoji.html"), page(body));
+    m_server->setRoute(QStringLiteral("/emoji.html"), TestHttpServer::shiftJisPage(body));
     showAndWait(url(QStringLiteral("/emoji.html")));
 
     // Exactly the converter's output, and only the page itself was asked for.

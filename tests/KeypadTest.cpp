@@ -38,10 +38,7 @@ public:
 
 TestHttpServer::Response page(const QByteArray& body)
 {
-    TestHttpServer::Response r;
-    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = "<html><body>" + body + "</body></html>";
-    return r;
+    return TestHttpServer::shiftJisPage("<html><body>" + body + "</body></html>");
 }
 
 } // namespace

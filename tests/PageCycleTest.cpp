@@ -26,6 +26,7 @@
 #include <memory>
 
 using orvane::test::Sandbox;
+using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
 
 namespace {
@@ -35,21 +36,6 @@ constexpr int kPageWait = 15000; // generous: a loaded shared machine
 QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
 {
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
-}
-
-TestHttpServer::Response page(const QByteArray& body, int delayMs = 0)
-{
-    TestHttpServer::Response r;
-    r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
-    r.body = body;
-    r.delayMs = delayMs;
-    return r;
-}
-
-QByteArray readWorkFile()
-{
-    QFile f(QDir::current().filePath(QStringLiteral("work.htm")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString plainText(QWebEnginePage* page)
@@ -90,9 +76,9 @@ void PageCycleTest::init()
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->listen());
     m_server->setRoute(QStringLiteral("/i/menu/index.html"),
-        page(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
-    m_server->setRoute(QStringLiteral("/news.html"), page(sjisPage("news", "plain text, no links")));
-    m_server->setRoute(QStringLiteral("/top.html"), page(sjisPage("top", "<a href=\"news.html\">n</a>")));
+        TestHttpServer::shiftJisPage(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
+    m_server->setRoute(QStringLiteral("/news.html"), TestHttpServer::shiftJisPage(sjisPage("news", "plain text, no links")));
+    m_server->setRoute(QStringLiteral("/top.html"), TestHttpServer::shiftJisPage(sjisPage("top", "<a href=\"news.html\">n</a>")));
     m_window = std::make_unique<FrmMain>();
     m_window->Form_Load();
     m_window->show();
@@ -151,7 +137,7 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
 
 void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
 {
-    m_server->setRoute(QStringLiteral("/slow.html"), page(sjisPage("slow", "slow"), 1500));
+    m_server->setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
     QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
     m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
@@ -251,7 +237,7 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
 
 void PageCycleTest::newerNavigationDuringAFetchWins()
 {
-    m_server->setRoute(QStringLiteral("/slow.html"), page(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 1500));
+    m_server->setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
     QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
     m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
@@ -286,7 +272,7 @@ void PageCycleTest::sampleSiteShowsOnTheScreen()
     // on a white screen. ORVANE_SCREENSHOT_DIR keeps pictures to look at.
     QFile index(QStringLiteral(ORVANE_SAMPLE_DIR "/index.html"));
     QVERIFY(index.open(QIODevice::ReadOnly));
-    m_server->setRoute(QStringLiteral("/index.html"), page(index.readAll()));
+    m_server->setRoute(QStringLiteral("/index.html"), TestHttpServer::shiftJisPage(index.readAll()));
     m_window->IDM_DF_Click();
     showAndWait(m_server->url(QStringLiteral("/index.html")));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);

@@ -4,10 +4,12 @@
 // scratch working directory with a scratch settings store.
 
 #include "app/JapaneseFont.h"
+#include "pipeline/WorkFile.h"
 #include "pipeline/EmojiPictures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,13 @@ inline QVariant evaluateInPage(QWebEnginePage* page, const QString& script, int 
     page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& v) { *answer = v; });
     (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
     return answer->value_or(QVariant());
+}
+
+// What the converter last wrote, as bytes.
+inline QByteArray readWorkFile()
+{
+    QFile file(orvane::workFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace orvane::test

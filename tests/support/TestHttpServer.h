@@ -48,6 +48,17 @@ public:
         bool hasHeader(const QByteArray& name) const;
     };
 
+    // A Shift-JIS HTML page, as i-mode servers sent them.
+    static Response shiftJisPage(const QByteArray& body, int status = 200, int delayMs = 0)
+    {
+        Response r;
+        r.status = status;
+        r.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+        r.body = body;
+        r.delayMs = delayMs;
+        return r;
+    }
+
     explicit TestHttpServer(QObject* parent = nullptr);
     ~TestHttpServer() override;
 
