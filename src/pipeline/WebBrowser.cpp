@@ -151,14 +151,6 @@ void WebBrowser::pressKey(PageKey key)
         QWebEngineScript::ApplicationWorld);
 }
 
-QWidget* WebBrowser::keyTarget() const
-{
-    QWidget* target = m_view;
-    while (target->focusProxy())
-        target = target->focusProxy();
-    return target;
-}
-
 void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
 {
     if (m_expectMessagePage && url.scheme() == QLatin1String("data")) {

@@ -34,8 +34,6 @@ public:
     enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, Follow };
     void pressKey(PageKey key);
 
-    // The widget that takes keyboard input for the page.
-    QWidget* keyTarget() const;
     // During BeforeNavigate2: whether the view is following a server's
     // redirect of a navigation already under way.
     bool navigationIsRedirect() const { return m_redirect; }
