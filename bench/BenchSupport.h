@@ -4,6 +4,7 @@
 // the same statistics and the same memory reading, so that the two sides
 // differ only in what they measure.
 
+#include "support/HeadlessWebEngine.h"
 #include "support/TestHttpServer.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,13 +38,7 @@ namespace bench {
 // Headless web engine, as the tests run it. Must come before QApplication.
 inline void prepareHeadless()
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    orvane::test::prepareWebEngineEnvironment();
 }
 
 // ---------------------------------------------------------------- the page
@@ -250,36 +247,39 @@ inline long statusKiB(const std::string& pid, const char* key)
 }
 
 // This process and every process below it (the web engine's zygote,
-// renderers and utility processes are children or grandchildren).
-inline TreeMemory treeMemory()
+// renderers and utility processes are children or grandchildren), parents
+// before their children.
+inline std::vector<long> processTree()
 {
     std::map<long, long> parentOf;
-    if (QDir proc(QStringLiteral("/proc")); proc.exists()) {
-        for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool numeric = false;
-            const long pid = name.toLong(&numeric);
-            if (!numeric)
-                continue;
-            std::ifstream in("/proc/" + name.toStdString() + "/stat");
-            std::string stat;
-            std::getline(in, stat);
-            const auto close = stat.rfind(')'); // the command name may hold spaces
-            if (close == std::string::npos)
-                continue;
-            std::istringstream rest(stat.substr(close + 2));
-            char state;
-            long ppid = 0;
-            rest >> state >> ppid;
-            parentOf[pid] = ppid;
-        }
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const long pid = name.toLong(&numeric);
+        if (!numeric)
+            continue;
+        std::ifstream in("/proc/" + name.toStdString() + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        const auto close = stat.rfind(')'); // the command name may hold spaces
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        parentOf[pid] = ppid;
     }
-    std::set<long> tree = {long(getpid())};
-    for (bool grew = true; grew;) {
-        grew = false;
+    std::vector<long> tree = {long(getpid())};
+    for (std::size_t k = 0; k < tree.size(); ++k)
         for (const auto& [pid, ppid] : parentOf)
-            if (tree.count(ppid) && !tree.count(pid))
-                grew = tree.insert(pid).second;
-    }
+            if (ppid == tree[k])
+                tree.push_back(pid);
+    return tree;
+}
+
+inline TreeMemory treeMemory()
+{
+    const std::vector<long> tree = processTree();
     TreeMemory m;
     for (long pid : tree) {
         const std::string p = std::to_string(pid);
@@ -288,6 +288,62 @@ inline TreeMemory treeMemory()
         ++m.processes;
     }
     return m;
+}
+
+// A scratch working folder and settings store for one run, with gif/ empty
+// as tools/run.sh leaves it (the emoji are drawn by the program).
+inline void useScratchPlace(const QTemporaryDir& scratch)
+{
+    QDir(scratch.path()).mkpath(QStringLiteral("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("settings")));
+    QDir::setCurrent(scratch.path());
+    QDir().mkdir(QStringLiteral("gif"));
+}
+
+// Loads `second` small pages one after the other and prints the memory of
+// the process tree after `first` and after `second` of them.
+inline void measureMemory(const std::function<double(const QString&)>& load,
+    const orvane::test::TestHttpServer& server, int first, int second)
+{
+    int failures = 0;
+    for (int i = 0; i < second; ++i) {
+        if (load(server.url(pagePath(5, i))) < 0)
+            ++failures; // reported; the page was loaded all the same
+        if (i + 1 == first || i + 1 == second) {
+            const TreeMemory m = treeMemory();
+            const std::string at = std::to_string(i + 1);
+            printValue(("mem_rss_" + at).c_str(), m.rssMiB);
+            printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
+            printValue(("mem_procs_" + at).c_str(), m.processes);
+        }
+    }
+    std::printf("FAILURES memory %d\n", failures);
+}
+
+// Times `runs` loads of each page size and prints the figures; `timed` hears
+// of every load that counted.
+inline void measureSizes(const std::function<double(const QString&)>& load,
+    const orvane::test::TestHttpServer& server, int runs, const std::function<void(const char*)>& timed = {},
+    const std::function<void(const char*)>& sizeDone = {})
+{
+    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
+        std::vector<double> times;
+        int failures = 0;
+        for (int i = 0; i < runs; ++i) {
+            const double t = load(server.url(pagePath(kilobytes, i)));
+            if (t < 0) {
+                ++failures; // reported, left out of the figures
+                continue;
+            }
+            times.push_back(t);
+            if (timed)
+                timed(name);
+        }
+        printResult(name, times);
+        std::printf("FAILURES %s %d\n", name, failures);
+        if (sizeDone)
+            sizeDone(name);
+    }
 }
 
 } // namespace bench

@@ -187,14 +187,9 @@ int main(int argc, char* argv[])
     JapaneseFont::useAsApplicationFont();
     const Args args = parse(app.arguments());
 
-    // A scratch working folder and settings store. gif/ is left empty as
-    // tools/run.sh makes it (the emoji are drawn by the program) unless
-    // --gif fills it with pictures.
+    // --gif puts pictures in gif/; by default the program draws the emoji.
     QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("settings")));
-    QDir::setCurrent(scratch.path());
-    QDir().mkdir(QStringLiteral("gif"));
+    bench::useScratchPlace(scratch);
     if (args.gif)
         for (int code : bench::portalEmojiCodes())
             QFile::copy(QStringLiteral(ORVANE_SAMPLE_DIR "/img/logo.gif"), QStringLiteral("gif/%1.gif").arg(code));
@@ -214,20 +209,9 @@ int main(int argc, char* argv[])
     const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
 
+    const auto load = [&](const QString& url) { return bench.run(url); };
     if (args.memoryFirst > 0) {
-        int failures = 0;
-        for (int i = 0; i < args.memorySecond; ++i) {
-            if (bench.run(small(i)) < 0)
-                ++failures; // reported; the page still went through the pipeline
-            if (i + 1 == args.memoryFirst || i + 1 == args.memorySecond) {
-                const bench::TreeMemory m = bench::treeMemory();
-                const std::string at = std::to_string(i + 1);
-                bench::printValue(("mem_rss_" + at).c_str(), m.rssMiB);
-                bench::printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
-                bench::printValue(("mem_procs_" + at).c_str(), m.processes);
-            }
-        }
-        std::printf("FAILURES memory %d\n", failures);
+        bench::measureMemory(load, server, args.memoryFirst, args.memorySecond);
         return 0;
     }
 
@@ -237,23 +221,12 @@ int main(int argc, char* argv[])
     }
     // The screen's size once laid out, for the plain view to match.
     std::printf("SCREEN %dx%d\n", window.browser()->view()->width(), window.browser()->view()->height());
-    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
-        std::vector<double> times;
-        int failures = 0;
-        std::vector<Trace> traces;
-        for (int i = 0; i < args.runs; ++i) {
-            const double t = bench.run(server.url(bench::pagePath(kilobytes, i)));
-            if (t < 0) {
-                ++failures; // reported, left out of the figures
-                continue;
-            }
-            times.push_back(t);
-            traces.push_back(bench.trace());
-        }
-        bench::printResult(name, times);
-        std::printf("FAILURES %s %d\n", name, failures);
-        if (args.trace)
-            printTrace(name, traces);
-    }
+    std::vector<Trace> traces;
+    bench::measureSizes(load, server, args.runs, [&](const char*) { traces.push_back(bench.trace()); },
+        [&](const char* name) {
+            if (args.trace)
+                printTrace(name, traces);
+            traces.clear();
+        });
     return 0;
 }

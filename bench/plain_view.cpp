@@ -136,20 +136,9 @@ int main(int argc, char* argv[])
     const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
 
+    const auto load = [&](const QString& url) { return bench.run(url); };
     if (args.memoryFirst > 0) {
-        int failures = 0;
-        for (int i = 0; i < args.memorySecond; ++i) {
-            if (bench.run(small(i)) < 0)
-                ++failures; // reported; the page still went through the pipeline
-            if (i + 1 == args.memoryFirst || i + 1 == args.memorySecond) {
-                const bench::TreeMemory m = bench::treeMemory();
-                const std::string at = std::to_string(i + 1);
-                bench::printValue(("mem_rss_" + at).c_str(), m.rssMiB);
-                bench::printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
-                bench::printValue(("mem_procs_" + at).c_str(), m.processes);
-            }
-        }
-        std::printf("FAILURES memory %d\n", failures);
+        bench::measureMemory(load, server, args.memoryFirst, args.memorySecond);
         return 0;
     }
 
@@ -157,19 +146,6 @@ int main(int argc, char* argv[])
         bench.run(small(i));
         bench.run(large(i));
     }
-    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
-        std::vector<double> times;
-        int failures = 0;
-        for (int i = 0; i < args.runs; ++i) {
-            const double t = bench.run(server.url(bench::pagePath(kilobytes, i)));
-            if (t < 0) {
-                ++failures; // reported, left out of the figures
-                continue;
-            }
-            times.push_back(t);
-        }
-        bench::printResult(name, times);
-        std::printf("FAILURES %s %d\n", name, failures);
-    }
+    bench::measureSizes(load, server, args.runs);
     return 0;
 }

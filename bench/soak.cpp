@@ -288,29 +288,7 @@ struct MemorySample {
 // below this one, named by the web engine's --type= (or its command name).
 std::string treeParts()
 {
-    std::map<long, long> parentOf;
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const long pid = name.toLong(&numeric);
-        if (!numeric)
-            continue;
-        std::ifstream in("/proc/" + name.toStdString() + "/stat");
-        std::string stat;
-        std::getline(in, stat);
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(close + 2));
-        char state;
-        long ppid = 0;
-        rest >> state >> ppid;
-        parentOf[pid] = ppid;
-    }
-    std::vector<long> tree = {long(getpid())};
-    for (std::size_t k = 0; k < tree.size(); ++k)
-        for (const auto& [pid, ppid] : parentOf)
-            if (ppid == tree[k])
-                tree.push_back(pid);
+    const std::vector<long> tree = bench::processTree();
     std::string out;
     for (long pid : tree) {
         const std::string p = std::to_string(pid);
@@ -343,13 +321,8 @@ int main(int argc, char* argv[])
     JapaneseFont::useAsApplicationFont();
     const Args args = parse(app.arguments());
 
-    // A scratch working folder and settings store, gif/ empty as tools/run.sh
-    // leaves it (the emoji are drawn by the program).
     QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("settings")));
-    QDir::setCurrent(scratch.path());
-    QDir().mkdir(QStringLiteral("gif"));
+    bench::useScratchPlace(scratch);
 
     TestHttpServer server;
     if (!server.listen()) {

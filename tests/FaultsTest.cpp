@@ -31,6 +31,8 @@
 #include <memory>
 
 using orvane::test::Sandbox;
+using orvane::test::convertedFrom;
+using orvane::test::readFile;
 using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
 
@@ -43,24 +45,6 @@ constexpr int kSaverEntries = 3000;
 QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
 {
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// What the converter makes of a page fetched from this address.
-QByteArray convertedFrom(const QString& url, const QByteArray& body)
-{
-    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
-    if (!bases)
-        return {};
-    orvane::PageState state;
-    state.SiteRoot = bases->SiteRoot;
-    state.BaseDir = bases->BaseDir;
-    return QByteArray::fromStdString(orvane::ConvertPageText(std::string_view(body.constData(), size_t(body.size())), state));
 }
 
 // Fifty megabytes of Japanese text in lines, ending in a marker.

@@ -33,6 +33,8 @@
 #include <memory>
 
 using orvane::test::Sandbox;
+using orvane::test::convertedFrom;
+using orvane::test::readFile;
 using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
 
@@ -41,23 +43,6 @@ namespace {
 constexpr int kPageWait = 20000; // generous: a loaded shared machine
 // Long enough for anything a page set off to reach the server.
 constexpr int kSettleMs = 1500;
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray convertedFrom(const QString& url, const QByteArray& body)
-{
-    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
-    if (!bases)
-        return {};
-    orvane::PageState state;
-    state.SiteRoot = bases->SiteRoot;
-    state.BaseDir = bases->BaseDir;
-    return QByteArray::fromStdString(orvane::ConvertPageText(std::string_view(body.constData(), size_t(body.size())), state));
-}
 
 // A picture any engine shows, whatever its name says.
 void writePicture(const QString& path)

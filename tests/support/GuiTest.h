@@ -3,7 +3,11 @@
 // GL context set before the application exists, and every test runs in a
 // scratch working directory with a scratch settings store.
 
+#include "HeadlessWebEngine.h"
 #include "app/JapaneseFont.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/ShiftJisCodec.h"
+#include "pipeline/UrlBases.h"
 #include "pipeline/WorkFile.h"
 #include "pipeline/EmojiPictures.h"
 
@@ -20,21 +24,8 @@
 #include <optional>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace orvane::test {
-
-inline void prepareWebEngineEnvironment()
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EmojiPictures::registerScheme();
-}
 
 // A working directory and settings store of its own for one test.
 class Sandbox {
@@ -74,11 +65,30 @@ inline QVariant evaluateInPage(QWebEnginePage* page, const QString& script, int 
     return answer->value_or(QVariant());
 }
 
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the converter makes of a page fetched from this address, on a fresh
+// state: the bytes the work file must hold.
+inline QByteArray convertedFrom(const QString& url, const QByteArray& body)
+{
+    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
+    if (!bases)
+        return {};
+    orvane::PageState state;
+    state.SiteRoot = bases->SiteRoot;
+    state.BaseDir = bases->BaseDir;
+    return QByteArray::fromStdString(
+        orvane::ConvertPageText(std::string_view(body.constData(), std::size_t(body.size())), state));
+}
+
 // What the converter last wrote, as bytes.
 inline QByteArray readWorkFile()
 {
-    QFile file(orvane::workFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(orvane::workFilePath());
 }
 
 } // namespace orvane::test
@@ -87,6 +97,7 @@ inline QByteArray readWorkFile()
     int main(int argc, char* argv[])                         \
     {                                                        \
         orvane::test::prepareWebEngineEnvironment();         \
+        EmojiPictures::registerScheme();                     \
         QApplication app(argc, argv);                        \
         JapaneseFont::useAsApplicationFont();                \
         TestObject test;                                     \
