@@ -18,11 +18,17 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     settings.sync();
 }
 
+QString readNumericText(const QString& key, const QString& defaultValue)
+{
+    const QString stored = GetSetting(kApplication, kSection, key, defaultValue);
+    bool ok = false;
+    stored.trimmed().toDouble(&ok);
+    return ok ? stored : defaultValue;
+}
+
 double readNumber(const QString& key, double defaultValue)
 {
-    bool ok = false;
-    const double value = GetSetting(kApplication, kSection, key, QString::number(defaultValue)).trimmed().toDouble(&ok);
-    return ok ? value : defaultValue;
+    return readNumericText(key, QString::number(defaultValue)).trimmed().toDouble();
 }
 
 } // namespace SettingsStore

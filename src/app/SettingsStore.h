@@ -13,7 +13,11 @@ void SaveSetting(const QString& application, const QString& section, const QStri
 inline const QString kApplication = QStringLiteral("Velmora");
 inline const QString kSection = QStringLiteral("orvane");
 
-// Reads a number; text that is not a number counts as absent.
+// Reads a value that must be a number, as stored (text); text that is not
+// a number counts as absent and gives the default.
+QString readNumericText(const QString& key, const QString& defaultValue);
+
+// The same, as a number.
 double readNumber(const QString& key, double defaultValue);
 
 } // namespace SettingsStore

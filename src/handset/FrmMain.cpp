@@ -189,24 +189,20 @@ void FrmMain::Form_Load()
     Global.LinkMode = 0;
 
     // A stored value that is not a number counts as absent.
-    const QString sizeMode = GetSetting(kApplication, kSection, QStringLiteral("SizeMode"), QStringLiteral("1"));
-    bool numeric = false;
-    const double model = sizeMode.trimmed().toDouble(&numeric);
-    Global.SizeMode = numeric ? sizeMode : QStringLiteral("1");
-    if (!numeric || model == 1)
-        PSize();
-    else if (model == 0)
+    Global.SizeMode = readNumericText(QStringLiteral("SizeMode"), QStringLiteral("1"));
+    const double model = Global.SizeMode.toString().trimmed().toDouble();
+    if (model == 0)
         DFSize();
+    else if (model == 1)
+        PSize();
     else if (model == 2)
         NSize();
 
     move(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
         twips::toPixels(readNumber(QStringLiteral("MainTop"), 500)));
 
-    const QString bookMarkMode = GetSetting(kApplication, kSection, QStringLiteral("BookMarkMode"), QStringLiteral("0"));
-    bookMarkMode.trimmed().toDouble(&numeric);
-    Global.BookMarkMode = numeric ? bookMarkMode : QStringLiteral("0");
-    if (numeric && bookMarkMode.trimmed().toDouble() == 1)
+    Global.BookMarkMode = readNumericText(QStringLiteral("BookMarkMode"), QStringLiteral("0"));
+    if (Global.BookMarkMode.toString().trimmed().toDouble() == 1)
         FrmList::open(this);
 }
 
