@@ -1,5 +1,6 @@
 #include "ConvertCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/Global.h"
 #include "handset/HandsetModel.h"
 #include "pipeline/PageFetcher.h"
@@ -22,8 +23,8 @@ namespace orvane {
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using CommandLine::kExitFailure;
+using CommandLine::kExitUsage;
 
 const char* const kUsage =
     "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
@@ -40,8 +41,7 @@ const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    std::fprintf(stderr, "orvane convert: %s\n", qPrintable(message));
-    return status;
+    return CommandLine::fail("convert", message, status);
 }
 
 bool isAddress(const QString& source)
@@ -128,14 +128,9 @@ void printReport(const PageState& state, bool json)
 int runConvertCommand(const QStringList& args)
 {
     Options options;
-    if (const auto error = parse(args, options)) {
-        std::fputs(kUsage, stderr);
-        return fail(*error, kExitUsage);
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    const auto error = parse(args, options);
+    if (const auto status = CommandLine::stopForUsage("convert", kUsage, error, options.help))
+        return *status;
 
     QByteArray page;
     QString pageUrl = options.pageUrl;

@@ -1,5 +1,6 @@
 #include "ShotCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/Global.h"
 #include "handset/HandsetModel.h"
 #include "handset/Twips.h"
@@ -26,8 +27,8 @@ namespace orvane {
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using CommandLine::kExitFailure;
+using CommandLine::kExitUsage;
 // The page must have come (or failed) by the fetch's own time-out.
 constexpr int kShowWaitMs = PageFetcher::kDefaultTimeoutMs + 10000;
 constexpr int kLoadWaitMs = 20000;
@@ -49,8 +50,7 @@ const char* const kUsage =
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    std::fprintf(stderr, "orvane shot: %s\n", qPrintable(message));
-    return status;
+    return CommandLine::fail("shot", message, status);
 }
 
 struct Options {
@@ -166,14 +166,9 @@ void prepareShotEnvironment()
 int runShotCommand(const QStringList& args)
 {
     Options options;
-    if (const auto error = parse(args, options)) {
-        std::fputs(kUsage, stderr);
-        return fail(*error, kExitUsage);
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    const auto error = parse(args, options);
+    if (const auto status = CommandLine::stopForUsage("shot", kUsage, error, options.help))
+        return *status;
     const QUrl url = QUrl::fromUserInput(options.address, QDir::currentPath());
     if (!url.isValid())
         return fail(QStringLiteral("invalid address %1").arg(options.address));
