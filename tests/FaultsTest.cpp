@@ -17,6 +17,7 @@
 #include "pipeline/WebBrowser.h"
 #include "support/BookmarkSaverLists.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -153,21 +154,14 @@ private slots:
 private:
     void showAndWait(const QString& url, bool ok = true);
 
-    std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FrmMain> m_window;
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
 };
 
 void FaultsTest::init()
 {
-    Global = GlobalState{};
-    m_sandbox = std::make_unique<Sandbox>();
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/next.html"), TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
-    m_window = std::make_unique<FrmMain>();
-    m_window->Form_Load();
-    m_window->show();
+    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    QVERIFY(m_rig->listening);
+    m_rig->server.setRoute(QStringLiteral("/next.html"), TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
 }
 
 void FaultsTest::cleanup()
@@ -176,18 +170,16 @@ void FaultsTest::cleanup()
     for (QMessageBox* box : visibleMessages())
         box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
-    m_server.reset();
-    m_sandbox.reset();
+    m_rig.reset();
 }
 
 void FaultsTest::showAndWait(const QString& url, bool ok)
 {
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(url);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), ok);
-    QVERIFY(!m_window->browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->isHidden());
 }
 
 void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks_data()
@@ -210,7 +202,7 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
     QFETCH(QString, why);
 
     const QString path = QStringLiteral("/") + fault;
-    const QString url = m_server->url(path);
+    const QString url = m_rig->server.url(path);
     QByteArray body;
     TestHttpServer::Response response;
     int wait = kPageWait;
@@ -219,7 +211,7 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
         response.closeMidBody = true;
     } else if (fault == QLatin1String("silent")) {
         response.neverAnswer = true;
-        m_window->cycle->Inet->setTimeout(300);
+        m_rig->window.cycle->Inet->setTimeout(300);
     } else if (fault == QLatin1String("loop")) {
         response.redirectTo = url;
     } else if (fault == QLatin1String("huge")) {
@@ -234,13 +226,13 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
         body = sjisPage("trouble", "<a href=\"retry.html\" accesskey=\"1\">\x82\xe0\x82\xa4\x88\xea\x93\x78</a> server trouble");
         response = TestHttpServer::shiftJisPage(body, 500);
     }
-    m_server->setRoute(path, response);
+    m_rig->server.setRoute(path, response);
 
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(url);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, wait);
     QCOMPARE(shown.first().first().toBool(), converted);
-    QVERIFY(!m_window->browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->isHidden());
     QCOMPARE(Global.CurrentUrl, url);
 
     if (converted) {
@@ -252,15 +244,15 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
         QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 50 MB in the log
         // Shown until the re-arm tick; skip the second's wait.
         QCOMPARE(Global.WatchNavigate, short(0));
-        m_window->cycle->Timer2_Timer();
+        m_rig->window.cycle->Timer2_Timer();
     } else {
-        QVERIFY2(m_window->cycle->failureDetail().contains(why), qPrintable(m_window->cycle->failureDetail()));
-        QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_window->browser()->page(), kPageWait).contains(url), kPageWait);
+        QVERIFY2(m_rig->window.cycle->failureDetail().contains(why), qPrintable(m_rig->window.cycle->failureDetail()));
+        QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_rig->window.browser()->page(), kPageWait).contains(url), kPageWait);
     }
     QCOMPARE(Global.WatchNavigate, short(1));
 
     // The next navigation is intercepted and converted as usual.
-    const QString next = m_server->url(QStringLiteral("/next.html"));
+    const QString next = m_rig->server.url(QStringLiteral("/next.html"));
     showAndWait(next);
     QCOMPARE(Global.CurrentUrl, next);
     QCOMPARE(readWorkFile(), convertedFrom(next, sjisPage("next", "<a href=\"a.html\">next page</a>")));
@@ -274,8 +266,8 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
     QByteArray b;
     {
         const QString here = QDir::currentPath();
-        QVERIFY(QDir().mkdir(m_sandbox->filePath(QStringLiteral("reference"))));
-        QVERIFY(QDir::setCurrent(m_sandbox->filePath(QStringLiteral("reference"))));
+        QVERIFY(QDir().mkdir(m_rig->sandbox.filePath(QStringLiteral("reference"))));
+        QVERIFY(QDir::setCurrent(m_rig->sandbox.filePath(QStringLiteral("reference"))));
         QVERIFY(BookMarkSave(orvane::test::saverList('A', kSaverEntries)));
         a = readFile(BookmarkStore::filePath());
         QVERIFY(BookMarkSave(orvane::test::saverList('B', kSaverEntries)));
@@ -287,7 +279,7 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
     int sawA = 0;
     int sawB = 0;
     for (int round = 0; round < 10; ++round) {
-        const QString dir = m_sandbox->filePath(QStringLiteral("round%1").arg(round));
+        const QString dir = m_rig->sandbox.filePath(QStringLiteral("round%1").arg(round));
         QVERIFY(QDir().mkdir(dir));
         QProcess saver;
         saver.setWorkingDirectory(dir);
@@ -314,22 +306,22 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
 
 void FaultsTest::readOnlyWorkingDirectory()
 {
-    ReadOnlyDirectory readOnly(m_sandbox->path());
+    ReadOnlyDirectory readOnly(m_rig->sandbox.path());
     if (!readOnly.active())
         QSKIP(qPrintable(QStringLiteral("cannot make a directory read-only here: %1").arg(readOnly.why())));
 
     // The page is fetched but cannot be written: the error page says so.
-    const QString url = m_server->url(QStringLiteral("/next.html"));
+    const QString url = m_rig->server.url(QStringLiteral("/next.html"));
     showAndWait(url, false);
-    QVERIFY2(m_window->cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_window->cycle->failureDetail()));
-    QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_window->browser()->page(), kPageWait).contains(QStringLiteral("作業ファイル")), kPageWait);
-    QVERIFY(!QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work.htm"))));
+    QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_rig->window.cycle->failureDetail()));
+    QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_rig->window.browser()->page(), kPageWait).contains(QStringLiteral("作業ファイル")), kPageWait);
+    QVERIFY(!QFileInfo::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
     QCOMPARE(Global.WatchNavigate, short(1));
 
     // A bookmark save says it could not save and keeps the list as it was.
-    FrmList* list = FrmList::open(m_window.get());
+    FrmList* list = FrmList::open(&m_rig->window);
     QVERIFY(visibleMessages().isEmpty()); // no file to read is no error
-    m_window->GrpToolbar->setAddressText(url);
+    m_rig->window.GrpToolbar->setAddressText(url);
     list->CmdGet_Click();
     const QList<QMessageBox*> messages = visibleMessages();
     QCOMPARE(messages.size(), 1);
@@ -341,7 +333,7 @@ void FaultsTest::readOnlyWorkingDirectory()
     list->close();
 
     // Still read-only: the same again, and nothing is stuck.
-    showAndWait(m_server->url(QStringLiteral("/next.html")), false);
+    showAndWait(m_rig->server.url(QStringLiteral("/next.html")), false);
 
     // Writable again: pages and bookmarks work as before.
     readOnly.release();

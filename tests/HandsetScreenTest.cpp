@@ -16,6 +16,7 @@
 #include "pipeline/UrlBases.h"
 #include "pipeline/WebBrowser.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -107,39 +108,31 @@ private:
     bool showAndWait(const QString& address, bool expectOk = true);
     void typeAddress(const QString& address);
 
-    std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FrmMain> m_window;
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
 };
 
 void HandsetScreenTest::init()
 {
-    Global = GlobalState{};
-    m_sandbox = std::make_unique<Sandbox>();
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-    m_window = std::make_unique<FrmMain>();
-    m_window->show();
+    m_rig = std::make_unique<orvane::test::HandsetRig>(false);
+    QVERIFY(m_rig->listening);
 }
 
 void HandsetScreenTest::cleanup()
 {
-    m_window.reset();
-    m_server.reset();
-    m_sandbox.reset();
+    m_rig.reset();
 }
 
 void HandsetScreenTest::typeAddress(const QString& address)
 {
-    m_window->GrpToolbar->setAddressText(address);
-    m_window->GrpToolbar->CmdUrl_Click();
+    m_rig->window.GrpToolbar->setAddressText(address);
+    m_rig->window.GrpToolbar->CmdUrl_Click();
 }
 
 // Waits for the page (or the error page) to be put on screen. The cycle is
 // armed again at once, as it would be a second later.
 bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
 {
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     typeAddress(address);
     if (!QTest::qWaitFor([&] { return shown.count() == 1; }, kPageWait)) {
         qWarning("no page shown for %s", qPrintable(address));
@@ -150,16 +143,16 @@ bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
         return false;
     }
     Global.WatchNavigate = 1;
-    return !expectOk || QTest::qWaitFor([&] { return m_window->browser()->view()->url().isLocalFile(); }, kPageWait);
+    return !expectOk || QTest::qWaitFor([&] { return m_rig->window.browser()->view()->url().isLocalFile(); }, kPageWait);
 }
 
 void HandsetScreenTest::requestsForLocalFilesAreScreened()
 {
     using Verdict = EmojiPictures::Verdict;
-    const QString work = m_sandbox->filePath(QStringLiteral("work.htm"));
-    writeFile(m_sandbox->filePath(QStringLiteral("gif/63648.gif")), "user picture");
-    writeFile(m_sandbox->filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere");
-    const auto file = [&](const QString& name) { return QUrl::fromLocalFile(m_sandbox->filePath(name)); };
+    const QString work = m_rig->sandbox.filePath(QStringLiteral("work.htm"));
+    writeFile(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "user picture");
+    writeFile(m_rig->sandbox.filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere");
+    const auto file = [&](const QString& name) { return QUrl::fromLocalFile(m_rig->sandbox.filePath(name)); };
     struct Case {
         const char* name;
         QUrl url;
@@ -211,18 +204,18 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     // A solid blue picture of the user's own, PNG inside a .gif name.
     QImage blue(16, 16, QImage::Format_RGB32);
     blue.fill(QColor(0, 0, 255));
-    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif"))));
-    QVERIFY(blue.save(m_sandbox->filePath(QStringLiteral("gif/63648.gif")), "PNG"));
+    QVERIFY(QDir().mkpath(m_rig->sandbox.filePath(QStringLiteral("gif"))));
+    QVERIFY(blue.save(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "PNG"));
 
-    writeFile(m_sandbox->filePath(QStringLiteral("pages/emoji.html")),
+    writeFile(m_rig->sandbox.filePath(QStringLiteral("pages/emoji.html")),
         "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>");
     QVERIFY(showAndWait(QStringLiteral("pages/emoji.html")));
     // The work file names the pictures as the converter wrote them.
-    const QByteArray work = readFile(m_sandbox->filePath(QStringLiteral("work.htm")));
+    const QByteArray work = readFile(m_rig->sandbox.filePath(QStringLiteral("work.htm")));
     QVERIFY(work.contains("<img src='gif/63647.gif'>"));
-    QVERIFY(!QFile::exists(m_sandbox->filePath(QStringLiteral("gif/63647.gif"))));
+    QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("gif/63647.gif"))));
 
-    QWebEnginePage* screenPage = m_window->browser()->page();
+    QWebEnginePage* screenPage = m_rig->window.browser()->page();
     QVariantList places;
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -249,7 +242,7 @@ void HandsetScreenTest::emojiShowOnTheScreen()
 
     QImage shot;
     const auto painted = [&] {
-        shot = m_window->browser()->grab().toImage();
+        shot = m_rig->window.browser()->grab().toImage();
         return countIn(shot, sun, isColourful) > 20 && near(shot.pixel(unmapped.center()), EmojiPictures::kPlaceholder)
             && near(shot.pixel(user.center()), qRgb(0, 0, 255));
     };
@@ -264,11 +257,11 @@ void HandsetScreenTest::emojiShowOnTheScreen()
 
 void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
 {
-    const QString who = m_server->url(QStringLiteral("/who.html"));
-    m_server->setRoute(QStringLiteral("/who.html"), TestHttpServer::shiftJisPage("<html><body>who</body></html>"));
+    const QString who = m_rig->server.url(QStringLiteral("/who.html"));
+    m_rig->server.setRoute(QStringLiteral("/who.html"), TestHttpServer::shiftJisPage("<html><body>who</body></html>"));
     // A stored model that is none of the three: the designed layout stays.
     SettingsStore::SaveSetting(SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
-    m_window->Form_Load();
+    m_rig->window.Form_Load();
 
     struct Step {
         const char* name;
@@ -283,11 +276,11 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
     };
     for (const Step& step : steps) {
         if (step.choose)
-            (m_window.get()->*step.choose)();
+            (m_rig->window.*step.choose)();
         const auto agentsOk = [&](bool fetch) {
             int fetched = 0;
             int viewed = 0;
-            for (const auto& request : m_server->requests()) {
+            for (const auto& request : m_rig->server.requests()) {
                 (fromTheView(request) ? viewed : fetched) += 1;
                 if (request.header("User-Agent") != step.userAgent) {
                     qWarning("%s: sent %s", step.name, request.header("User-Agent").constData());
@@ -298,19 +291,19 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
         };
 
         // Our fetch of the page (the view may have asked too).
-        m_server->clearRequests();
+        m_rig->server.clearRequests();
         QVERIFY2(showAndWait(who), step.name);
         QVERIFY2(agentsOk(true), step.name);
 
         // The view's own load of the same page: shown as it comes while the
         // cycle is not armed.
-        m_window->cycle->Timer2->setInterval(0);
+        m_rig->window.cycle->Timer2->setInterval(0);
         Global.WatchNavigate = 0;
-        m_server->clearRequests();
-        QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
-        m_window->browser()->Navigate(who);
+        m_rig->server.clearRequests();
+        QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
+        m_rig->window.browser()->Navigate(who);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageWait);
-        QCOMPARE(m_window->browser()->view()->url().toString(), who);
+        QCOMPARE(m_rig->window.browser()->view()->url().toString(), who);
         QVERIFY2(agentsOk(false), step.name);
         Global.WatchNavigate = 1;
     }
@@ -332,21 +325,21 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QFETCH(QString, typed);
     QFETCH(QString, page);
     const QByteArray source = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
-    writeFile(m_sandbox->filePath(QStringLiteral("site/local.html")), source);
-    const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_sandbox->path()) : typed;
-    m_window->Form_Load();
+    writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source);
+    const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_rig->sandbox.path()) : typed;
+    m_rig->window.Form_Load();
 
     if (page.isEmpty()) {
         QVERIFY(showAndWait(address, false));
-        QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
-        QVERIFY(plainText(m_window->browser()->page()).contains(QStringLiteral("missing.html")));
-        QVERIFY(!QFile::exists(m_sandbox->filePath(QStringLiteral("work.htm"))));
+        QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
+        QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("missing.html")));
+        QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
         return;
     }
     QVERIFY(showAndWait(address));
-    const QString url = QUrl::fromLocalFile(m_sandbox->filePath(page)).toString();
+    const QString url = QUrl::fromLocalFile(m_rig->sandbox.filePath(page)).toString();
     QCOMPARE(Global.CurrentUrl, url);
-    QCOMPARE(m_window->GrpToolbar->text(), url);
+    QCOMPARE(m_rig->window.GrpToolbar->text(), url);
 
     // Converted like a network page, its links made absolute file addresses.
     const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
@@ -355,12 +348,12 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     state.SiteRoot = bases->SiteRoot;
     state.BaseDir = bases->BaseDir;
     const QByteArray expected = QByteArray::fromStdString(orvane::ConvertPageText(source.toStdString(), state));
-    QCOMPARE(readFile(m_sandbox->filePath(QStringLiteral("work.htm"))), expected);
-    const QString next = QUrl::fromLocalFile(m_sandbox->filePath(QStringLiteral("site/next.html"))).toString();
+    QCOMPARE(readFile(m_rig->sandbox.filePath(QStringLiteral("work.htm"))), expected);
+    const QString next = QUrl::fromLocalFile(m_rig->sandbox.filePath(QStringLiteral("site/next.html"))).toString();
     QVERIFY(next.startsWith(QLatin1String("file:///")));
     QVERIFY(expected.contains("href=\"" + next.toUtf8() + "\""));
     QCOMPARE(QString::fromStdString(Global.AccessKeyUrl[1]), next);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("local page")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("local page")), kPageWait);
 }
 
 ORVANE_GUI_TEST_MAIN(HandsetScreenTest)

@@ -17,6 +17,7 @@
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -65,56 +66,47 @@ private slots:
     void brokenEmojiReferencesStayHarmless();
 
 private:
-    QString url(const QString& path) const { return m_server->url(path); }
-    QByteArray port() const { return QByteArray::number(m_server->port()); }
+    QString url(const QString& path) const { return m_rig->server.url(path); }
+    QByteArray port() const { return QByteArray::number(m_rig->server.port()); }
     void showAndWait(const std::function<void()>& action);
     void showAndWait(const QString& address)
     {
-        showAndWait([&] { m_window->browser()->Navigate(address); });
+        showAndWait([&] { m_rig->window.browser()->Navigate(address); });
     }
-    void rearm() { m_window->cycle->Timer2_Timer(); }
+    void rearm() { m_rig->window.cycle->Timer2_Timer(); }
     QString evaluate(const QString& script)
     {
-        return orvane::test::evaluateInPage(m_window->browser()->page(), script, kPageWait).toString();
+        return orvane::test::evaluateInPage(m_rig->window.browser()->page(), script, kPageWait).toString();
     }
     QStringList requestsOutside(const QStringList& paths) const;
     void nextPageStillConverts();
 
-    std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FrmMain> m_window;
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
 };
 
 void HostilePagesTest::init()
 {
-    Global = GlobalState{};
-    m_sandbox = std::make_unique<Sandbox>();
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
-    m_window = std::make_unique<FrmMain>();
-    m_window->Form_Load();
-    m_window->show();
+    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    QVERIFY(m_rig->listening);
+    m_rig->server.setRoute(QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
 }
 
 void HostilePagesTest::cleanup()
 {
     FrmList::closeInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
-    m_server.reset();
-    m_sandbox.reset();
+    m_rig.reset();
 }
 
 void HostilePagesTest::showAndWait(const std::function<void()>& action)
 {
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
     action();
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), true);
     // The work file itself, with everything in it, has been loaded.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile() && !loaded.isEmpty()
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile() && !loaded.isEmpty()
             && loaded.last().first().toBool(), kPageWait);
 }
 
@@ -122,7 +114,7 @@ void HostilePagesTest::showAndWait(const std::function<void()>& action)
 QStringList HostilePagesTest::requestsOutside(const QStringList& paths) const
 {
     QStringList stray;
-    for (const TestHttpServer::Request& r : m_server->requests()) {
+    for (const TestHttpServer::Request& r : m_rig->server.requests()) {
         if (!paths.contains(QString::fromUtf8(r.path)))
             stray << QString::fromUtf8(r.method + ' ' + r.target);
     }
@@ -156,7 +148,7 @@ void HostilePagesTest::scriptsNeverRun()
                             "<iframe srcdoc='<script>new Image().src=\"" + b + "srcdoc\"</script>' title=s></iframe>"
                             "<a href=\"javascript:document.documentElement.setAttribute('data-ran','link');location='" + b + "link'\">go</a>"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/scripts.html"), TestHttpServer::shiftJisPage(body));
+    m_rig->server.setRoute(QStringLiteral("/scripts.html"), TestHttpServer::shiftJisPage(body));
     showAndWait(url(QStringLiteral("/scripts.html")));
 
     // The hostile parts are on the screen, not filtered out on the way.
@@ -166,14 +158,14 @@ void HostilePagesTest::scriptsNeverRun()
         QVERIFY2(work.contains(part), part);
     QCOMPARE(evaluate(QStringLiteral("String(document.scripts.length)")), QStringLiteral("1"));
     QCOMPARE(evaluate(QStringLiteral("String(document.querySelectorAll('a[href^=\"javascript:\"]').length)")), QStringLiteral("1"));
-    QVERIFY(m_window->GrpBtn->RadLink->isChecked());
+    QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
 
     // The select key on the "javascript:" link.
     rearm();
-    m_window->GrpBtn->CmdDown->click();
+    m_rig->window.GrpBtn->CmdDown->click();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.tagName : ''")),
         QStringLiteral("A"), kPageWait);
-    m_window->GrpBtn->Cmdi->click();
+    m_rig->window.GrpBtn->Cmdi->click();
     QTest::qWait(kSettleMs);
 
     const QStringList beacons = requestsOutside({QStringLiteral("/scripts.html"), QStringLiteral("/x")});
@@ -189,20 +181,20 @@ void HostilePagesTest::localFilesStayLocal()
     // host name, which a page could only know by reading it.
     const QByteArray secret = "orvane-secret-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     const auto writeSecret = [&](const char* name, const QByteArray& bytes) {
-        QFile f(m_sandbox->filePath(QString::fromLatin1(name)));
+        QFile f(m_rig->sandbox.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
     writeSecret("secret.txt", secret + "\n");
     writeSecret("secret.html", "<html><body>" + secret + "</body></html>");
     writeSecret("secret.css", "/* " + secret + " */ html { color: rgb(1, 2, 3) }");
-    writePicture(m_sandbox->filePath(QStringLiteral("secret.png")));
+    writePicture(m_rig->sandbox.filePath(QStringLiteral("secret.png")));
     // The one kind of local file a page may show, to prove pictures load.
-    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif"))));
-    writePicture(m_sandbox->filePath(QStringLiteral("gif/63648.gif")));
+    QVERIFY(QDir().mkpath(m_rig->sandbox.filePath(QStringLiteral("gif"))));
+    writePicture(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")));
     const QByteArray hostname = readFile(QStringLiteral("/etc/hostname")).trimmed();
     const auto local = [&](const char* name) {
-        return QUrl::fromLocalFile(m_sandbox->filePath(QString::fromLatin1(name))).toEncoded();
+        return QUrl::fromLocalFile(m_rig->sandbox.filePath(QString::fromLatin1(name))).toEncoded();
     };
 
     // Unquoted or single-quoted, so that the converter leaves each address
@@ -218,8 +210,8 @@ void HostilePagesTest::localFilesStayLocal()
                             "<form action=\"http://127.0.0.1:" + port() + "/collect\" method=\"post\">"
                             "<input type=hidden name=h value=kept><input type=submit value=send></form>"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/files.html"), TestHttpServer::shiftJisPage(body));
-    m_server->setRoute(QStringLiteral("/collect"), TestHttpServer::shiftJisPage("<html><body>collected</body></html>"));
+    m_rig->server.setRoute(QStringLiteral("/files.html"), TestHttpServer::shiftJisPage(body));
+    m_rig->server.setRoute(QStringLiteral("/collect"), TestHttpServer::shiftJisPage("<html><body>collected</body></html>"));
     showAndWait(url(QStringLiteral("/files.html")));
     QCOMPARE(readWorkFile(), convertedFrom(url(QStringLiteral("/files.html")), body));
 
@@ -248,15 +240,15 @@ void HostilePagesTest::localFilesStayLocal()
 
     // The form goes to the server with what it holds and nothing else.
     rearm();
-    m_window->GrpBtn->RadLink->click();
-    m_window->GrpBtn->CmdDown->click();
+    m_rig->window.GrpBtn->RadLink->click();
+    m_rig->window.GrpBtn->CmdDown->click();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.type : ''")),
         QStringLiteral("submit"), kPageWait);
-    showAndWait([&] { m_window->GrpBtn->Cmdi->click(); });
+    showAndWait([&] { m_rig->window.GrpBtn->Cmdi->click(); });
     QCOMPARE(Global.CurrentUrl, url(QStringLiteral("/collect")));
     QTest::qWait(kSettleMs);
 
-    for (const TestHttpServer::Request& r : m_server->requests()) {
+    for (const TestHttpServer::Request& r : m_rig->server.requests()) {
         const QByteArray seen = r.target + '\n' + r.body;
         QVERIFY2(!seen.contains(secret), seen.constData());
         if (hostname.size() >= 2)
@@ -278,19 +270,19 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
     const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port() + "/beacon-bookmark',Go\r\n"
                                  "javascript:void(document.documentElement.id='ran'),Mark\r\n";
     {
-        QFile f(m_sandbox->filePath(QStringLiteral("bookmark.dat")));
+        QFile f(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bookmarks);
     }
-    FrmList* list = FrmList::open(m_window.get());
+    FrmList* list = FrmList::open(&m_rig->window);
     QCOMPARE(list->TreeView->nodeCount(), 2);
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int position = 1; position <= 2; ++position) {
         list->TreeView_NodeClick(position);
         QVERIFY(Global.SelectedNode.url.startsWith(QStringLiteral("javascript:")));
         list->TreeView_DblClick();
         QTest::qWait(kSettleMs);
-        QVERIFY(!m_window->browser()->isHidden());
+        QVERIFY(!m_rig->window.browser()->isHidden());
         // Whatever came of it (nothing, or the error page for an address it
         // cannot fetch), the document was not touched.
         QVERIFY(evaluate(QStringLiteral("document.documentElement.id")) != QStringLiteral("ran"));
@@ -308,15 +300,15 @@ void HostilePagesTest::brokenEmojiReferencesStayHarmless()
 {
     // Pictures wherever a broken reference could point, outside the emoji
     // names: shown only if the guard let them through.
-    QVERIFY(QDir().mkpath(m_sandbox->filePath(QStringLiteral("gif/etc"))));
+    QVERIFY(QDir().mkpath(m_rig->sandbox.filePath(QStringLiteral("gif/etc"))));
     for (const char* name : {"...gif", "12.gif", "gif/.gif", "gif/\">.gif", "gif/etc/.gif", "gif/'.gif"})
-        writePicture(m_sandbox->filePath(QString::fromLatin1(name)));
+        writePicture(m_rig->sandbox.filePath(QString::fromLatin1(name)));
 
     const QByteArray body = "<html><head><title>emoji</title></head><body>"
                             "A&#'><imB C&#\"><scD E&#../..F G&#'/../H I&#\"/../J K&#../12L M&#/etc/N "
                             "O&#'\"'\"'P Q&#63647;R"
                             "</body></html>";
-    m_server->setRoute(QStringLiteral("/emoji.html"), TestHttpServer::shiftJisPage(body));
+    m_rig->server.setRoute(QStringLiteral("/emoji.html"), TestHttpServer::shiftJisPage(body));
     showAndWait(url(QStringLiteral("/emoji.html")));
 
     // Exactly the converter's output, and only the page itself was asked for.
@@ -328,7 +320,7 @@ void HostilePagesTest::brokenEmojiReferencesStayHarmless()
     QCOMPARE(evaluate(QStringLiteral(
                  "String(document.querySelectorAll('script, iframe, frame, object, embed, link, form, base, meta, style, svg').length)")),
         QStringLiteral("0"));
-    const QString emoji = QUrl::fromLocalFile(m_sandbox->filePath(QStringLiteral("gif/63647.gif"))).toString();
+    const QString emoji = QUrl::fromLocalFile(m_rig->sandbox.filePath(QStringLiteral("gif/63647.gif"))).toString();
     const QString shownPictures = QStringLiteral(
         "Array.prototype.filter.call(document.images, function (i) { return i.complete && i.naturalWidth > 0; })"
         ".map(function (i) { return i.src; }).join('|')");

@@ -8,6 +8,7 @@
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
 
 #include <QComboBox>
@@ -59,64 +60,55 @@ private slots:
 
 private:
     void showAndWait(const std::function<void()>& action);
-    void rearm() { m_window->cycle->Timer2_Timer(); }
+    void rearm() { m_rig->window.cycle->Timer2_Timer(); }
     QStringList history() const;
 
-    std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FrmMain> m_window;
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
 };
 
 void KeypadTest::init()
 {
-    Global = GlobalState{};
-    m_sandbox = std::make_unique<Sandbox>();
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/a.html"), page("A <a href=\"d.html\" accesskey=\"4\">to D</a>"));
-    m_server->setRoute(QStringLiteral("/b.html"), page("B <a href=\"c.html\" accesskey=\"3\">to C</a>"));
-    m_server->setRoute(QStringLiteral("/c.html"), page("C"));
-    m_server->setRoute(QStringLiteral("/d.html"), page("D"));
-    m_server->setRoute(QStringLiteral("/links.html"),
+    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    QVERIFY(m_rig->listening);
+    m_rig->server.setRoute(QStringLiteral("/a.html"), page("A <a href=\"d.html\" accesskey=\"4\">to D</a>"));
+    m_rig->server.setRoute(QStringLiteral("/b.html"), page("B <a href=\"c.html\" accesskey=\"3\">to C</a>"));
+    m_rig->server.setRoute(QStringLiteral("/c.html"), page("C"));
+    m_rig->server.setRoute(QStringLiteral("/d.html"), page("D"));
+    m_rig->server.setRoute(QStringLiteral("/links.html"),
         page("<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\" accesskey=\"#\">three</a>"));
     for (const char* p : {"/one.html", "/two.html", "/three.html"})
-        m_server->setRoute(QString::fromLatin1(p), page(QByteArray(p + 1)));
-    m_window = std::make_unique<FrmMain>();
-    m_window->Form_Load();
-    m_window->show();
+        m_rig->server.setRoute(QString::fromLatin1(p), page(QByteArray(p + 1)));
 }
 
 void KeypadTest::cleanup()
 {
-    m_window.reset();
-    m_server.reset();
-    m_sandbox.reset();
+    m_rig.reset();
 }
 
 void KeypadTest::showAndWait(const std::function<void()>& action)
 {
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
     action();
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     // The work file itself has been loaded into the view.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile() && !loaded.isEmpty()
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile() && !loaded.isEmpty()
             && loaded.last().first().toBool(), kPageWait);
 }
 
 QStringList KeypadTest::history() const
 {
     QStringList entries;
-    for (int i = 0; i < m_window->GrpToolbar->historyCount(); ++i)
-        entries << m_window->GrpToolbar->historyEntry(i);
+    for (int i = 0; i < m_rig->window.GrpToolbar->historyCount(); ++i)
+        entries << m_rig->window.GrpToolbar->historyEntry(i);
     return entries;
 }
 
 void KeypadTest::historyWorkedExample()
 {
-    AddressBar* bar = m_window->GrpToolbar;
-    const QString a = m_server->url("/a.html"), b = m_server->url("/b.html");
-    const QString c = m_server->url("/c.html"), d = m_server->url("/d.html");
+    AddressBar* bar = m_rig->window.GrpToolbar;
+    const QString a = m_rig->server.url("/a.html"), b = m_rig->server.url("/b.html");
+    const QString c = m_rig->server.url("/c.html"), d = m_rig->server.url("/d.html");
     const struct {
         const char* action;
         std::function<void()> act;
@@ -126,11 +118,11 @@ void KeypadTest::historyWorkedExample()
     } steps[] = {
         {"type A, Go", [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, true, a, {}},
         {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return); }, true, b, {a}},
-        {"dial key to C", [&] { m_window->GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
+        {"dial key to C", [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
         {"Back", [&] { bar->CmdBack->click(); }, true, b, {a}},
-        {"Back (cursor left)", [&] { m_window->GrpBtn->CmdLeft->click(); }, true, a, {}},
+        {"Back (cursor left)", [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, true, a, {}},
         {"Back, nothing left", [&] { bar->CmdBack->click(); }, false, QString(), {}},
-        {"link from A to D", [&] { m_window->GrpBtn->dialKeys[4]->click(); }, true, d, {}},
+        {"link from A to D", [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, true, d, {}},
     };
     for (const auto& step : steps) {
         if (step.navigates) {
@@ -146,8 +138,8 @@ void KeypadTest::historyWorkedExample()
 
 void KeypadTest::goAndReloadOnThePageOnShow()
 {
-    AddressBar* bar = m_window->GrpToolbar;
-    const QString a = m_server->url("/a.html"), b = m_server->url("/b.html"), c = m_server->url("/c.html");
+    AddressBar* bar = m_rig->window.GrpToolbar;
+    const QString a = m_rig->server.url("/a.html"), b = m_rig->server.url("/b.html"), c = m_rig->server.url("/c.html");
     for (const QString& url : {a, b, c}) {
         showAndWait([&] { bar->setAddressText(url); bar->CmdUrl_Click(); });
         rearm();
@@ -156,7 +148,7 @@ void KeypadTest::goAndReloadOnThePageOnShow()
     showAndWait([&] { bar->CmdReload->click(); });
     rearm();
     QCOMPARE(history(), (QStringList{b, a}));
-    QCOMPARE(m_server->requestCount("/c.html") >= 2, true); // fetched again
+    QCOMPARE(m_rig->server.requestCount("/c.html") >= 2, true); // fetched again
 
     // Go on the page on show records it once; again adds nothing.
     showAndWait([&] { bar->CmdUrl->click(); });
@@ -167,24 +159,24 @@ void KeypadTest::goAndReloadOnThePageOnShow()
     QCOMPARE(history(), (QStringList{c, b, a}));
 
     // Reload after typing a new address loads it without recording the page left.
-    showAndWait([&] { bar->setAddressText(m_server->url("/d.html")); bar->CmdReload_Click(); });
-    QCOMPARE(Global.CurrentUrl, m_server->url("/d.html"));
+    showAndWait([&] { bar->setAddressText(m_rig->server.url("/d.html")); bar->CmdReload_Click(); });
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url("/d.html"));
     QCOMPARE(history(), (QStringList{c, b, a}));
 }
 
 void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
 {
-    AddressBar* bar = m_window->GrpToolbar;
+    AddressBar* bar = m_rig->window.GrpToolbar;
     for (const auto modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
         showAndWait([&] {
-            bar->setAddressText(m_server->url("/c.html"));
+            bar->setAddressText(m_rig->server.url("/c.html"));
             QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return, modifier);
         });
         rearm();
     }
     // Picking an entry from the list only changes the text.
     QCOMPARE(history().size(), 1);
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     bar->CmbUrl->setCurrentIndex(0);
     QCOMPARE(bar->text(), history().first());
     QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_A);
@@ -218,7 +210,7 @@ void KeypadTest::keysEachPressSends()
     QFETCH(QStringList, presses);
     QFETCH(QStringList, sent);
     RecordingInjector recorder;
-    Keypad* keypad = m_window->GrpBtn;
+    Keypad* keypad = m_rig->window.GrpBtn;
     keypad->setInjector(&recorder);
     // As a conversion leaves them.
     Global.LinkMode = short(linkMode);
@@ -239,24 +231,24 @@ void KeypadTest::keysEachPressSends()
             keypad->RadScroll->click();
         QCOMPARE(recorder.sent.join(QLatin1Char(' ')), sent[i]);
     }
-    m_window->GrpBtn->CmdRight->click(); // does nothing
-    keypad->setInjector(m_window->injector());
+    m_rig->window.GrpBtn->CmdRight->click(); // does nothing
+    keypad->setInjector(m_rig->window.injector());
 }
 
 void KeypadTest::cursorKeysAreIgnoredWhileTheScreenIsHidden()
 {
     RecordingInjector recorder;
-    m_window->GrpBtn->setInjector(&recorder);
+    m_rig->window.GrpBtn->setInjector(&recorder);
     Global.LinkMode = 1;
     Global.FreshPage = 1;
-    m_window->browser()->setVisible(false);
-    m_window->GrpBtn->CmdDown->click();
-    m_window->GrpBtn->CmdUp->click();
-    m_window->GrpBtn->Cmdi->click();
+    m_rig->window.browser()->setVisible(false);
+    m_rig->window.GrpBtn->CmdDown->click();
+    m_rig->window.GrpBtn->CmdUp->click();
+    m_rig->window.GrpBtn->Cmdi->click();
     QVERIFY(recorder.sent.isEmpty());
     QCOMPARE(Global.FreshPage, short(1));
-    m_window->browser()->setVisible(true);
-    m_window->GrpBtn->setInjector(m_window->injector());
+    m_rig->window.browser()->setVisible(true);
+    m_rig->window.GrpBtn->setInjector(m_rig->window.injector());
 }
 
 void KeypadTest::cursorKeysMoveBetweenLinksInTheRealView()
@@ -271,31 +263,31 @@ void KeypadTest::cursorKeysMoveBetweenLinksInTheRealView()
         {"DDU", "/one.html"}, // Up: back to the first
     };
     for (const auto& row : rows) {
-        showAndWait([&] { m_window->browser()->Navigate(m_server->url("/links.html")); });
-        QVERIFY(m_window->GrpBtn->RadLink->isChecked());
+        showAndWait([&] { m_rig->window.browser()->Navigate(m_rig->server.url("/links.html")); });
+        QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
         rearm();
         for (const char* p = row.presses; *p; ++p)
-            (*p == 'D' ? m_window->GrpBtn->CmdDown : m_window->GrpBtn->CmdUp)->click();
-        showAndWait([&] { m_window->GrpBtn->Cmdi->click(); });
-        QVERIFY2(Global.CurrentUrl == m_server->url(QString::fromLatin1(row.target)), row.presses);
-        QVERIFY2(m_window->browser()->view()->url().isLocalFile(), "the followed link was converted");
+            (*p == 'D' ? m_rig->window.GrpBtn->CmdDown : m_rig->window.GrpBtn->CmdUp)->click();
+        showAndWait([&] { m_rig->window.GrpBtn->Cmdi->click(); });
+        QVERIFY2(Global.CurrentUrl == m_rig->server.url(QString::fromLatin1(row.target)), row.presses);
+        QVERIFY2(m_rig->window.browser()->view()->url().isLocalFile(), "the followed link was converted");
         rearm();
     }
 }
 
 void KeypadTest::dialKeysFollowAccessKeys()
 {
-    showAndWait([&] { m_window->browser()->Navigate(m_server->url("/links.html")); });
+    showAndWait([&] { m_rig->window.browser()->Navigate(m_rig->server.url("/links.html")); });
     rearm();
     // Keys without a link on the page do nothing.
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int slot = 0; slot < 11; ++slot)
-        m_window->GrpBtn->dialKeys[slot]->click();
+        m_rig->window.GrpBtn->dialKeys[slot]->click();
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
-    QCOMPARE(Global.CurrentUrl, m_server->url("/links.html"));
-    showAndWait([&] { m_window->GrpBtn->dialKeys[11]->click(); });
-    QCOMPARE(Global.CurrentUrl, m_server->url("/three.html"));
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url("/links.html"));
+    showAndWait([&] { m_rig->window.GrpBtn->dialKeys[11]->click(); });
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url("/three.html"));
 }
 
 ORVANE_GUI_TEST_MAIN(KeypadTest)

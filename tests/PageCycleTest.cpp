@@ -11,6 +11,7 @@
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
 
 #include <QComboBox>
@@ -64,37 +65,28 @@ private:
     void showAndWait(const QString& url);
     void waitRearmed();
 
-    std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<FrmMain> m_window;
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
 };
 
 void PageCycleTest::init()
 {
-    Global = GlobalState{};
-    m_sandbox = std::make_unique<Sandbox>();
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-    m_server->setRoute(QStringLiteral("/i/menu/index.html"),
+    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    QVERIFY(m_rig->listening);
+    m_rig->server.setRoute(QStringLiteral("/i/menu/index.html"),
         TestHttpServer::shiftJisPage(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
-    m_server->setRoute(QStringLiteral("/news.html"), TestHttpServer::shiftJisPage(sjisPage("news", "plain text, no links")));
-    m_server->setRoute(QStringLiteral("/top.html"), TestHttpServer::shiftJisPage(sjisPage("top", "<a href=\"news.html\">n</a>")));
-    m_window = std::make_unique<FrmMain>();
-    m_window->Form_Load();
-    m_window->show();
+    m_rig->server.setRoute(QStringLiteral("/news.html"), TestHttpServer::shiftJisPage(sjisPage("news", "plain text, no links")));
+    m_rig->server.setRoute(QStringLiteral("/top.html"), TestHttpServer::shiftJisPage(sjisPage("top", "<a href=\"news.html\">n</a>")));
 }
 
 void PageCycleTest::cleanup()
 {
-    m_window.reset();
-    m_server.reset();
-    m_sandbox.reset();
+    m_rig.reset();
 }
 
 void PageCycleTest::showAndWait(const QString& url)
 {
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(url);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), true);
 }
@@ -106,85 +98,85 @@ void PageCycleTest::waitRearmed()
 
 void PageCycleTest::firstNavigationIsInterceptedAndConverted()
 {
-    const QString url = m_server->url(QStringLiteral("/i/menu/index.html"));
-    QSignalSpy loaded(m_window->browser()->view(), &QWebEngineView::loadFinished);
+    const QString url = m_rig->server.url(QStringLiteral("/i/menu/index.html"));
+    QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
     showAndWait(url);
     QCOMPARE(Global.WatchNavigate, short(0)); // until the re-arm tick
 
     // The work file holds exactly what the converter makes of the page.
     orvane::PageState expected;
-    expected.SiteRoot = m_server->url(QStringLiteral("/")).toStdString();
-    expected.BaseDir = m_server->url(QStringLiteral("/i/menu/")).toStdString();
+    expected.SiteRoot = m_rig->server.url(QStringLiteral("/")).toStdString();
+    expected.BaseDir = m_rig->server.url(QStringLiteral("/i/menu/")).toStdString();
     const std::string converted = orvane::ConvertPageText(
         sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;").toStdString(),
         expected);
     QCOMPARE(readWorkFile(), QByteArray::fromStdString(converted));
 
     QCOMPARE(Global.CurrentUrl, url);
-    QCOMPARE(m_window->GrpToolbar->text(), url);
-    QCOMPARE(m_window->GrpToolbar->historyCount(), 0);
+    QCOMPARE(m_rig->window.GrpToolbar->text(), url);
+    QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 0);
     QCOMPARE(Global.AccessKeyUrl[1], expected.BaseDir + "news.html");
     QCOMPARE(Global.AccessKeyUrl[11], expected.SiteRoot + "/top.html");
-    QVERIFY(m_window->GrpBtn->RadLink->isChecked());
-    QVERIFY(m_window->browser()->isVisible());
+    QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
+    QVERIFY(m_rig->window.browser()->isVisible());
 
     // The view ends on the work file, shown and rendered.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("N")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("N")), kPageWait);
     waitRearmed();
-    QVERIFY(m_window->cycle->Timer2->isRunning()); // keeps ticking
+    QVERIFY(m_rig->window.cycle->Timer2->isRunning()); // keeps ticking
 }
 
 void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
 {
-    m_server->setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
+    m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->isHidden(), kPageWait);
     QTest::qWait(700);
-    QVERIFY(m_window->browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->isHidden());
     QCOMPARE(shown.count(), 0);
-    QVERIFY(m_window->GrpToolbar->CmdUrl->isEnabled()); // the window answers meanwhile
+    QVERIFY(m_rig->window.GrpToolbar->CmdUrl->isEnabled()); // the window answers meanwhile
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QVERIFY(!m_window->browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->isHidden());
 }
 
 void PageCycleTest::historyRecordsEachPageLeftOnce()
 {
-    const QString a = m_server->url(QStringLiteral("/i/menu/index.html"));
-    const QString b = m_server->url(QStringLiteral("/news.html"));
-    const QString c = m_server->url(QStringLiteral("/top.html"));
+    const QString a = m_rig->server.url(QStringLiteral("/i/menu/index.html"));
+    const QString b = m_rig->server.url(QStringLiteral("/news.html"));
+    const QString c = m_rig->server.url(QStringLiteral("/top.html"));
     for (const QString& url : {a, b, c, c, c}) {
         showAndWait(url);
         waitRearmed();
     }
-    const QStringList history = {m_window->GrpToolbar->historyEntry(0), m_window->GrpToolbar->historyEntry(1),
-        m_window->GrpToolbar->historyEntry(2)};
+    const QStringList history = {m_rig->window.GrpToolbar->historyEntry(0), m_rig->window.GrpToolbar->historyEntry(1),
+        m_rig->window.GrpToolbar->historyEntry(2)};
     QCOMPARE(history, (QStringList{c, b, a}));
-    QCOMPARE(m_window->GrpToolbar->historyCount(), 3);
-    QVERIFY(m_window->GrpBtn->RadLink->isChecked()); // the last page has a link
+    QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 3);
+    QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked()); // the last page has a link
     showAndWait(b);
-    QVERIFY(m_window->GrpBtn->RadScroll->isChecked()); // and this one none
+    QVERIFY(m_rig->window.GrpBtn->RadScroll->isChecked()); // and this one none
 }
 
 void PageCycleTest::linkWithinTheSecondIsShownRaw()
 {
-    const QString a = m_server->url(QStringLiteral("/i/menu/index.html"));
-    const QString b = m_server->url(QStringLiteral("/news.html"));
+    const QString a = m_rig->server.url(QStringLiteral("/i/menu/index.html"));
+    const QString b = m_rig->server.url(QStringLiteral("/news.html"));
     showAndWait(a);
     const QByteArray work = readWorkFile();
     const auto keys = Global.AccessKeyUrl;
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(b); // before the re-arm tick
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/news.html")) >= 1, kPageWait);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->browser()->view()->url().toString(), b, kPageWait);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(b); // before the re-arm tick
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/news.html")) >= 1, kPageWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->window.browser()->view()->url().toString(), b, kPageWait);
     QCOMPARE(shown.count(), 0);
     QCOMPARE(Global.CurrentUrl, a);
-    QCOMPARE(m_window->GrpToolbar->text(), a);
-    QCOMPARE(m_window->GrpToolbar->historyCount(), 0);
+    QCOMPARE(m_rig->window.GrpToolbar->text(), a);
+    QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 0);
     QVERIFY(Global.AccessKeyUrl == keys);
     QCOMPARE(readWorkFile(), work);
-    QVERIFY(!m_window->browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->isHidden());
 }
 
 void PageCycleTest::failuresShowAnErrorPageAndRearm_data()
@@ -208,62 +200,62 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
     } else if (kind == QLatin1String("timeout")) {
         TestHttpServer::Response silent;
         silent.neverAnswer = true;
-        m_server->setRoute(QStringLiteral("/silent.html"), silent);
-        m_window->cycle->Inet->setTimeout(300);
-        url = m_server->url(QStringLiteral("/silent.html"));
+        m_rig->server.setRoute(QStringLiteral("/silent.html"), silent);
+        m_rig->window.cycle->Inet->setTimeout(300);
+        url = m_rig->server.url(QStringLiteral("/silent.html"));
     } else if (kind == QLatin1String("unwritable")) {
         // A directory in the work file's place cannot be written, even as root.
-        QVERIFY(QDir().mkdir(m_sandbox->filePath(QStringLiteral("work.htm"))));
-        url = m_server->url(QStringLiteral("/news.html"));
+        QVERIFY(QDir().mkdir(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
+        url = m_rig->server.url(QStringLiteral("/news.html"));
     } else {
         url = QStringLiteral("data:text/html,hello");
     }
 
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(url);
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), false);
-    QVERIFY(!m_window->browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->isHidden());
     QCOMPARE(Global.WatchNavigate, short(1));
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(url), kPageWait);
-    QVERIFY(plainText(m_window->browser()->page()).contains(QStringLiteral("表示できません")));
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(url), kPageWait);
+    QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("表示できません")));
 
     // The next navigation is intercepted again.
     if (kind == QLatin1String("unwritable"))
-        QVERIFY(QDir().rmdir(m_sandbox->filePath(QStringLiteral("work.htm"))));
-    showAndWait(m_server->url(QStringLiteral("/top.html")));
-    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/top.html")));
+        QVERIFY(QDir().rmdir(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
+    showAndWait(m_rig->server.url(QStringLiteral("/top.html")));
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/top.html")));
 }
 
 void PageCycleTest::newerNavigationDuringAFetchWins()
 {
-    m_server->setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
-    QSignalSpy shown(m_window->cycle, &PageCycle::pageShown);
-    m_window->browser()->Navigate(m_server->url(QStringLiteral("/slow.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->isHidden(), kPageWait);
-    m_window->browser()->Navigate(m_server->url(QStringLiteral("/news.html")));
+    m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->isHidden(), kPageWait);
+    m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/news.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
     // The slow page's answer, when it comes, is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
     QTest::qWait(2000);
     QCOMPARE(shown.count(), 1);
     QVERIFY(readWorkFile().contains("no links"));
-    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
 }
 
 void PageCycleTest::workFileInADirectoryWithAwkwardName()
 {
     // Spaces, Japanese and "%" in the current directory: the view reports the
     // work file's URL percent-encoded and it must still be recognised.
-    const QString dir = m_sandbox->filePath(QStringLiteral("作業 100%25 dir"));
+    const QString dir = m_rig->sandbox.filePath(QStringLiteral("作業 100%25 dir"));
     QVERIFY(QDir().mkpath(dir));
     QDir::setCurrent(dir);
-    showAndWait(m_server->url(QStringLiteral("/news.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_window->browser()->page()).contains(QStringLiteral("no links")), kPageWait);
-    QCOMPARE(Global.CurrentUrl, m_server->url(QStringLiteral("/news.html")));
-    QCOMPARE(m_window->GrpToolbar->text(), m_server->url(QStringLiteral("/news.html")));
+    showAndWait(m_rig->server.url(QStringLiteral("/news.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("no links")), kPageWait);
+    QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
+    QCOMPARE(m_rig->window.GrpToolbar->text(), m_rig->server.url(QStringLiteral("/news.html")));
 }
 
 void PageCycleTest::sampleSiteShowsOnTheScreen()
@@ -272,13 +264,13 @@ void PageCycleTest::sampleSiteShowsOnTheScreen()
     // on a white screen. ORVANE_SCREENSHOT_DIR keeps pictures to look at.
     QFile index(QStringLiteral(ORVANE_SAMPLE_DIR "/index.html"));
     QVERIFY(index.open(QIODevice::ReadOnly));
-    m_server->setRoute(QStringLiteral("/index.html"), TestHttpServer::shiftJisPage(index.readAll()));
-    m_window->IDM_DF_Click();
-    showAndWait(m_server->url(QStringLiteral("/index.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser()->view()->url().isLocalFile(), kPageWait);
+    m_rig->server.setRoute(QStringLiteral("/index.html"), TestHttpServer::shiftJisPage(index.readAll()));
+    m_rig->window.IDM_DF_Click();
+    showAndWait(m_rig->server.url(QStringLiteral("/index.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
     QImage shot;
     const auto painted = [&] {
-        shot = m_window->browser()->grab().toImage();
+        shot = m_rig->window.browser()->grab().toImage();
         int dark = 0;
         for (int y = 0; y < shot.height(); y += 2)
             for (int x = 0; x < shot.width(); x += 2)
@@ -286,10 +278,10 @@ void PageCycleTest::sampleSiteShowsOnTheScreen()
         return dark > 50;
     };
     QVERIFY(QTest::qWaitFor(painted, kPageWait));
-    QCOMPARE(shot.size(), m_window->browser()->size());
+    QCOMPARE(shot.size(), m_rig->window.browser()->size());
     if (const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty()) {
         shot.save(dir + QStringLiteral("/screen.png"));
-        m_window->grab().save(dir + QStringLiteral("/window.png"));
+        m_rig->window.grab().save(dir + QStringLiteral("/window.png"));
     }
 }
 
