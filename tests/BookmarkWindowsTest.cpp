@@ -10,6 +10,7 @@
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/WebBrowser.h"
+#include "support/GuiTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QWebEngineView>
 
 #include <memory>
+
+using orvane::test::visibleMessages;
 
 namespace {
 
@@ -46,16 +49,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QList<QMessageBox*> visibleMessages()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes.append(box);
-    }
-    return boxes;
 }
 
 void closeMessages()

@@ -35,6 +35,7 @@ using orvane::test::Sandbox;
 using orvane::test::convertedFrom;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
+using orvane::test::visibleMessages;
 using orvane::test::TestHttpServer;
 
 namespace {
@@ -128,16 +129,6 @@ private:
     QString m_why;
     bool m_immutable = false;
 };
-
-QList<QMessageBox*> visibleMessages()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes.append(box);
-    }
-    return boxes;
-}
 
 } // namespace
 

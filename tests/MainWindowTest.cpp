@@ -238,11 +238,9 @@ void MainWindowTest::helpOpensTheDocumentOrSaysSo()
     // Nothing can open it: a message that does not block, and on we go.
     Shell::setOpener([](const QString&) { return false; });
     window.IDM_EASYHELP_Click();
-    QMessageBox* box = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
-            box = b;
-    QVERIFY(box);
+    const QList<QMessageBox*> boxes = orvane::test::visibleMessages();
+    QVERIFY(!boxes.isEmpty());
+    QMessageBox* box = boxes.last();
     QVERIFY(!box->isModal());
     box->close();
     Shell::setOpener({});

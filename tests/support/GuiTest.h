@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,17 @@ inline QVariant evaluateInPage(QWebEnginePage* page, const QString& script, int 
     page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& v) { *answer = v; });
     (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
     return answer->value_or(QVariant());
+}
+
+// The messages on screen, newest last.
+inline QList<QMessageBox*> visibleMessages()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
 }
 
 inline QByteArray readFile(const QString& path)
