@@ -1,6 +1,9 @@
 #pragma once
 // Who and what the version window names: the program, its authors and the
 // people it thanks. Every name and address shown there comes from here.
+// The window's labels keep their designed widths, so each text must fit its
+// label whole: the program and copyright lines have room for 25 and 26
+// half-width characters.
 
 namespace about {
 
@@ -27,7 +30,7 @@ struct AboutInfo {
 
 inline constexpr AboutInfo kAboutInfo = {
     .program = "orvane " ORVANE_VERSION,
-    .copyright = "Copyright (C) 2026 orvane developers",
+    .copyright = "(C) 2026 orvane developers",
     .author = { "orvane developers", "dev@orvane.example.org", "https://orvane.example.org/" },
     .glyphArtist = { "空野ひばり", "hibari@glyphs.example.net", "https://glyphs.example.net/emoji/" },
     .mailingList = { "ケータイ制作ML", "admin@keitai-ml.example.net", "https://keitai-ml.example.net/" },
