@@ -276,10 +276,7 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
 
         const QList<QByteArray> lines = run.errLines();
         ASSERT_FALSE(lines.isEmpty());
-        // Option errors print the usage first; the reason is the last line.
-        if (c.exitCode != 2) {
-            EXPECT_EQ(lines.size(), 1) << run.err.toStdString();
-        }
+        EXPECT_EQ(lines.size(), 1) << run.err.toStdString();
         EXPECT_TRUE(lines.last().startsWith("orvane convert: ")) << run.err.toStdString();
         EXPECT_TRUE(lines.last().contains(c.says)) << run.err.toStdString();
 

@@ -139,10 +139,7 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         const QList<QByteArray> lines = result.err.trimmed().split('\n');
-        // Option errors print the usage first; the reason is the last line.
-        if (c.exitCode != 2) {
-            EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
-        }
+        EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
         EXPECT_TRUE(lines.last().startsWith("orvane shot: ")) << result.err.toStdString();
         EXPECT_TRUE(lines.last().contains(c.says)) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(out)));

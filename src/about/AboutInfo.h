@@ -5,6 +5,8 @@
 // label whole: the program and copyright lines have room for 25 and 26
 // half-width characters.
 
+#include "app/Version.h"
+
 namespace about {
 
 struct Party {
@@ -22,11 +24,6 @@ struct AboutInfo {
     const char* listOrganiser;
     Party adviser; // a friend, named without an honorific
 };
-
-// The build passes the project's version, so the window never shows a stale one.
-#ifndef ORVANE_VERSION
-#error "ORVANE_VERSION is set by the build from the project version"
-#endif
 
 inline constexpr AboutInfo kAboutInfo = {
     .program = "orvane " ORVANE_VERSION,

@@ -1,37 +1,42 @@
 #pragma once
-// What the sub-commands share: exit statuses, the one-line error, and the
-// usage text for a bad option or --help.
+// What every command line shares: the exit statuses, the one-line error, the
+// words read before any application object exists, and one way of parsing
+// them with --help and bad options handled alike.
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-#include <cstdio>
 #include <optional>
+
+class QCommandLineParser;
 
 namespace CommandLine {
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// One line on standard error naming the command and the cause.
-inline int fail(const char* command, const QString& message, int status = kExitFailure)
-{
-    std::fprintf(stderr, "orvane %s: %s\n", command, qPrintable(message));
-    return status;
-}
+// The words after the program's name, decoded as the application object
+// would decode them. Help and bad options are answered from these alone: no
+// display is needed to say how the program is used.
+QStringList words(int argc, char* argv[]);
 
-// After parsing: the usage and the reason for a bad command line, the usage
-// alone for --help. Returns the exit status when the command stops there.
-inline std::optional<int> stopForUsage(const char* command, const char* usage, const std::optional<QString>& error, bool help)
-{
-    if (error) {
-        std::fputs(usage, stderr);
-        return fail(command, *error, kExitUsage);
-    }
-    if (help) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    return std::nullopt;
-}
+// One line on standard error naming the command and the cause. command:
+// "convert", "shot", or empty for the window's own command line.
+int fail(const char* command, const QString& message, int status = kExitFailure);
+
+// Parses words with options and -h/--help. Every option is a word of its own
+// (-o FILE, --json, --url=PAGE_URL) and "-" is a positional word. Returns
+// the reason when the words do not parse, naming the option as typed.
+std::optional<QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
+
+// Whether parse() found -h or --help.
+bool helpAsked(const QCommandLineParser& parser);
+
+// The reason for a bad command line as its one line, or the usage on
+// standard output for --help. Returns the exit status when the command stops
+// there.
+std::optional<int> stopForUsage(const char* command, const char* usage, const std::optional<QString>& error, bool help);
 
 } // namespace CommandLine

@@ -8,6 +8,7 @@
 #include "pipeline/UrlBases.h"
 #include "pipeline/WorkFile.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@ namespace orvane {
 namespace {
 
 using CommandLine::kExitFailure;
-using CommandLine::kExitUsage;
 
 const char* const kUsage =
     "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
@@ -35,7 +35,8 @@ const char* const kUsage =
     "  --json     print the access keys and link mode as one JSON object\n"
     "  -o OUT     where to write the converted page (default: work.htm)\n"
     "  --model    the handset whose identity an address is fetched with:\n"
-    "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n";
+    "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
+    "  -h, --help print this help\n";
 
 const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
 
@@ -49,53 +50,6 @@ bool isAddress(const QString& source)
     const QUrl url(source);
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
-}
-
-struct Options {
-    QString source;
-    QString pageUrl;
-    QString lastLink;
-    QString out = QString::fromLatin1(kWorkFileName);
-    const HandsetModel* model = &HandsetModels::P;
-    bool json = false;
-    bool help = false;
-};
-
-std::optional<QString> parse(const QStringList& args, Options& options)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            options.help = true;
-        } else if (arg == QLatin1String("--json")) {
-            options.json = true;
-        } else if (arg == QLatin1String("--url") || arg == QLatin1String("--last-link") || arg == QLatin1String("-o")) {
-            const auto v = value();
-            if (!v)
-                return QStringLiteral("option %1 needs a value").arg(arg);
-            (arg == QLatin1String("--url") ? options.pageUrl : arg == QLatin1String("-o") ? options.out : options.lastLink) = *v;
-        } else if (arg == QLatin1String("--model")) {
-            const auto v = value();
-            if (!v)
-                return QStringLiteral("option %1 needs a value").arg(arg);
-            if (!(options.model = HandsetModels::byLetter(*v)))
-                return QStringLiteral("unknown model %1 (use D, P or N)").arg(*v);
-        } else if (arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else if (options.source.isNull()) {
-            options.source = arg;
-        } else {
-            return QStringLiteral("more than one SOURCE given");
-        }
-    }
-    if (!options.help && options.source.isNull())
-        return QStringLiteral("no SOURCE given");
-    return std::nullopt;
 }
 
 void printReport(const PageState& state, bool json)
@@ -125,40 +79,64 @@ void printReport(const PageState& state, bool json)
 
 } // namespace
 
-int runConvertCommand(const QStringList& args)
+std::optional<int> ConvertCommand::parse(const QStringList& words)
 {
-    Options options;
-    const auto error = parse(args, options);
-    if (const auto status = CommandLine::stopForUsage("convert", kUsage, error, options.help))
-        return *status;
+    const QCommandLineOption url(QStringLiteral("url"), QString(), QStringLiteral("PAGE_URL"));
+    const QCommandLineOption lastLink(QStringLiteral("last-link"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
+    QCommandLineParser parser;
+    std::optional<QString> error = CommandLine::parse(parser, {url, lastLink, json, out, model}, words);
+    const bool help = !error && CommandLine::helpAsked(parser);
+    if (!error && !help) {
+        const QStringList sources = parser.positionalArguments();
+        m_pageUrl = parser.isSet(url) ? parser.value(url) : QString();
+        m_lastLink = parser.value(lastLink);
+        m_out = parser.isSet(out) ? parser.value(out) : QString::fromLatin1(kWorkFileName);
+        m_json = parser.isSet(json);
+        m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
+        if (!m_model)
+            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+        else if (sources.isEmpty())
+            error = QStringLiteral("no SOURCE given");
+        else if (sources.size() > 1)
+            error = QStringLiteral("more than one SOURCE given");
+        else
+            m_source = sources.first();
+    }
+    return CommandLine::stopForUsage("convert", kUsage, error, help);
+}
 
+int ConvertCommand::run() const
+{
     QByteArray page;
-    QString pageUrl = options.pageUrl;
-    if (options.source == QLatin1String("-")) {
+    QString pageUrl = m_pageUrl;
+    if (m_source == QLatin1String("-")) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read standard input"));
         page = in.readAll();
         if (pageUrl.isNull())
             pageUrl = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
-    } else if (isAddress(options.source)) {
+    } else if (isAddress(m_source)) {
         PageFetcher fetcher;
-        fetcher.setUserAgent(options.model->userAgent);
-        const FetchResult result = fetcher.fetchAndWait(QUrl(options.source));
+        fetcher.setUserAgent(m_model->userAgent);
+        const FetchResult result = fetcher.fetchAndWait(QUrl(m_source));
         if (!result.ok)
-            return fail(QStringLiteral("cannot fetch %1: %2").arg(options.source, result.error));
+            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, result.error));
         page = result.body;
         if (pageUrl.isNull())
-            pageUrl = options.source;
+            pageUrl = m_source;
     } else {
-        QFile in(options.source);
+        QFile in(m_source);
         if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(options.source, in.errorString()));
+            return fail(QStringLiteral("cannot read %1: %2").arg(m_source, in.errorString()));
         page = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("cannot read %1: %2").arg(options.source, in.errorString()));
+            return fail(QStringLiteral("cannot read %1: %2").arg(m_source, in.errorString()));
         if (pageUrl.isNull())
-            pageUrl = QUrl::fromLocalFile(QFileInfo(options.source).absoluteFilePath()).toString();
+            pageUrl = QUrl::fromLocalFile(QFileInfo(m_source).absoluteFilePath()).toString();
     }
 
     std::string whyNot;
@@ -169,12 +147,12 @@ int runConvertCommand(const QStringList& args)
     PageState state;
     state.SiteRoot = bases->SiteRoot;
     state.BaseDir = bases->BaseDir;
-    state.LastLinkUrl = toShiftJis(options.lastLink);
+    state.LastLinkUrl = toShiftJis(m_lastLink);
     const std::string converted = ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
-    if (const auto error = writeWholeFile(options.out, converted))
-        return fail(QStringLiteral("cannot write %1: %2").arg(options.out, *error));
+    if (const auto error = writeWholeFile(m_out, converted))
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, *error));
 
-    printReport(state, options.json);
+    printReport(state, m_json);
     return 0;
 }
 

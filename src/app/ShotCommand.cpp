@@ -9,6 +9,7 @@
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
 
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <unistd.h>
 
 namespace orvane {
@@ -28,7 +28,6 @@ namespace orvane {
 namespace {
 
 using CommandLine::kExitFailure;
-using CommandLine::kExitUsage;
 // The page must have come (or failed) by the fetch's own time-out.
 constexpr int kShowWaitMs = PageFetcher::kDefaultTimeoutMs + 10000;
 constexpr int kLoadWaitMs = 20000;
@@ -44,6 +43,7 @@ const char* const kUsage =
     "  -o FILE    where to write the PNG picture of the handset screen\n"
     "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
     "             or N (N501i, 265x249): the screen size and the identity sent\n"
+    "  -h, --help print this help\n"
     "Like the window, it writes the converted page to work.htm in the current\n"
     "directory and takes emoji pictures from gif/ there. It needs no display;\n"
     "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
@@ -51,47 +51,6 @@ const char* const kUsage =
 int fail(const QString& message, int status = kExitFailure)
 {
     return CommandLine::fail("shot", message, status);
-}
-
-struct Options {
-    QString address;
-    QString out;
-    const HandsetModel* model = &HandsetModels::P;
-    bool help = false;
-};
-
-std::optional<QString> parse(const QStringList& args, Options& options)
-{
-    bool haveAddress = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            options.help = true;
-        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--model")) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("option %1 needs a value").arg(arg);
-            const QString value = args[++i];
-            if (arg == QLatin1String("-o")) {
-                options.out = value;
-            } else if (!(options.model = HandsetModels::byLetter(value))) {
-                return QStringLiteral("unknown model %1 (use D, P or N)").arg(value);
-            }
-        } else if (arg.startsWith(QLatin1Char('-'))) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else if (!haveAddress) {
-            options.address = arg;
-            haveAddress = true;
-        } else {
-            return QStringLiteral("more than one ADDRESS given");
-        }
-    }
-    if (options.help)
-        return std::nullopt;
-    if (!haveAddress || options.address.trimmed().isEmpty())
-        return QStringLiteral("no ADDRESS given");
-    if (options.out.isEmpty())
-        return QStringLiteral("no output file given (-o FILE.png)");
-    return std::nullopt;
 }
 
 // Runs the event loop until done() holds or the time is up.
@@ -146,7 +105,32 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 
 } // namespace
 
-void prepareShotEnvironment()
+std::optional<int> ShotCommand::parse(const QStringList& words)
+{
+    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
+    QCommandLineParser parser;
+    std::optional<QString> error = CommandLine::parse(parser, {out, model}, words);
+    const bool help = !error && CommandLine::helpAsked(parser);
+    if (!error && !help) {
+        const QStringList addresses = parser.positionalArguments();
+        m_out = parser.value(out);
+        m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
+        if (!m_model)
+            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+        else if (addresses.size() > 1)
+            error = QStringLiteral("more than one ADDRESS given");
+        else if (addresses.isEmpty() || addresses.first().trimmed().isEmpty())
+            error = QStringLiteral("no ADDRESS given");
+        else if (m_out.isEmpty())
+            error = QStringLiteral("no output file given (-o FILE.png)");
+        else
+            m_address = addresses.first();
+    }
+    return CommandLine::stopForUsage("shot", kUsage, error, help);
+}
+
+void ShotCommand::prepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("ORVANE_SHOT_VERBOSE"))
         qInstallMessageHandler(quietMessages);
@@ -163,26 +147,22 @@ void prepareShotEnvironment()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
-int runShotCommand(const QStringList& args)
+int ShotCommand::run() const
 {
-    Options options;
-    const auto error = parse(args, options);
-    if (const auto status = CommandLine::stopForUsage("shot", kUsage, error, options.help))
-        return *status;
-    const QUrl url = QUrl::fromUserInput(options.address, QDir::currentPath());
+    const QUrl url = QUrl::fromUserInput(m_address, QDir::currentPath());
     if (!url.isValid())
-        return fail(QStringLiteral("invalid address %1").arg(options.address));
+        return fail(QStringLiteral("invalid address %1").arg(m_address));
     if (isWorkFileUrl(url.toString(), workFilePath()))
-        return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(options.address));
+        return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(m_address));
 
     Global = GlobalState{};
     Global.WatchNavigate = 1;
     Global.PushHistory = 1;
 
     WebBrowser screen;
-    screen.setFixedSize(twips::toPixels(options.model->browserWidth), twips::toPixels(options.model->browserHeight));
+    screen.setFixedSize(twips::toPixels(m_model->browserWidth), twips::toPixels(m_model->browserHeight));
     PageCycle cycle(&screen);
-    cycle.setUserAgent(QString::fromLatin1(options.model->userAgent));
+    cycle.setUserAgent(QString::fromLatin1(m_model->userAgent));
 
     std::optional<bool> shown;
     QObject::connect(&cycle, &PageCycle::pageShown, &screen, [&](bool ok) { shown = ok; });
@@ -193,18 +173,18 @@ int runShotCommand(const QStringList& args)
     });
 
     screen.show(); // on the off-screen platform: nothing appears
-    screen.Navigate(options.address);
+    screen.Navigate(m_address);
     if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
-        return fail(QStringLiteral("cannot show %1: no answer in time").arg(options.address));
+        return fail(QStringLiteral("cannot show %1: no answer in time").arg(m_address));
     if (!*shown)
-        return fail(QStringLiteral("cannot show %1: %2").arg(options.address, cycle.failureDetail()));
+        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, cycle.failureDetail()));
     if (!waitUntil([&] { return loaded; }, kLoadWaitMs))
-        return fail(QStringLiteral("cannot show %1: the converted page %2 did not load").arg(options.address, workFilePath()));
+        return fail(QStringLiteral("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
 
     const QImage shot = settledGrab(&screen);
-    QSaveFile file(options.out);
+    QSaveFile file(m_out);
     if (!file.open(QIODevice::WriteOnly) || !shot.save(&file, "PNG") || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(options.out, file.errorString()));
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, file.errorString()));
     return 0;
 }
 

@@ -2,15 +2,32 @@
 // `orvane shot`: one page through the whole pipeline with no window on
 // screen, saved as a picture of the handset screen.
 
+#include <QString>
 #include <QStringList>
+
+#include <optional>
+
+struct HandsetModel;
 
 namespace orvane {
 
-// Before the application object exists: the off-screen platform and the web
-// engine's flags for running without a display (or as root).
-void prepareShotEnvironment();
+class ShotCommand {
+public:
+    // Reads the words after "shot". Returns the exit status when the command
+    // ends there (--help or a bad command line); needs no application object.
+    std::optional<int> parse(const QStringList& words);
 
-// args: the words after "shot". Returns the process exit status.
-int runShotCommand(const QStringList& args);
+    // Before the application object exists: the off-screen platform and the
+    // web engine's flags for running without a display (or as root).
+    static void prepareEnvironment();
+
+    // Takes the picture; needs the QApplication. Returns the exit status.
+    int run() const;
+
+private:
+    QString m_address;
+    QString m_out;
+    const HandsetModel* m_model = nullptr;
+};
 
 } // namespace orvane

@@ -1,7 +1,9 @@
+#include "app/CommandLine.h"
 #include "app/ConvertCommand.h"
 #include "app/Global.h"
 #include "app/JapaneseFont.h"
 #include "app/ShotCommand.h"
+#include "app/WindowCommand.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
@@ -16,21 +18,32 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 2 && qstrcmp(argv[1], "convert") == 0) {
+    // Every command line is read before any application object exists, so
+    // help and bad options are answered without a display.
+    const QStringList words = CommandLine::words(argc, argv);
+    const QString command = words.value(0);
+    if (command == QLatin1String("convert")) {
+        orvane::ConvertCommand convert;
+        if (const auto status = convert.parse(words.mid(1)))
+            return *status;
         QCoreApplication app(argc, argv);
-        return orvane::runConvertCommand(app.arguments().mid(2));
+        return convert.run();
     }
 
-    const bool shot = argc >= 2 && qstrcmp(argv[1], "shot") == 0;
+    const bool shot = command == QLatin1String("shot");
+    orvane::ShotCommand shotCommand;
+    orvane::WindowCommand windowCommand;
+    if (const auto status = shot ? shotCommand.parse(words.mid(1)) : windowCommand.parse(words))
+        return *status;
     if (shot)
-        orvane::prepareShotEnvironment();
+        orvane::ShotCommand::prepareEnvironment();
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
     JapaneseFont::useAsApplicationFont();
     if (shot)
-        return orvane::runShotCommand(app.arguments().mid(2));
+        return shotCommand.run();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     auto* main = new FrmMain;
@@ -53,10 +66,9 @@ int main(int argc, char* argv[])
         poll->start(0);
     }
 
-    const QStringList args = app.arguments();
-    if (args.size() >= 2) {
+    if (const QString address = windowCommand.address(); !address.isEmpty()) {
         // As if typed into the address box and Go pressed.
-        main->GrpToolbar->setAddressText(args.at(1));
+        main->GrpToolbar->setAddressText(address);
         main->GrpToolbar->CmdUrl_Click();
     }
     return app.exec();

@@ -18,12 +18,15 @@ struct ChildOutcome {
     QByteArray err;
 };
 
+// environment: the child's whole environment (by default this process's).
 inline ChildOutcome runChild(const QString& program, const QStringList& args, const QString& workingDir,
-    const QByteArray* input = nullptr, int limitMs = 60000)
+    const QByteArray* input = nullptr, int limitMs = 60000,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     ChildOutcome result;
     QProcess process;
     process.setWorkingDirectory(workingDir);
+    process.setProcessEnvironment(environment);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {

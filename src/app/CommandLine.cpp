@@ -1,0 +1,106 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace CommandLine {
+
+namespace {
+
+const QString kHelp = QStringLiteral("help");
+
+// "--url=x" and "-url" name "url"; the word before any "=" is what was typed.
+QString nameIn(const QString& word)
+{
+    return word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+}
+
+bool isOptionWord(const QString& word)
+{
+    return word.size() > 1 && word.startsWith(QLatin1Char('-'));
+}
+
+const QCommandLineOption* find(const QList<QCommandLineOption>& options, const QString& name)
+{
+    for (const QCommandLineOption& option : options) {
+        if (option.names().contains(name))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Why the words did not parse, in the commands' own wording rather than the
+// parser's.
+QString reason(const QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    for (int i = 0; i < words.size() && words[i] != QLatin1String("--"); ++i) {
+        const QString& word = words[i];
+        if (!isOptionWord(word))
+            continue;
+        const QString typed = word.section(QLatin1Char('='), 0, 0);
+        if (unknown.contains(nameIn(word)))
+            return QStringLiteral("unknown option %1").arg(typed);
+        const QCommandLineOption* option = find(options, nameIn(word));
+        if (!option)
+            continue;
+        const bool takesValue = !option->valueName().isEmpty();
+        const bool valueInWord = word.contains(QLatin1Char('='));
+        if (!takesValue && valueInWord)
+            return QStringLiteral("option %1 takes no value").arg(typed);
+        if (takesValue && !valueInWord && ++i >= words.size())
+            return QStringLiteral("option %1 needs a value").arg(typed);
+    }
+    return parser.errorText();
+}
+
+} // namespace
+
+QStringList words(int argc, char* argv[])
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int fail(const char* command, const QString& message, int status)
+{
+    if (*command)
+        std::fprintf(stderr, "orvane %s: %s\n", command, qPrintable(message));
+    else
+        std::fprintf(stderr, "orvane: %s\n", qPrintable(message));
+    return status;
+}
+
+std::optional<QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
+{
+    // Single-dash words are whole names, so "-o" is an option and "-ofile" is
+    // an unknown one rather than "-o file".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}));
+    // The parser takes the first word as the program's name.
+    if (parser.parse(QStringList{QStringLiteral("orvane")} + words))
+        return std::nullopt;
+    return reason(parser, options, words);
+}
+
+bool helpAsked(const QCommandLineParser& parser)
+{
+    return parser.isSet(kHelp);
+}
+
+std::optional<int> stopForUsage(const char* command, const char* usage, const std::optional<QString>& error, bool help)
+{
+    if (error)
+        return fail(command, *error, kExitUsage);
+    if (help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,80 @@
+// The program's command lines as a script or a terminal without a display
+// sees them: help, version and bad options are answered before anything
+// looks for a display, in one line on standard error when wrong.
+
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+// This process's environment with no display of any kind.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+TEST(CommandLine, AnsweredWithoutADisplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray version = QByteArray("orvane ") + ORVANE_PROJECT_VERSION + '\n';
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QByteArray out; // what standard output starts with; empty: nothing at all
+        QByteArray err; // the whole of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "usage: orvane [ADDRESS]\n", ""},
+        {{QStringLiteral("-h")}, 0, "usage: orvane [ADDRESS]\n", ""},
+        {{QStringLiteral("--version")}, 0, version, ""},
+        {{QStringLiteral("convert"), QStringLiteral("--help")}, 0, "usage: orvane convert ", ""},
+        {{QStringLiteral("shot"), QStringLiteral("--help")}, 0, "usage: orvane shot ", ""},
+        {{QStringLiteral("shot"), QStringLiteral("-h")}, 0, "usage: orvane shot ", ""},
+        {{QStringLiteral("--bogus")}, 2, "", "orvane: unknown option --bogus\n"},
+        {{QStringLiteral("-v")}, 2, "", "orvane: unknown option -v\n"},
+        {{QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")}, 2, "",
+         "orvane: more than one ADDRESS given\n"},
+        {{QStringLiteral("convert"), QStringLiteral("--bogus"), QStringLiteral("x")}, 2, "",
+         "orvane convert: unknown option --bogus\n"},
+        {{QStringLiteral("convert"), QStringLiteral("--json=yes"), QStringLiteral("x")}, 2, "",
+         "orvane convert: option --json takes no value\n"},
+        {{QStringLiteral("shot"), QStringLiteral("--bogus")}, 2, "", "orvane shot: unknown option --bogus\n"},
+        {{QStringLiteral("shot"), QStringLiteral("-ofile.png"), QStringLiteral("x")}, 2, "",
+         "orvane shot: unknown option -ofile.png\n"},
+        {{QStringLiteral("shot"), QStringLiteral("x"), QStringLiteral("--model")}, 2, "",
+         "orvane shot: option --model needs a value\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const orvane::test::ChildOutcome run = orvane::test::runChild(
+            QStringLiteral(ORVANE_EXE), c.args, dir.path(), nullptr, 30000, withoutDisplay());
+        ASSERT_FALSE(run.hung);
+        // A toolkit looking for a display aborts instead of exiting.
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.out.isEmpty())
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.out.startsWith(c.out)) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
