@@ -5,10 +5,12 @@
 #include "app/Shell.h"
 #include "handset/FrmMain.h"
 #include "handset/Twips.h"
+#include "support/GuiTest.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -164,16 +166,35 @@ private slots:
         QVERIFY(!shown.isEmpty());
         QVERIFY(!shown.contains(QLatin1Char(' ')));
 
-        // The desktop failing to open it must not stop or block anything.
-        m_openerResult = false;
-        control->click();
-        QCOMPARE(m_opened, QStringList { scheme + shown });
         if (scheme.isEmpty())
             QVERIFY(shown.startsWith(QStringLiteral("https://")) || shown.startsWith(QStringLiteral("http://")));
         else
             QVERIFY(shown.contains(QLatin1Char('@')));
+
+        // Opened: nothing more is said once the answer is in.
+        control->click();
+        QCOMPARE(m_opened, QStringList { scheme + shown });
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(orvane::test::visibleMessages().isEmpty());
+
+        // The desktop failing to open it stops and blocks nothing, and says
+        // what to open by hand, as text to copy.
+        m_openerResult = false;
+        control->click();
+        QCOMPARE(m_opened, QStringList({ scheme + shown, scheme + shown }));
+        QCoreApplication::sendPostedEvents();
+        const QList<QMessageBox*> boxes = orvane::test::visibleMessages();
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        QVERIFY(box->isWindow());
+        QCOMPARE(box->windowTitle(), QStringLiteral("orvane"));
+        QCOMPARE(box->parentWidget(), about);
+        QVERIFY(!box->isModal());
+        QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY2(orvane::test::showsCopyable(box, shown), qPrintable(box->text()));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(FrmAbout::instance(), about);
+        QVERIFY(about->isVisible());
     }
 
     void keyboardStartsOnOkAndOnlyEnterPresses()

@@ -6,6 +6,7 @@
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
 #include "pipeline/WebBrowser.h"
+#include "support/FakeOpener.h"
 #include "support/GuiTest.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,8 @@ private slots:
     void tabOrderRunsAcrossGroups();
     void modelsResizeAroundTheScreen();
     void helpOpensTheDocumentOrSaysSo();
+    void helpSaysHowToOpenItWhenTheDesktopCannot_data();
+    void helpSaysHowToOpenItWhenTheDesktopCannot();
 };
 
 namespace {
@@ -232,18 +235,66 @@ void MainWindowTest::helpOpensTheDocumentOrSaysSo()
     opened.clear();
     window.IDM_EASYHELP_Click();
     QCOMPARE(opened.size(), 1);
-    QVERIFY(opened.first().endsWith(QStringLiteral("/orvane.htm")));
-    QVERIFY(QFileInfo(opened.first()).isAbsolute());
+    const QString installed = opened.first();
+    QVERIFY(installed.endsWith(QStringLiteral("/orvane.htm")));
+    QVERIFY(QFileInfo(installed).isAbsolute());
+    // The answers come after the call; opened, nothing is said.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(orvane::test::visibleMessages().isEmpty());
 
     // Nothing can open it: a message that does not block, and on we go.
     Shell::setOpener([](const QString&) { return false; });
     window.IDM_EASYHELP_Click();
+    QCoreApplication::sendPostedEvents();
     const QList<QMessageBox*> boxes = orvane::test::visibleMessages();
-    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.size(), 1);
     QMessageBox* box = boxes.last();
     QVERIFY(!box->isModal());
+    QCOMPARE(box->parentWidget(), &window);
+    QVERIFY2(orvane::test::showsCopyable(box, installed), qPrintable(box->text()));
     box->close();
     Shell::setOpener({});
+}
+
+void MainWindowTest::helpSaysHowToOpenItWhenTheDesktopCannot_data()
+{
+    QTest::addColumn<int>("exitStatus"); // of xdg-open; -1: there is none
+    QTest::newRow("xdg-open has no method") << 3;
+    QTest::newRow("no xdg-open") << -1;
+}
+
+// The desktop's own opener, run for real: one that fails, or none at all.
+void MainWindowTest::helpSaysHowToOpenItWhenTheDesktopCannot()
+{
+    QFETCH(int, exitStatus);
+    Shell::setOpener({});
+    Sandbox sandbox;
+    FrmMain window;
+    window.show();
+    QFile local(sandbox.filePath(QStringLiteral("orvane.htm")));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.close();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("orvane.htm"));
+
+    orvane::test::FakeOpener opener(exitStatus < 0 ? std::nullopt : std::optional<int>(exitStatus));
+    QVERIFY(opener.isValid());
+    window.IDM_EASYHELP_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!orvane::test::visibleMessages().isEmpty(), 20000);
+    if (exitStatus >= 0)
+        QCOMPARE(opener.arguments(), path.toUtf8() + '\n');
+
+    QMessageBox* box = orvane::test::visibleMessages().last();
+    QVERIFY(box->isWindow());
+    QCOMPARE(box->windowTitle(), QStringLiteral("orvane"));
+    QCOMPARE(box->parentWidget(), &window);
+    QVERIFY(!box->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY2(box->text().contains(QStringLiteral("使い方の説明")), qPrintable(box->text()));
+    QVERIFY2(orvane::test::showsCopyable(box, path), qPrintable(box->text()));
+    QVERIFY(window.isVisible());
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 ORVANE_GUI_TEST_MAIN(MainWindowTest)

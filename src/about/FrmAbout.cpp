@@ -1,7 +1,7 @@
 #include "FrmAbout.h"
 
 #include "AboutInfo.h"
-#include "app/Shell.h"
+#include "app/DesktopOpen.h"
 #include "handset/FrmMain.h"
 #include "handset/Twips.h"
 
@@ -43,15 +43,22 @@ QString mailCaption(const char* address)
     return QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ: ") + text(address);
 }
 
-// A failure to open is the desktop's business; the window stays as it is.
-void openHomepage(const char* url)
+// Should the desktop fail to open them, a message on the window says how
+// to do it by hand; the window stays as it is.
+void openHomepage(QWidget* window, const char* url)
 {
-    Shell::Run(text(url));
+    DesktopOpen::open(window, text(url),
+        {QStringLiteral("ホームページを開けませんでした。"),
+            QStringLiteral("ブラウザがデスクトップに設定されていないようです。次のアドレスをブラウザで開いてください。"),
+            text(url)});
 }
 
-void openMail(const char* address)
+void openMail(QWidget* window, const char* address)
 {
-    Shell::Run(QStringLiteral("mailto:") + text(address));
+    DesktopOpen::open(window, QStringLiteral("mailto:") + text(address),
+        {QStringLiteral("メールを書く画面を開けませんでした。"),
+            QStringLiteral("メールソフトがデスクトップに設定されていないようです。次のアドレスにメールソフトから送ってください。"),
+            text(address)});
 }
 
 QFrame* makePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -238,40 +245,40 @@ void FrmAbout::CmdOK_Click()
 
 void FrmAbout::CmdMail1_Click()
 {
-    openMail(info.author.mail);
+    openMail(this, info.author.mail);
 }
 
 void FrmAbout::CmdHomepage1_Click()
 {
-    openHomepage(info.author.homepage);
+    openHomepage(this, info.author.homepage);
 }
 
 void FrmAbout::CmdMail2_Click()
 {
-    openMail(info.glyphArtist.mail);
+    openMail(this, info.glyphArtist.mail);
 }
 
 void FrmAbout::CmdHomepage2_Click()
 {
-    openHomepage(info.glyphArtist.homepage);
+    openHomepage(this, info.glyphArtist.homepage);
 }
 
 void FrmAbout::Command1_Click()
 {
-    openMail(info.mailingList.mail);
+    openMail(this, info.mailingList.mail);
 }
 
 void FrmAbout::Command2_Click()
 {
-    openHomepage(info.mailingList.homepage);
+    openHomepage(this, info.mailingList.homepage);
 }
 
 void FrmAbout::Command3_Click()
 {
-    openMail(info.adviser.mail);
+    openMail(this, info.adviser.mail);
 }
 
 void FrmAbout::Command4_Click()
 {
-    openHomepage(info.adviser.homepage);
+    openHomepage(this, info.adviser.homepage);
 }

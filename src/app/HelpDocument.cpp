@@ -1,11 +1,10 @@
 #include "HelpDocument.h"
 
-#include "Shell.h"
+#include "DesktopOpen.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace HelpDocument {
 
@@ -29,19 +28,26 @@ QString installedCopy()
 bool open(QWidget* parent)
 {
     const QString name = QString::fromLatin1(kFileName);
-    bool opened = false;
-    if (QFileInfo(QDir::current(), name).isFile())
-        opened = Shell::Run(name);
-    else if (const QString copy = installedCopy(); !copy.isEmpty())
-        opened = Shell::Run(copy);
-    if (!opened) {
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("orvane"),
-            QStringLiteral("使い方の説明 (%1) を開けませんでした。").arg(name), QMessageBox::Ok, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
+    const QString failure = QStringLiteral("使い方の説明 (%1) を開けませんでした。").arg(name);
+    // The copy here goes by its bare name, as the user would type it.
+    QString target;
+    QString path;
+    if (QFileInfo local(QDir::current(), name); local.isFile()) {
+        target = name;
+        path = local.absoluteFilePath();
+    } else {
+        target = path = installedCopy();
     }
-    return opened;
+    if (target.isEmpty()) {
+        DesktopOpen::showMessage(parent, failure);
+        return false;
+    }
+    DesktopOpen::open(parent, target,
+        {failure,
+            QStringLiteral("HTML ファイルを開くプログラムがデスクトップに設定されていないようです。"
+                           "次のファイルをブラウザで開いてください。"),
+            QDir::toNativeSeparators(path)});
+    return true;
 }
 
 } // namespace HelpDocument

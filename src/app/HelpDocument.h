@@ -13,8 +13,10 @@ inline constexpr const char* kFileName = "orvane.htm";
 // The installed copy's path, or an empty string when there is none.
 QString installedCopy();
 
-// Opens the help with the desktop's program for HTML files; when nothing can
-// be opened, says so in a message that does not block the program.
+// Opens the help with the desktop's program for HTML files and returns at
+// once. When there is no help to open, or the desktop cannot open it, a
+// message on parent that blocks nothing says so. Returns whether there was
+// a document to hand to the desktop.
 bool open(QWidget* parent);
 
 } // namespace HelpDocument

@@ -1,6 +1,5 @@
 #include "Shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -8,21 +7,32 @@
 namespace Shell {
 
 namespace {
+
 std::function<bool(const QString&)>& opener()
 {
     static std::function<bool(const QString&)> instance;
     return instance;
 }
+
+// An address as it is sent, or a file by its full path.
+QString openerArgument(const QString& target)
+{
+    const QUrl asUrl(target);
+    if (asUrl.isValid() && asUrl.scheme().size() > 1)
+        return asUrl.toString(QUrl::FullyEncoded);
+    return QFileInfo(QDir::current(), target).absoluteFilePath();
+}
+
 } // namespace
 
-bool Run(const QString& target)
+ShellOpening* Run(const QString& target)
 {
+    auto* opening = new ShellOpening(target);
     if (opener())
-        return opener()(target);
-    const QUrl asUrl(target);
-    const bool isAddress = asUrl.isValid() && asUrl.scheme().size() > 1;
-    const QUrl url = isAddress ? asUrl : QUrl::fromLocalFile(QFileInfo(QDir::current(), target).absoluteFilePath());
-    return QDesktopServices::openUrl(url);
+        opening->answer(opener()(target));
+    else
+        opening->start(QString::fromLatin1(kOpener), {openerArgument(target)});
+    return opening;
 }
 
 void setOpener(std::function<bool(const QString&)> replacement)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -75,6 +76,19 @@ inline QList<QMessageBox*> visibleMessages()
             boxes.append(box);
     }
     return boxes;
+}
+
+// Whether box shows text where the user can select it with the mouse or the
+// keyboard, to copy it.
+inline bool showsCopyable(QMessageBox* box, const QString& text)
+{
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+        if (label->isVisible() && label->text().contains(text) && flags.testFlag(Qt::TextSelectableByMouse)
+            && flags.testFlag(Qt::TextSelectableByKeyboard))
+            return true;
+    }
+    return false;
 }
 
 inline QByteArray readFile(const QString& path)
