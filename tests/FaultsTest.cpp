@@ -170,7 +170,7 @@ void FaultsTest::showAndWait(const QString& url, bool ok)
     m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), ok);
-    QVERIFY(!m_rig->window.browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->Visible());
 }
 
 void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks_data()
@@ -223,7 +223,7 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
     m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, wait);
     QCOMPARE(shown.first().first().toBool(), converted);
-    QVERIFY(!m_rig->window.browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->Visible());
     QCOMPARE(Global.CurrentUrl, url);
 
     if (converted) {

@@ -342,12 +342,8 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QCOMPARE(m_rig->window.GrpToolbar->text(), url);
 
     // Converted like a network page, its links made absolute file addresses.
-    const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
-    QVERIFY(bases.has_value());
-    orvane::PageState state;
-    state.SiteRoot = bases->SiteRoot;
-    state.BaseDir = bases->BaseDir;
-    const QByteArray expected = QByteArray::fromStdString(orvane::ConvertPageText(source.toStdString(), state));
+    const QByteArray expected = orvane::test::convertedFrom(url, source);
+    QVERIFY(!expected.isEmpty());
     QCOMPARE(readFile(m_rig->sandbox.filePath(QStringLiteral("work.htm"))), expected);
     const QString next = QUrl::fromLocalFile(m_rig->sandbox.filePath(QStringLiteral("site/next.html"))).toString();
     QVERIFY(next.startsWith(QLatin1String("file:///")));

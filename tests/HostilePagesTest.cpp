@@ -282,7 +282,7 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
         QVERIFY(Global.SelectedNode.url.startsWith(QStringLiteral("javascript:")));
         list->TreeView_DblClick();
         QTest::qWait(kSettleMs);
-        QVERIFY(!m_rig->window.browser()->isHidden());
+        QVERIFY(m_rig->window.browser()->Visible());
         // Whatever came of it (nothing, or the error page for an address it
         // cannot fetch), the document was not touched.
         QVERIFY(evaluate(QStringLiteral("document.documentElement.id")) != QStringLiteral("ran"));

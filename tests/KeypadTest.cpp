@@ -117,7 +117,7 @@ void KeypadTest::historyWorkedExample()
         QStringList history;
     } steps[] = {
         {"type A, Go", [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, true, a, {}},
-        {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return); }, true, b, {a}},
+        {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); }, true, b, {a}},
         {"dial key to C", [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
         {"Back", [&] { bar->CmdBack->click(); }, true, b, {a}},
         {"Back (cursor left)", [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, true, a, {}},
@@ -170,7 +170,7 @@ void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
     for (const auto modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
         showAndWait([&] {
             bar->setAddressText(m_rig->server.url("/c.html"));
-            QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_Return, modifier);
+            QTest::keyClick(bar->CmbUrl, Qt::Key_Return, modifier);
         });
         rearm();
     }
@@ -179,7 +179,7 @@ void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     bar->CmbUrl->setCurrentIndex(0);
     QCOMPARE(bar->text(), history().first());
-    QTest::keyClick(bar->CmbUrl->lineEdit(), Qt::Key_A);
+    QTest::keyClick(bar->CmbUrl, Qt::Key_A);
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
     QVERIFY(bar->text().endsWith(QLatin1Char('a')));

@@ -127,7 +127,7 @@ void MainWindowTest::windowAndInitialState()
     QCOMPARE(window.GrpBtn->LblMode->alignment(), Qt::AlignCenter);
     QCOMPARE(window.GrpToolbar->text(), QString());
     QCOMPARE(window.GrpToolbar->historyCount(), 0);
-    QVERIFY(window.browser()->isVisible());
+    QVERIFY(window.browser()->Visible());
     QVERIFY(window.GrpToolbar->CmbUrl->isEditable());
 }
 

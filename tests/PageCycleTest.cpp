@@ -110,7 +110,7 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
     const std::string converted = orvane::ConvertPageText(
         sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;").toStdString(),
         expected);
-    QCOMPARE(readWorkFile(), QByteArray::fromStdString(converted));
+    QCOMPARE(readWorkFile(), QByteArray::fromStdString(std::string(orvane::kWorkFileCharset) + converted));
 
     QCOMPARE(Global.CurrentUrl, url);
     QCOMPARE(m_rig->window.GrpToolbar->text(), url);
@@ -118,7 +118,7 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
     QCOMPARE(Global.AccessKeyUrl[1], expected.BaseDir + "news.html");
     QCOMPARE(Global.AccessKeyUrl[11], expected.SiteRoot + "/top.html");
     QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
-    QVERIFY(m_rig->window.browser()->isVisible());
+    QVERIFY(m_rig->window.browser()->Visible());
 
     // The view ends on the work file, shown and rendered.
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
@@ -132,13 +132,13 @@ void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
     m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->isHidden(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
     QTest::qWait(700);
-    QVERIFY(m_rig->window.browser()->isHidden());
+    QVERIFY(!m_rig->window.browser()->Visible());
     QCOMPARE(shown.count(), 0);
     QVERIFY(m_rig->window.GrpToolbar->CmdUrl->isEnabled()); // the window answers meanwhile
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QVERIFY(!m_rig->window.browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->Visible());
 }
 
 void PageCycleTest::historyRecordsEachPageLeftOnce()
@@ -176,7 +176,7 @@ void PageCycleTest::linkWithinTheSecondIsShownRaw()
     QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 0);
     QVERIFY(Global.AccessKeyUrl == keys);
     QCOMPARE(readWorkFile(), work);
-    QVERIFY(!m_rig->window.browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->Visible());
 }
 
 void PageCycleTest::failuresShowAnErrorPageAndRearm_data()
@@ -215,7 +215,7 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
     m_rig->window.browser()->Navigate(url);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(shown.first().first().toBool(), false);
-    QVERIFY(!m_rig->window.browser()->isHidden());
+    QVERIFY(m_rig->window.browser()->Visible());
     QCOMPARE(Global.WatchNavigate, short(1));
     QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(url), kPageWait);
     QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("表示できません")));
@@ -232,7 +232,7 @@ void PageCycleTest::newerNavigationDuringAFetchWins()
     m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->isHidden(), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/news.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));

@@ -4,7 +4,10 @@
 #include "app/Global.h"
 #include "pipeline/WebBrowser.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScreen>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +36,9 @@ AddressBar::AddressBar(WebBrowser* view, QWidget* parent)
 
     CmbUrl->setEditable(true);
     CmbUrl->setInsertPolicy(QComboBox::NoInsert); // only the pipeline adds history
-    CmbUrl->lineEdit()->installEventFilter(this);
+    // An editable combo box is the focus widget and hands keys to its line
+    // edit by a direct call, past any filter there: watch the box itself.
+    CmbUrl->installEventFilter(this);
 
     connect(CmdBack, &QPushButton::clicked, this, &AddressBar::CmdBack_Click);
     connect(CmdReload, &QPushButton::clicked, this, &AddressBar::CmdReload_Click);
@@ -58,7 +63,7 @@ int AddressBar::historyCount() const
 
 bool AddressBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == CmbUrl->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == CmbUrl && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             CmbUrl_KeyDown(13, key->modifiers());
@@ -99,6 +104,7 @@ void AddressBar::CmdBack_Click()
     const QString address = text();
     CmbUrl->removeItem(0);
     CmbUrl->setEditText(address);
+    fitHistoryList();
     m_view->Navigate(Global.CurrentUrl);
 }
 
@@ -114,5 +120,22 @@ void AddressBar::pushHistory(const QString& url)
     // Inserting into an editable box may replace its text; keep what it shows.
     const QString address = text();
     CmbUrl->insertItem(0, url);
+    CmbUrl->setItemData(0, url, Qt::ToolTipRole);
     CmbUrl->setEditText(address);
+    fitHistoryList();
+}
+
+void AddressBar::fitHistoryList()
+{
+    // The box keeps its designed size; its open list is as wide as the
+    // longest address, up to the screen's width.
+    QAbstractItemView* list = CmbUrl->view();
+    int widest = 0;
+    for (int i = 0; i < CmbUrl->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(CmbUrl->itemText(i)));
+    const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    const QScreen* screen = CmbUrl->screen();
+    const int limit = screen ? screen->availableGeometry().width() : widest + frame;
+    list->setMinimumWidth(qMin(widest + frame, limit));
+    list->setTextElideMode(Qt::ElideRight);
 }

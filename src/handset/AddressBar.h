@@ -39,5 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitHistoryList();
+
     WebBrowser* m_view;
 };

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDesignedClientWidth = 3825;
@@ -117,7 +119,7 @@ void FrmMain::buildMenu()
 void FrmMain::setTabOrder()
 {
     // The designed tab order runs across the groups.
-    const QList<QWidget*> order = {
+    m_tabOrder = {
         GrpBtn->CmdUp, GrpBtn->CmdLeft, GrpBtn->CmdRight, GrpToolbar->CmdUrl, GrpToolbar->CmdReload,
         GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
         GrpBtn->dialKeys[1], GrpBtn->dialKeys[2], GrpBtn->dialKeys[3], GrpBtn->dialKeys[4], GrpBtn->dialKeys[5],
@@ -125,8 +127,31 @@ void FrmMain::setTabOrder()
         GrpBtn->dialKeys[10], GrpBtn->dialKeys[11], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
         GrpBtn->RadLink, CmdList,
     };
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
+        QWidget::setTabOrder(m_tabOrder[i], m_tabOrder[i + 1]);
+}
+
+bool FrmMain::focusNextPrevChild(bool next)
+{
+    // The screen and the address box hold the focus in inner widgets of
+    // their own (the engine's, the editor), which the toolkit's focus chain
+    // does not place where the controls stand; walk the designed order from
+    // the control that holds the focus instead.
+    QWidget* focused = QApplication::focusWidget();
+    const auto holds = [focused](QWidget* control) { return control == focused || control->isAncestorOf(focused); };
+    const qsizetype at = std::find_if(m_tabOrder.cbegin(), m_tabOrder.cend(), holds) - m_tabOrder.cbegin();
+    if (!focused || at == m_tabOrder.size())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype count = m_tabOrder.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* candidate = m_tabOrder[(at + (next ? step : count - step)) % count];
+        const bool covered = candidate == m_browser && !m_browser->Visible();
+        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) && !covered) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FrmMain::setClientSize(int widthTwips, int heightTwips)

@@ -53,6 +53,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Form_Unload();
@@ -62,6 +63,7 @@ private:
     void setClientSize(int widthTwips, int heightTwips);
 
     QWidget* m_client;
+    QList<QWidget*> m_tabOrder;
     WebBrowser* m_browser;
     KeystrokeInjector m_injector;
     bool m_unloaded = false;

@@ -84,7 +84,7 @@ void Keypad::dialKey_Click(int slot)
 bool Keypad::screenReady() const
 {
     // While a page is being fetched the screen is hidden and cannot take keys.
-    return !m_view->isHidden();
+    return m_view->Visible();
 }
 
 void Keypad::focusAndSend(const QString& keys)

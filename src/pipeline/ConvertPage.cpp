@@ -7,9 +7,9 @@ namespace orvane {
 
 std::optional<QString> ConvertPage(const QByteArray& page)
 {
-    const std::string converted =
-        ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), Global);
-    return writeWholeFile(workFilePath(), converted);
+    std::string work(kWorkFileCharset);
+    work += ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), Global);
+    return writeWholeFile(workFilePath(), work);
 }
 
 } // namespace orvane

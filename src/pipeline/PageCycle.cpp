@@ -93,7 +93,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
     }
     m_ticket = 0; // an older fetch still running is no longer wanted
     Timer->setInterval(1);
-    m_view->setVisible(false);
+    m_view->SetVisible(false);
 }
 
 void PageCycle::Timer_Timer()
@@ -133,8 +133,12 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
 void PageCycle::showWorkFile()
 {
     m_failureDetail.clear();
-    m_view->Navigate(orvane::workFilePath());
-    m_view->setVisible(true);
+    // The engine takes a load of the address already on show for a reload
+    // and keeps its scroll position: each page gets an address of its own.
+    QUrl address = QUrl::fromLocalFile(orvane::workFilePath());
+    address.setQuery(QString::number(++m_pagesShown));
+    m_view->Navigate(address.toString());
+    m_view->SetVisible(true);
     m_view->SetFocus();
     Timer2->setInterval(kRearmMs);
     emit pageShown(true);
@@ -144,7 +148,7 @@ void PageCycle::showFailure(const QString& url, const QString& reason, const QSt
 {
     m_failureDetail = detail;
     m_view->showMessagePage(failurePage(url, reason));
-    m_view->setVisible(true);
+    m_view->SetVisible(true);
     Global.WatchNavigate = 1;
     emit pageShown(false);
 }

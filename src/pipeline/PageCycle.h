@@ -50,4 +50,5 @@ private:
     QString m_basesError;   // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;
+    quint64 m_pagesShown = 0;
 };

@@ -5,7 +5,10 @@
 #include "app/JapaneseFont.h"
 
 #include <QDir>
-#include <QVBoxLayout>
+#include <QStackedLayout>
+
+#include <utility>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -17,11 +20,12 @@ void applySafeSettings(QWebEngineSettings* settings)
 {
     // i-mode pages have no scripts. Local pages must reach the work file's
     // emoji pictures, so the engine lets them load files; EmojiPictures
-    // refuses every other file a page asks for.
+    // refuses every other file a page asks for. The work file is a local
+    // page whose pictures are on the page's own server: it must reach them.
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
@@ -47,6 +51,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_profile(new QWebEngineProfile(this)) // off the record: nothing kept on disk
     , m_page(new NavigationPage(m_profile, this))
     , m_view(new QWebEngineView(this))
+    , m_cover(new QWidget(this))
 {
     new EmojiPictures(m_profile, this);
     // Our own fetch gets every page afresh anyway; an in-memory cache here
@@ -54,14 +59,22 @@ WebBrowser::WebBrowser(QWidget* parent)
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     applySafeSettings(m_page->settings());
     m_view->setPage(m_page);
-    auto* layout = new QVBoxLayout(this);
+    // While a page is fetched the screen is covered rather than hidden: a
+    // hidden engine view stops drawing, and once shown again it may keep
+    // the previous page's picture until the window is activated anew.
+    m_cover->setAutoFillBackground(true);
+    auto* layout = new QStackedLayout(this);
+    layout->setStackingMode(QStackedLayout::StackAll);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    layout->addWidget(m_cover);
+    layout->setCurrentWidget(m_view);
     // Takes its place in the window's tab order like any control.
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
     connect(m_page, &NavigationPage::navigationStarting, this, &WebBrowser::onNavigationStarting);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
 }
 
 WebBrowser::~WebBrowser()
@@ -78,7 +91,22 @@ void WebBrowser::Navigate(const QString& address)
     const QUrl url = QUrl::fromUserInput(address, QDir::currentPath());
     if (!url.isValid())
         return;
+    // Keys still waiting were meant for the page being left.
+    m_waitingKeys.clear();
+    m_awaited = url;
     m_view->setUrl(url);
+}
+
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || m_awaited.isEmpty())
+        return;
+    if (info.url().adjusted(QUrl::NormalizePathSegments) != m_awaited.adjusted(QUrl::NormalizePathSegments))
+        return; // an earlier load ending, such as the hidden one of a page now converted
+    m_awaited.clear();
+    const QList<PageKey> keys = std::exchange(m_waitingKeys, {});
+    for (PageKey key : keys)
+        runKey(key);
 }
 
 void WebBrowser::Stop()
@@ -88,7 +116,18 @@ void WebBrowser::Stop()
 
 void WebBrowser::SetFocus()
 {
-    m_view->setFocus(Qt::OtherFocusReason);
+    if (m_shown)
+        m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void WebBrowser::SetVisible(bool shown)
+{
+    m_shown = shown;
+    auto* stack = static_cast<QStackedLayout*>(layout());
+    stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_view) : m_cover);
+    // A covered screen takes no keys, as a hidden one would not.
+    if (!shown && m_view->hasFocus())
+        m_view->clearFocus();
 }
 
 void WebBrowser::showMessagePage(const QString& html)
@@ -103,6 +142,17 @@ void WebBrowser::setUserAgent(const QString& userAgent)
 }
 
 void WebBrowser::pressKey(PageKey key)
+{
+    // Until the page asked for has arrived, the document on show is the one
+    // being left: the key waits for the new one.
+    if (!m_awaited.isEmpty()) {
+        m_waitingKeys.append(key);
+        return;
+    }
+    runKey(key);
+}
+
+void WebBrowser::runKey(PageKey key)
 {
     // Runs apart from the page's own scripts, which stay off. Links and form
     // fields are taken in document order, as Tab takes them; at either end

@@ -3,9 +3,12 @@
 // starts (BeforeNavigate2), loads addresses and local files, and can be
 // hidden, shown and focused while it goes on loading.
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 
 class NavigationPage;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -20,7 +23,11 @@ public:
     // the current directory; an empty address does nothing.
     void Navigate(const QString& address);
     void Stop();
+    // Takes the keyboard focus; a covered screen does not.
     void SetFocus();
+    // Shows the screen, or covers it while the view goes on loading unseen.
+    void SetVisible(bool shown);
+    bool Visible() const { return m_shown; }
 
     // Shows a page of our own (an error message) without reporting it as a
     // navigation.
@@ -45,10 +52,16 @@ signals:
 
 private:
     void onNavigationStarting(const QUrl& url, bool isRedirect);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void runKey(PageKey key);
 
     QWebEngineProfile* m_profile;
     NavigationPage* m_page;
     QWebEngineView* m_view;
+    QWidget* m_cover;
+    bool m_shown = true;
     bool m_expectMessagePage = false;
     bool m_redirect = false;
+    QUrl m_awaited;                 // the address last asked for, until it has loaded
+    QList<PageKey> m_waitingKeys;   // keys pressed meanwhile
 };

@@ -98,7 +98,7 @@ inline QByteArray readFile(const QString& path)
 }
 
 // What the converter makes of a page fetched from this address, on a fresh
-// state: the bytes the work file must hold.
+// state, after the work file's charset line: the bytes the work file must hold.
 inline QByteArray convertedFrom(const QString& url, const QByteArray& body)
 {
     const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url));
@@ -107,8 +107,8 @@ inline QByteArray convertedFrom(const QString& url, const QByteArray& body)
     orvane::PageState state;
     state.SiteRoot = bases->SiteRoot;
     state.BaseDir = bases->BaseDir;
-    return QByteArray::fromStdString(
-        orvane::ConvertPageText(std::string_view(body.constData(), std::size_t(body.size())), state));
+    return QByteArray::fromStdString(std::string(orvane::kWorkFileCharset)
+        + orvane::ConvertPageText(std::string_view(body.constData(), std::size_t(body.size())), state));
 }
 
 // What the converter last wrote, as bytes.

@@ -1,0 +1,555 @@
+// The real program on a real X display, driven as a user drives it: clicks
+// at the buttons' places, typed text and key presses through the X server,
+// and judged by what the server sees: the requests, the files, and the
+// pixels of the window. One program start per scenario.
+
+#include "support/RunningHandset.h"
+#include "support/ScreenPicture.h"
+#include "support/TestHttpServer.h"
+#include "support/XDisplay.h"
+#include "support/XInput.h"
+
+#include "pipeline/ShiftJisCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <memory>
+
+using orvane::test::RunningHandset;
+using orvane::test::TestHttpServer;
+namespace XInput = orvane::test::XInput;
+namespace Picture = orvane::test::ScreenPicture;
+using C = RunningHandset::Control;
+
+namespace {
+
+constexpr int kPageWait = 20000;
+// Navigations are taken over by the page cycle again a second after each
+// page is shown; a user's next action comes later than that.
+constexpr int kRearmWait = 1300;
+
+QByteArray sjis(const char* utf8)
+{
+    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
+}
+
+// A page whose first line is a bar of `length` black squares: its mark on
+// screen, readable from a screenshot. More lines may follow.
+QByteArray barPage(int length, const char* more = "")
+{
+    QByteArray bar;
+    for (int i = 0; i < length; ++i)
+        bar += "■";
+    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + sjis(more) + sjis("</body></html>");
+}
+
+// A solid red GIF, 1 x 1, drawn larger by the page.
+const QByteArray kRedGif = QByteArray::fromHex(
+    "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
+
+// The bar on screen: its length in squares and the row its top is on.
+struct Bar {
+    int length = 0;
+    int top = -1;
+};
+
+Bar barOf(const QImage& screen)
+{
+    const auto bands = Picture::darkBands(screen);
+    if (bands.isEmpty())
+        return {};
+    const auto [first, last] = bands.first();
+    int left = screen.width(), right = -1;
+    for (int y = first; y <= last; ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (Picture::isDark(screen.pixel(x, y))) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    // A square of the 16-point gothic is about 21 pixels wide.
+    return {int((right - left + 1) / 21.3 + 0.5), first};
+}
+
+// Chromium's focus ring round a focused link.
+int focusRingPixels(const QImage& screen)
+{
+    return Picture::countNear(screen, QColor(229, 151, 0), 40);
+}
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void enterAndGoNavigate();
+    void historyWorkedExample();
+    void pageImagesShow();
+    void newPageOpensAtItsTop();
+    void commandLinePageHasNoFocusRing();
+    void cursorKeysFollowTheRightLink();
+    void tabWalksTheWholeOrder();
+    void bookmarkDoubleClickPaintsTheNewPage();
+    void helpWithoutAnOpenerSaysSo();
+    void historyListShowsWholeAddresses();
+    void aboutLabelsShowTheirWholeText();
+
+private:
+    bool start(const RunningHandset::Options& options = {});
+    // Types an address into the box (replacing its text).
+    void typeAddress(const QString& address);
+    // Waits until the screen shows the page with this bar; saves the
+    // picture under `name` either way.
+    bool shows(int barLength, const QString& name);
+    QImage screen() const { return m_app->grab(C::WebBrowser); }
+    QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
+    // Requests for a path by the program's own fetch and by the view.
+    int requests(const char* path) const { return m_server->requestCount(QString::fromLatin1(path)); }
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<RunningHandset> m_app;
+};
+
+void EndToEndTest::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+}
+
+void EndToEndTest::cleanup()
+{
+    if (m_app && QTest::currentTestFailed()) {
+        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
+        qWarning().noquote() << "orvane's output:\n" << m_app->log();
+    }
+    m_app.reset();
+    m_server.reset();
+}
+
+bool EndToEndTest::start(const RunningHandset::Options& options)
+{
+    m_app = std::make_unique<RunningHandset>(options);
+    if (!m_app->error().isEmpty()) {
+        qWarning().noquote() << m_app->error();
+        return false;
+    }
+    XInput::parkPointer();
+    return true;
+}
+
+void EndToEndTest::typeAddress(const QString& address)
+{
+    m_app->click(C::CmbUrl);
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(address);
+}
+
+bool EndToEndTest::shows(int barLength, const QString& name)
+{
+    Bar bar;
+    const bool ok = RunningHandset::waitFor([&] {
+        bar = barOf(screen());
+        return bar.length == barLength;
+    }, kPageWait);
+    RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
+    if (!ok)
+        qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
+    return ok;
+}
+
+void EndToEndTest::enterAndGoNavigate()
+{
+    const struct {
+        const char* path;
+        const char* key; // empty: the Go button
+    } rows[] = {
+        {"/return.html", "Return"},
+        {"/keypad.html", "KP_Enter"},
+        {"/shift.html", "shift+Return"},
+        {"/ctrl.html", "ctrl+Return"},
+        {"/go.html", ""},
+    };
+    int length = 1;
+    for (const auto& row : rows)
+        m_server->setRoute(QString::fromLatin1(row.path), TestHttpServer::shiftJisPage(barPage(length++)));
+    QVERIFY(start());
+
+    length = 1;
+    for (const auto& row : rows) {
+        typeAddress(url(row.path));
+        if (*row.key)
+            XInput::key(QString::fromLatin1(row.key));
+        else
+            m_app->click(C::CmdUrl);
+        QVERIFY2(shows(length++, QString::fromLatin1(row.path + 1)), row.path);
+        QVERIFY2(requests(row.path) >= 1, row.path);
+        QTest::qWait(kRearmWait);
+    }
+}
+
+void EndToEndTest::historyWorkedExample()
+{
+    m_server->setRoute("/a.html", TestHttpServer::shiftJisPage(barPage(1, "<a href=\"d.html\">to D</a>")));
+    m_server->setRoute("/b.html", TestHttpServer::shiftJisPage(barPage(2, "<a href=\"c.html\" accesskey=\"3\">to C</a>")));
+    m_server->setRoute("/c.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_server->setRoute("/d.html", TestHttpServer::shiftJisPage(barPage(4)));
+    QVERIFY(start());
+
+    // 1: type A, Go. 2: type B, Enter. 3: the dial key of B's link to C.
+    typeAddress(url("/a.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(1, "1-A"));
+    QTest::qWait(kRearmWait);
+    typeAddress(url("/b.html"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(2, "2-B"));
+    QTest::qWait(kRearmWait);
+    m_app->click(C::Cmd3);
+    QVERIFY(shows(3, "3-C"));
+    QTest::qWait(kRearmWait);
+
+    // 4: Back to B. 5: the keypad's left key, back to A.
+    const int bBefore = requests("/b.html");
+    m_app->click(C::CmdBack);
+    QVERIFY(shows(2, "4-B"));
+    QVERIFY(requests("/b.html") > bBefore);
+    QTest::qWait(kRearmWait);
+    const int aBefore = requests("/a.html");
+    m_app->click(C::CmdLeft);
+    QVERIFY(shows(1, "5-A"));
+    QVERIFY(requests("/a.html") > aBefore);
+    QTest::qWait(kRearmWait);
+
+    // 6: Back with an empty history goes nowhere.
+    const int allBefore = m_server->requests().size();
+    m_app->click(C::CmdBack);
+    QTest::qWait(kRearmWait);
+    QCOMPARE(m_server->requests().size(), allBefore);
+
+    // 7: follow A's link to D with the mouse; A was not recorded, so a
+    // Back afterwards goes nowhere either.
+    const auto bands = Picture::darkBands(screen());
+    QVERIFY(bands.size() >= 2);
+    const QRect view = m_app->rect(C::WebBrowser);
+    XInput::click(view.topLeft() + QPoint(20, (bands[1].first + bands[1].second) / 2));
+    QVERIFY(shows(4, "7-D"));
+    QTest::qWait(kRearmWait);
+    const int afterD = m_server->requests().size();
+    m_app->click(C::CmdBack);
+    QTest::qWait(kRearmWait);
+    QCOMPARE(m_server->requests().size(), afterD);
+    QCOMPARE(barOf(screen()).length, 4);
+}
+
+void EndToEndTest::pageImagesShow()
+{
+    m_server->setRoute("/pictures.html",
+        TestHttpServer::shiftJisPage(barPage(2, "<img src=\"red.gif\" width=\"60\" height=\"30\">")));
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = kRedGif;
+    m_server->setRoute("/red.gif", gif);
+    QVERIFY(start());
+
+    typeAddress(url("/pictures.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(2, "page"));
+    QVERIFY2(RunningHandset::waitFor([&] { return Picture::countNear(screen(), Qt::red) >= 60 * 30 * 9 / 10; }, kPageWait),
+        "the picture's pixels are on screen");
+    QVERIFY(requests("/red.gif") >= 1);
+}
+
+void EndToEndTest::newPageOpensAtItsTop()
+{
+    QByteArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "line<br>";
+    m_server->setRoute("/short.html", TestHttpServer::shiftJisPage(barPage(1)));
+    m_server->setRoute("/long1.html", TestHttpServer::shiftJisPage(barPage(2, lines.constData())));
+    m_server->setRoute("/long2.html", TestHttpServer::shiftJisPage(barPage(3, lines.constData())));
+    QVERIFY(start());
+
+    // A page too short to scroll shows where a page's top belongs.
+    typeAddress(url("/short.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(1, "short"));
+    const int top = barOf(screen()).top;
+    QVERIFY(top > 0);
+    QTest::qWait(kRearmWait);
+
+    // A long page opens at its top too...
+    typeAddress(url("/long1.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(2, "long1"));
+    QCOMPARE(barOf(screen()).top, top);
+    QTest::qWait(kRearmWait);
+
+    // ...and after scrolling it down with the keypad, so does the next one.
+    QVERIFY(m_app->grab(C::RadScroll) != QImage()); // scroll mode: the page has no links
+    for (int i = 0; i < 3; ++i)
+        m_app->click(C::CmdDown);
+    QVERIFY2(RunningHandset::waitFor([&] { return barOf(screen()).length != 2; }, 5000), "the keypad scrolled the page");
+    typeAddress(url("/long2.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(3, "long2"));
+    QCOMPARE(barOf(screen()).top, top);
+}
+
+void EndToEndTest::commandLinePageHasNoFocusRing()
+{
+    m_server->setRoute("/links.html",
+        TestHttpServer::shiftJisPage(barPage(1, "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(5)));
+    QVERIFY(start({.args = {url("/links.html")}}));
+    QVERIFY(shows(1, "started"));
+    // Give the engine time to draw a ring if it is going to.
+    QTest::qWait(1500);
+    QCOMPARE(focusRingPixels(screen()), 0);
+
+    // The select key does nothing until the keypad has chosen a link...
+    m_app->click(C::Cmdi);
+    QTest::qWait(kRearmWait);
+    QCOMPARE(requests("/one.html"), 0);
+    // ...and the first Down chooses the first link, which then shows.
+    m_app->click(C::CmdDown);
+    QVERIFY(RunningHandset::waitFor([&] { return focusRingPixels(screen()) > 0; }, 5000));
+    RunningHandset::savePicture(m_app->window(), QStringLiteral("commandLinePageHasNoFocusRing-chosen"));
+    m_app->click(C::Cmdi);
+    QVERIFY(shows(5, "followed"));
+}
+
+void EndToEndTest::cursorKeysFollowTheRightLink()
+{
+    m_server->setRoute("/links.html", TestHttpServer::shiftJisPage(barPage(1,
+        "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_server->setRoute("/three.html", TestHttpServer::shiftJisPage(barPage(4)));
+    QVERIFY(start());
+
+    const struct {
+        const char* presses;
+        int barOfTarget;
+    } rows[] = {
+        {"DDU", 2}, // first Down: the first link; Down: the second; Up: the first
+        {"DD", 3},
+        {"DDD", 4},
+    };
+    for (const auto& row : rows) {
+        typeAddress(url("/links.html"));
+        m_app->click(C::CmdUrl);
+        QVERIFY(shows(1, QStringLiteral("links-") + QLatin1String(row.presses)));
+        QTest::qWait(kRearmWait);
+        for (const char* p = row.presses; *p; ++p)
+            m_app->click(*p == 'D' ? C::CmdDown : C::CmdUp);
+        m_app->click(C::Cmdi);
+        QVERIFY2(shows(row.barOfTarget, QStringLiteral("followed-") + QLatin1String(row.presses)), row.presses);
+        QTest::qWait(kRearmWait);
+    }
+}
+
+void EndToEndTest::tabWalksTheWholeOrder()
+{
+    QVERIFY(start());
+    // The order the window is designed with; the screen shows no sign of
+    // its focus while it is blank, so only the controls are looked at.
+    const QList<C> order = {C::CmdUp, C::CmdLeft, C::CmdRight, C::CmdUrl, C::CmdReload, C::CmdBack, C::CmbUrl,
+        C::WebBrowser, C::CmdDown, C::Cmd1, C::Cmd2, C::Cmd3, C::Cmd4, C::Cmd5, C::Cmd6, C::Cmd7, C::Cmd8, C::Cmd9,
+        C::Cmd0, C::CmdL, C::CmdR, C::Cmdi, C::CmdStop, C::RadScroll, C::RadLink, C::CmdList};
+    const auto pictures = [&] {
+        QList<QImage> all;
+        for (C control : order)
+            all << (control == C::WebBrowser ? QImage() : m_app->grab(control));
+        return all;
+    };
+    // The controls whose look changed between two moments.
+    const auto changed = [&](const QList<QImage>& before, const QList<QImage>& after) {
+        QList<C> which;
+        for (int i = 0; i < order.size(); ++i) {
+            if (order[i] != C::WebBrowser && Picture::differingPixels(before[i], after[i]) > 0)
+                which << order[i];
+        }
+        std::sort(which.begin(), which.end());
+        return which;
+    };
+
+    // The window starts with the focus on the first control, ↑.
+    QTest::qWait(300);
+    for (const char* direction : {"Tab", "shift+Tab"}) {
+        const bool forward = QByteArray(direction) == "Tab";
+        int at = 0;
+        QList<QImage> before = pictures();
+        for (int step = 0; step < order.size(); ++step) {
+            XInput::key(QString::fromLatin1(direction));
+            QTest::qWait(150);
+            const int next = (at + (forward ? 1 : order.size() - 1)) % order.size();
+            QList<C> expected;
+            for (C c : {order[at], order[next]}) {
+                if (c != C::WebBrowser)
+                    expected << c;
+            }
+            std::sort(expected.begin(), expected.end());
+            const QList<QImage> after = pictures();
+            const QList<C> seen = changed(before, after);
+            if (seen != expected) {
+                RunningHandset::savePicture(m_app->window(), QStringLiteral("tabWalksTheWholeOrder-%1-%2").arg(direction).arg(step));
+                QFAIL(qPrintable(QStringLiteral("%1 step %2: from control %3 to %4, but the look changed on %5")
+                                     .arg(direction).arg(step).arg(int(order[at])).arg(int(order[next]))
+                                     .arg([&] { QStringList s; for (C c : seen) s << QString::number(int(c)); return s.join(','); }())));
+            }
+            before = after;
+            at = next;
+        }
+        QCOMPARE(at, 0); // round to ↑ again
+    }
+}
+
+void EndToEndTest::bookmarkDoubleClickPaintsTheNewPage()
+{
+    m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/five.html", TestHttpServer::shiftJisPage(barPage(5)));
+    const QString file = url("/two.html") + QStringLiteral(",two\r\n") + url("/five.html") + QStringLiteral(",five\r\n");
+    // The main window right of the list, so that neither hides the other.
+    QVERIFY(start({.bookmarkFile = file, .bookmarkListOpen = true, .settings = QStringLiteral("MainLeft=6000\n")}));
+    const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY2(!list.isEmpty(), "the bookmark list opened at start");
+    // The tree list lies 240 twips in from the window's left, 960 down;
+    // its rows are about 20 pixels high.
+    const QPoint firstRow = list.topLeft() + QPoint(16 + 40, 64 + 10);
+    const QPoint secondRow = firstRow + QPoint(0, 20);
+    RunningHandset::savePicture(RunningHandset::grab(list), QStringLiteral("bookmarkDoubleClickPaintsTheNewPage-list"));
+
+    // The list window keeps the focus: nothing else gets the main window
+    // to paint anew.
+    for (int round = 0; round < 6; ++round) {
+        XInput::doubleClick(firstRow);
+        QVERIFY2(shows(2, QStringLiteral("two-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
+        QTest::qWait(kRearmWait);
+        XInput::doubleClick(secondRow);
+        QVERIFY2(shows(5, QStringLiteral("five-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
+        QTest::qWait(kRearmWait);
+    }
+}
+
+void EndToEndTest::helpWithoutAnOpenerSaysSo()
+{
+    // An opener that finds no program, as xdg-open does on such a desktop.
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"$1\" >> \"" + bin.filePath(QStringLiteral("asked")).toLocal8Bit()
+        + "\"\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(start({.pathFirst = bin.path()}));
+
+    const int windowsBefore = m_app->windows().size();
+    XInput::key(QStringLiteral("alt+h"));
+    XInput::key(QStringLiteral("h"));
+    QVERIFY2(RunningHandset::waitFor([&] { return QFile::exists(bin.filePath(QStringLiteral("asked"))); }, 10000),
+        "the opener was asked");
+    const QRect message = m_app->findWindow(QStringLiteral("orvane"), 10000);
+    QVERIFY2(!message.isEmpty(), "a message window came up");
+    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)), QStringLiteral("helpWithoutAnOpenerSaysSo-message"));
+    QVERIFY(m_app->windows().size() > windowsBefore);
+    // Not modal: the window goes on taking clicks.
+    m_server->setRoute("/after.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_app->activate();
+    typeAddress(url("/after.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(3, "after"));
+}
+
+void EndToEndTest::historyListShowsWholeAddresses()
+{
+    const char* longPath = "/a-rather-long-folder-name/and-another-one-below-it/the-first-page.html";
+    m_server->setRoute(QString::fromLatin1(longPath), TestHttpServer::shiftJisPage(barPage(1)));
+    m_server->setRoute("/second.html", TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start());
+    typeAddress(url(longPath));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(1, "first"));
+    QTest::qWait(kRearmWait);
+    typeAddress(url("/second.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(2, "second"));
+
+    const int windowsBefore = m_app->windows().size();
+    m_app->click(C::CmbUrlArrow);
+    QList<QRect> popups;
+    QVERIFY(RunningHandset::waitFor([&] {
+        popups = m_app->windows();
+        return popups.size() > windowsBefore;
+    }, 5000));
+    QRect popup;
+    for (const QRect& r : popups) {
+        if (r.top() >= m_app->rect(C::CmbUrl).top() && r.height() < m_app->frame().height() / 2)
+            popup = r;
+    }
+    QVERIFY(!popup.isEmpty());
+    const QImage list = RunningHandset::grab(popup);
+    RunningHandset::savePicture(list, QStringLiteral("historyListShowsWholeAddresses-open"));
+    QVERIFY2(popup.width() > m_app->rect(C::CmbUrl).width(), "the open list is wider than the box");
+    // The whole address is drawn: its text ends before the list's edge.
+    const QRect text = Picture::drawnArea(list.copy(4, 4, list.width() - 8, list.height() - 8), list.pixel(list.width() / 2, list.height() - 3));
+    QVERIFY2(text.right() < list.width() - 8 - 4, "the address is not cut at the list's edge");
+    XInput::key(QStringLiteral("Escape"));
+}
+
+void EndToEndTest::aboutLabelsShowTheirWholeText()
+{
+    // The about window opens 1000 twips left of the main window: room for it.
+    QVERIFY(start({.settings = QStringLiteral("MainLeft=3000\nMainTop=600\n")}));
+    XInput::key(QStringLiteral("alt+h"));
+    XInput::key(QStringLiteral("a"));
+    const QRect about = m_app->findWindow(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    QVERIFY2(!about.isEmpty(), "the about window opened");
+    const QImage picture = RunningHandset::grab(about);
+    RunningHandset::savePicture(picture, QStringLiteral("aboutLabelsShowTheirWholeText"));
+    // The left column of labels (twips): text that runs to a label's right
+    // edge is cut there.
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } labels[] = {
+        {"Label2", 240, 480, 2295, 255}, {"Label3", 240, 960, 2415, 255}, {"Label5", 240, 1320, 2415, 255},
+        {"Label6", 240, 2880, 2415, 255}, {"Label4", 240, 3360, 2415, 255}, {"Label12", 240, 3600, 2415, 255},
+        {"Label7", 240, 4080, 2415, 255}, {"Label8", 240, 4320, 2415, 255}, {"Label13", 240, 4560, 2415, 255},
+        {"Label14", 240, 4800, 2415, 255}, {"Label15", 240, 5160, 2415, 255}, {"Label16", 240, 5400, 2415, 255},
+        {"Label9", 240, 5880, 2415, 255}, {"Label10", 240, 6120, 2415, 255}, {"Label17", 240, 6480, 2415, 255},
+        {"Label18", 240, 6720, 2415, 255},
+    };
+    for (const auto& l : labels) {
+        const QRect r((l.left + 7) / 15, (l.top + 7) / 15, (l.width + 7) / 15, (l.height + 7) / 15);
+        const QImage edge = picture.copy(r.right() - 2, r.top(), 3, r.height());
+        int dark = 0;
+        for (int y = 0; y < edge.height(); ++y)
+            for (int x = 0; x < edge.width(); ++x)
+                dark += Picture::isDark(edge.pixel(x, y)) ? 1 : 0;
+        QVERIFY2(dark == 0, l.name);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The display comes first: the test itself reads the screen through it.
+    orvane::test::XDisplay display;
+    if (!display.error().isEmpty()) {
+        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    EndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EndToEndTest.moc"
