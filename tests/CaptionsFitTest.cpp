@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+
 using orvane::test::Sandbox;
 
 namespace {
@@ -71,14 +73,6 @@ QList<Caption> captionsOf(QWidget* window)
     return captions;
 }
 
-// Fixed captions a pixel too long for their places. They stay as they are
-// until it is decided what gives; should one come to fit, it shows here.
-const QStringList kKnownCut = {
-    QStringLiteral("FrmMain/LblMode: D501i/F501i"),
-    QStringLiteral("FrmAbout/Label4: 機種依存文字のgif画像ﾃﾞｰﾀを"),
-    QStringLiteral("FrmAbout/Label16: ｱﾄﾞﾊﾞｲｽが非常に助かりました"),
-    QStringLiteral("FrmAbout/Label18: ｱﾄﾞﾊﾞｲｽが非常に助かりました"),
-};
 
 } // namespace
 
@@ -112,23 +106,18 @@ void CaptionsFitTest::everyWindowShowsItsCaptionsWhole()
     captions << captionsOf(entry);
 
     QStringList cut;
-    QStringList knownSeen;
     for (const Caption& caption : captions) {
-        const QString key = caption.control + QStringLiteral(": ") + caption.text;
-        if (kKnownCut.contains(key)) {
-            if (!knownSeen.contains(key)) {
-                knownSeen << key;
-                QEXPECT_FAIL("", qPrintable(caption.describe()), Continue);
-                QVERIFY2(caption.fits(), qPrintable(caption.describe()));
-            }
-        } else if (!caption.fits()) {
+        if (!caption.fits())
             cut << caption.describe();
-        }
     }
     cut.removeDuplicates();
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
-    // The walk found the windows' captions, the known ones among them.
-    QCOMPARE(knownSeen.size(), kKnownCut.size());
+    // The walk found the windows' captions, the longest fixed ones among them.
+    const auto found = [&](const QString& text) {
+        return std::any_of(captions.cbegin(), captions.cend(), [&](const Caption& c) { return c.text == text; });
+    };
+    QVERIFY(found(QStringLiteral("D501i/F501i")));
+    QVERIFY(found(QStringLiteral("ｱﾄﾞﾊﾞｲｽが非常に助かりました")));
 
     entry->close();
     list->close();

@@ -358,14 +358,16 @@ void EndToEndTest::tabWalksTheWholeOrder()
 {
     QVERIFY(start());
     // The order the window is designed with; the screen shows no sign of
-    // its focus while it is blank, so only the controls are looked at.
+    // its focus while it is blank, so only the controls are looked at. The
+    // two option buttons are one stop, at the selected one (ｽｸﾛｰﾙ here).
     const QList<C> order = {C::CmdUp, C::CmdLeft, C::CmdRight, C::CmdUrl, C::CmdReload, C::CmdBack, C::CmbUrl,
         C::WebBrowser, C::CmdDown, C::Cmd1, C::Cmd2, C::Cmd3, C::Cmd4, C::Cmd5, C::Cmd6, C::Cmd7, C::Cmd8, C::Cmd9,
-        C::Cmd0, C::CmdL, C::CmdR, C::Cmdi, C::CmdStop, C::RadScroll, C::RadLink, C::CmdList};
+        C::Cmd0, C::CmdL, C::CmdR, C::Cmdi, C::CmdStop, C::RadScroll, C::CmdList};
     const auto pictures = [&] {
         QList<QImage> all;
         for (C control : order)
-            all << (control == C::WebBrowser ? QImage() : m_app->grab(control));
+            // Inside each control: neighbours' focus frames may reach a pixel over.
+            all << (control == C::WebBrowser ? QImage() : RunningHandset::grab(m_app->rect(control).adjusted(1, 1, -1, -1)));
         return all;
     };
     // The controls whose look changed between two moments.
@@ -379,7 +381,10 @@ void EndToEndTest::tabWalksTheWholeOrder()
         return which;
     };
 
-    // The window starts with the focus on the first control, ↑.
+    // The window starts with the focus on the first control, ↑; the focus
+    // shows once the keyboard has moved it, so there and back first.
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("shift+Tab"));
     QTest::qWait(300);
     for (const char* direction : {"Tab", "shift+Tab"}) {
         const bool forward = QByteArray(direction) == "Tab";
@@ -496,9 +501,19 @@ void EndToEndTest::historyListShowsWholeAddresses()
     const QImage list = RunningHandset::grab(popup);
     RunningHandset::savePicture(list, QStringLiteral("historyListShowsWholeAddresses-open"));
     QVERIFY2(popup.width() > m_app->rect(C::CmbUrl).width(), "the open list is wider than the box");
-    // The whole address is drawn: its text ends before the list's edge.
-    const QRect text = Picture::drawnArea(list.copy(4, 4, list.width() - 8, list.height() - 8), list.pixel(list.width() / 2, list.height() - 3));
-    QVERIFY2(text.right() < list.width() - 8 - 4, "the address is not cut at the list's edge");
+    // The whole address is drawn: on every row the text ends short of the
+    // list's right edge, leaving the row's own background there.
+    int inkRight = 0;
+    for (int y = 2; y < list.height() - 2; ++y) {
+        const QRgb background = list.pixel(list.width() - 4, y);
+        for (int x = list.width() - 5; x > inkRight; --x) {
+            if (list.pixel(x, y) != background) {
+                inkRight = x;
+                break;
+            }
+        }
+    }
+    QVERIFY2(inkRight < list.width() - 12, "the address is not cut at the list's edge");
     XInput::key(QStringLiteral("Escape"));
 }
 

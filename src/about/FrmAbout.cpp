@@ -1,5 +1,7 @@
 #include "FrmAbout.h"
 
+#include "app/CaptionFit.h"
+
 #include "AboutInfo.h"
 #include "app/DesktopOpen.h"
 #include "handset/FrmMain.h"
@@ -137,6 +139,7 @@ FrmAbout::FrmAbout()
         auto* control = new QLabel(caption, this);
         control->setObjectName(QLatin1String(name));
         twips::place(control, left, top, width, kLabelHeight);
+        CaptionFit::tighten(control);
         return control;
     };
     // Not auto-default: Enter is handled below for whichever button has focus,

@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "about/FrmAbout.h"
 #include "bookmarks/FrmList.h"
+#include "app/CaptionFit.h"
 #include "app/Global.h"
 #include "app/HelpDocument.h"
 #include "app/SettingsStore.h"
@@ -87,6 +88,7 @@ FrmMain::FrmMain(QWidget* parent)
 
     buildMenu();
     setTabOrder();
+    GrpBtn->CmdUp->setFocus(); // first in the tab order
     setClientSize(kDesignedClientWidth, kDesignedClientHeight);
 }
 
@@ -146,7 +148,12 @@ bool FrmMain::focusNextPrevChild(bool next)
     for (qsizetype step = 1; step < count; ++step) {
         QWidget* candidate = m_tabOrder[(at + (next ? step : count - step)) % count];
         const bool covered = candidate == m_browser && !m_browser->Visible();
-        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) && !covered) {
+        // The option buttons are one stop, at the selected one; the arrow
+        // keys move between them, as in any option group.
+        const auto* option = qobject_cast<QRadioButton*>(candidate);
+        const bool unselected = option && option->autoExclusive() && !option->isChecked();
+        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus) && !covered
+            && !unselected) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -164,6 +171,7 @@ void FrmMain::setClientSize(int widthTwips, int heightTwips)
 void FrmMain::applyModel(const HandsetModel& model)
 {
     GrpBtn->LblMode->setText(QString::fromLatin1(model.label));
+    CaptionFit::tighten(GrpBtn->LblMode);
     setClientSize(model.windowWidth - HandsetModels::kFrameWidth, model.windowHeight - HandsetModels::kFrameHeight);
     GrpToolbar->resize(twips::toPixels(model.toolbarWidth), GrpToolbar->height());
     GrpBody->resize(twips::toPixels(model.bodyWidth), twips::toPixels(model.bodyHeight));

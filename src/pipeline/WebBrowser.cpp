@@ -4,6 +4,7 @@
 #include "NavigationPage.h"
 #include "app/JapaneseFont.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QStackedLayout>
 
@@ -118,6 +119,17 @@ void WebBrowser::SetFocus()
 {
     if (m_shown)
         m_view->setFocus(Qt::OtherFocusReason);
+}
+
+bool WebBrowser::focusNextPrevChild(bool next)
+{
+    // One Tab in the view can ask twice to move on: once as the key goes
+    // by, once more when the engine has found no further link to take. The
+    // second finds the focus gone already and must not move it again.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != this && !isAncestorOf(focused))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void WebBrowser::SetVisible(bool shown)

@@ -50,6 +50,9 @@ public:
 signals:
     void BeforeNavigate2(const QString& url);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void onNavigationStarting(const QUrl& url, bool isRedirect);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);

@@ -66,18 +66,5 @@ inline int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-// The part of a picture that is not the plain background colour of its top
-// left pixel: where something is drawn.
-inline QRect drawnArea(const QImage& picture, QRgb background)
-{
-    QRect area;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != background)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
 
 } // namespace orvane::test::ScreenPicture
