@@ -6,7 +6,7 @@
 //   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--gif]   timed cycles, 5 KB and 100 KB
 //   orvane_bench_cycle --memory[=A:B]                      tree memory after A and B cycles
 //
-// Painted: loadFinished(ok) of the work file, then the first grab of the view
+// Painted: the load of the work file completed, then the first grab of the view
 // that shows text and differs from the previous page's (pages alternate
 // between two variants that differ at the top, so the old page cannot pass
 // for the new). The cycles follow each other as a user's pages do: the
@@ -84,8 +84,10 @@ public:
         , m_server(server)
     {
         QWebEngineView* view = m_window.browser()->view();
-        QObject::connect(view, &QWebEngineView::loadFinished, [this, view](bool ok) {
-            if (ok && view->url().isLocalFile()) {
+        // The work file's own load, not the end of the hidden view's load of
+        // the address, which may come after the work file was asked for.
+        QObject::connect(m_window.browser(), &WebBrowser::DocumentComplete, [this](const QUrl& url, bool ok) {
+            if (ok && url.isLocalFile()) {
                 m_workLoaded = true;
                 m_trace.workLoaded = ms();
                 m_trace.workStarted = m_lastStarted;

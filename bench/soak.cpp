@@ -353,12 +353,15 @@ int main(int argc, char* argv[])
         shown = true;
         shownOk = ok;
     });
-    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
-        // The hidden view's own load of the address may end (aborted) after
-        // pageShown; only the page put on screen counts.
-        if (!shown)
-            return;
-        if (shownOk ? (ok && view->url().isLocalFile()) : view->url().scheme() != QLatin1String("http"))
+    // The hidden view's own load of the address may end (aborted) after
+    // pageShown; only the page put on screen counts: the work file's own
+    // load, or the failure page.
+    QObject::connect(screen, &WebBrowser::DocumentComplete, [&](const QUrl& url, bool ok) {
+        if (shown && shownOk && ok && url.isLocalFile())
+            settled = true;
+    });
+    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) {
+        if (shown && !shownOk && view->url().scheme() != QLatin1String("http"))
             settled = true;
     });
     QObject::connect(&server, &TestHttpServer::requestReceived, [&](const TestHttpServer::Request& r) {

@@ -37,13 +37,15 @@ QByteArray sjis(const char* utf8)
 }
 
 // A page whose first line is a bar of `length` black squares: its mark on
-// screen, readable from a screenshot. More lines may follow.
-QByteArray barPage(int length, const char* more = "")
+// screen, readable from a screenshot. More lines may follow, and a line of
+// Japanese text ends it (unless `japaneseLine` is false).
+QByteArray barPage(int length, const char* more = "", bool japaneseLine = true)
 {
     QByteArray bar;
     for (int i = 0; i < length; ++i)
         bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + sjis(more) + sjis("</body></html>");
+    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + sjis(more)
+        + (japaneseLine ? sjis("<br>日本語の文字です") : QByteArray()) + sjis("</body></html>");
 }
 
 // A solid red GIF, 1 x 1, drawn larger by the page.
@@ -89,6 +91,7 @@ private slots:
     void cleanup();
 
     void enterAndGoNavigate();
+    void pageWithLittleJapaneseShowsAsShiftJis();
     void historyWorkedExample();
     void pageImagesShow();
     void newPageOpensAtItsTop();
@@ -191,6 +194,17 @@ void EndToEndTest::enterAndGoNavigate()
         QVERIFY2(requests(row.path) >= 1, row.path);
         QTest::qWait(kRearmWait);
     }
+}
+
+void EndToEndTest::pageWithLittleJapaneseShowsAsShiftJis()
+{
+    // Two squares and some plain letters: not enough for the engine to
+    // guess the encoding, which the handset never guessed.
+    m_server->setRoute("/few.html", TestHttpServer::shiftJisPage(barPage(2, "abc", false)));
+    QVERIFY(start());
+    typeAddress(url("/few.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(2, "few"));
 }
 
 void EndToEndTest::historyWorkedExample()
@@ -432,7 +446,9 @@ void EndToEndTest::bookmarkDoubleClickPaintsTheNewPage()
 
     // The list window keeps the focus: nothing else gets the main window
     // to paint anew.
-    for (int round = 0; round < 6; ++round) {
+    // The stale picture came now and then: several rounds, more on request.
+    const int rounds = qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") > 0 ? qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") : 6;
+    for (int round = 0; round < rounds; ++round) {
         XInput::doubleClick(firstRow);
         QVERIFY2(shows(2, QStringLiteral("two-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
         QTest::qWait(kRearmWait);

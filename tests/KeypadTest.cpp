@@ -88,12 +88,13 @@ void KeypadTest::cleanup()
 void KeypadTest::showAndWait(const std::function<void()>& action)
 {
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
+    QSignalSpy complete(m_rig->window.browser(), &WebBrowser::DocumentComplete);
     action();
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     // The work file itself has been loaded into the view.
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile() && !loaded.isEmpty()
-            && loaded.last().first().toBool(), kPageWait);
+    // (Not the end of the hidden view's own load, which may come later.)
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile()
+            && complete.last().at(1).toBool(), kPageWait);
 }
 
 QStringList KeypadTest::history() const
@@ -241,13 +242,13 @@ void KeypadTest::cursorKeysAreIgnoredWhileTheScreenIsHidden()
     m_rig->window.GrpBtn->setInjector(&recorder);
     Global.LinkMode = 1;
     Global.FreshPage = 1;
-    m_rig->window.browser()->setVisible(false);
+    m_rig->window.browser()->SetVisible(false);
     m_rig->window.GrpBtn->CmdDown->click();
     m_rig->window.GrpBtn->CmdUp->click();
     m_rig->window.GrpBtn->Cmdi->click();
     QVERIFY(recorder.sent.isEmpty());
     QCOMPARE(Global.FreshPage, short(1));
-    m_rig->window.browser()->setVisible(true);
+    m_rig->window.browser()->SetVisible(true);
     m_rig->window.GrpBtn->setInjector(m_rig->window.injector());
 }
 

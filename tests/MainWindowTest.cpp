@@ -161,23 +161,38 @@ void MainWindowTest::tabOrderRunsAcrossGroups()
 {
     Sandbox sandbox;
     FrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The option buttons are one stop, at the selected one.
     const QStringList expected = {
         "CmdUp", "CmdLeft", "CmdRight", "CmdUrl", "CmdReload", "CmdBack", "CmbUrl", "WebBrowser", "CmdDown",
         "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "Cmd6", "Cmd7", "Cmd8", "Cmd9", "Cmd0", "CmdL", "CmdR", "Cmdi",
-        "CmdStop", "RadScroll", "RadLink", "CmdList",
+        "CmdStop", "RadScroll", "CmdList",
     };
-    // The screen takes part through its inner view; other inner widgets a
-    // control keeps for itself are stepped over.
-    const auto nameOf = [&](QWidget* w) {
-        return window.browser()->isAncestorOf(w) ? QStringLiteral("WebBrowser") : w->objectName();
+    // The screen and the address box hold the focus in inner widgets.
+    const auto focusedName = [&] {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return QString();
+        if (window.browser()->isAncestorOf(w))
+            return QStringLiteral("WebBrowser");
+        if (window.GrpToolbar->CmbUrl->isAncestorOf(w))
+            return QStringLiteral("CmbUrl");
+        return w->objectName();
     };
-    QWidget* w = window.findChild<QWidget*>(expected.first());
-    for (int i = 1; i < expected.size(); ++i) {
-        QWidget* next = w->nextInFocusChain();
-        while (!expected.contains(nameOf(next)) || nameOf(next) == nameOf(w))
-            next = next->nextInFocusChain();
-        QCOMPARE(nameOf(next), expected[i]);
-        w = next;
+    QCOMPARE(focusedName(), expected.first());
+    // Round and round, both ways; the screen hands the focus on a moment later.
+    for (const bool forward : {true, false}) {
+        int at = 0;
+        for (int step = 0; step < expected.size(); ++step) {
+            // Shift+Tab arrives as the keyboard sends it: Backtab with Shift held.
+            if (forward)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            at = (at + (forward ? 1 : expected.size() - 1)) % expected.size();
+            QTRY_COMPARE(focusedName(), expected[at]);
+        }
     }
 }
 

@@ -104,10 +104,11 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return;
     if (info.url().adjusted(QUrl::NormalizePathSegments) != m_awaited.adjusted(QUrl::NormalizePathSegments))
         return; // an earlier load ending, such as the hidden one of a page now converted
-    m_awaited.clear();
+    const QUrl url = std::exchange(m_awaited, QUrl());
     const QList<PageKey> keys = std::exchange(m_waitingKeys, {});
     for (PageKey key : keys)
         runKey(key);
+    emit DocumentComplete(url, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
 }
 
 void WebBrowser::Stop()

@@ -49,6 +49,9 @@ public:
 
 signals:
     void BeforeNavigate2(const QString& url);
+    // The page last asked for with Navigate has finished loading (or has
+    // failed to): what is on screen is that page from now on.
+    void DocumentComplete(const QUrl& url, bool ok);
 
 protected:
     bool focusNextPrevChild(bool next) override;
