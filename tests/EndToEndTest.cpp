@@ -285,7 +285,9 @@ void EndToEndTest::newPageOpensAtItsTop()
     for (int i = 0; i < 40; ++i)
         lines += "line<br>";
     m_server->setRoute("/short.html", TestHttpServer::shiftJisPage(barPage(1)));
-    m_server->setRoute("/long1.html", TestHttpServer::shiftJisPage(barPage(2, lines.constData())));
+    // Its one link far down, where the engine would scroll to if it chose
+    // the link by itself.
+    m_server->setRoute("/long1.html", TestHttpServer::shiftJisPage(barPage(2, (lines + "<a href=\"short.html\">end</a>").constData())));
     m_server->setRoute("/long2.html", TestHttpServer::shiftJisPage(barPage(3, lines.constData())));
     QVERIFY(start());
 
@@ -305,7 +307,7 @@ void EndToEndTest::newPageOpensAtItsTop()
     QTest::qWait(kRearmWait);
 
     // ...and after scrolling it down with the keypad, so does the next one.
-    QVERIFY(m_app->grab(C::RadScroll) != QImage()); // scroll mode: the page has no links
+    m_app->click(C::RadScroll); // the page has a link: from link mode to scroll mode
     for (int i = 0; i < 3; ++i)
         m_app->click(C::CmdDown);
     QVERIFY2(RunningHandset::waitFor([&] { return barOf(screen()).length != 2; }, 5000), "the keypad scrolled the page");
