@@ -106,9 +106,36 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return; // an earlier load ending, such as the hidden one of a page now converted
     const QUrl url = std::exchange(m_awaited, QUrl());
     const QList<PageKey> keys = std::exchange(m_waitingKeys, {});
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        repaintWhole();
     for (PageKey key : keys)
         runKey(key);
     emit DocumentComplete(url, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+void WebBrowser::repaintWhole()
+{
+    // Now and then the engine finishes a load without handing the new
+    // page's picture to the screen, which keeps showing the page before. A
+    // change of the page's background, undone two frames later, makes it
+    // draw the whole page again. The colour moves one step from the one the
+    // page shows, too little to see even while it lasts.
+    m_page->runJavaScript(QStringLiteral(
+        "(function () {"
+        "  var root = document.documentElement;"
+        "  if (!root) return;"
+        "  var shown = function (e) { return e ? getComputedStyle(e).backgroundColor : ''; };"
+        "  var c = shown(root);"
+        "  if (!c || c === 'transparent' || /, 0\\)$/.test(c)) c = shown(document.body);"
+        "  var m = /^rgba?\\((\\d+), (\\d+), (\\d+)(, ([\\d.]+))?\\)$/.exec(c || '');"
+        "  var rgb = (m && (m[5] === undefined || +m[5] > 0)) ? [+m[1], +m[2], +m[3]] : [255, 255, 255];"
+        "  rgb[2] += rgb[2] > 0 ? -1 : 1;"
+        "  var was = root.style.backgroundColor;"
+        "  root.style.backgroundColor = 'rgb(' + rgb.join(',') + ')';"
+        "  requestAnimationFrame(function () { requestAnimationFrame(function () {"
+        "    root.style.backgroundColor = was; }); });"
+        "})();"),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void WebBrowser::Stop()

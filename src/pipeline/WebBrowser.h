@@ -60,6 +60,7 @@ private:
     void onNavigationStarting(const QUrl& url, bool isRedirect);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void runKey(PageKey key);
+    void repaintWhole();
 
     QWebEngineProfile* m_profile;
     NavigationPage* m_page;
