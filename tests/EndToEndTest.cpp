@@ -14,9 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
@@ -77,6 +83,48 @@ Bar barOf(const QImage& screen)
     return {int((right - left + 1) / 21.3 + 0.5), first};
 }
 
+// The error page: lines of text from the screen's left edge to its right,
+// where every test page starts with a short bar.
+bool looksLikeErrorPage(const QImage& screen)
+{
+    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
+}
+
+// Counts the times any process opens a file, as the kernel sees them.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileOpens()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_fd >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
 // Chromium's focus ring round a focused link.
 int focusRingPixels(const QImage& screen)
 {
@@ -102,6 +150,10 @@ private slots:
     void helpWithoutAnOpenerSaysSo();
     void historyListShowsWholeAddresses();
     void aboutLabelsShowTheirWholeText();
+    void webPagesCannotOpenLocalFiles();
+    void usersOwnLocalFilesStillOpen();
+    void everyFetchEnds();
+    void longAddressesWrapOnTheErrorPage();
 
 private:
     bool start(const RunningHandset::Options& options = {});
@@ -110,6 +162,8 @@ private:
     // Waits until the screen shows the page with this bar; saves the
     // picture under `name` either way.
     bool shows(int barLength, const QString& name);
+    // Waits until the screen shows our error page; saves the picture.
+    bool showsErrorPage(const QString& name, int timeoutMs = kPageWait);
     QImage screen() const { return m_app->grab(C::WebBrowser); }
     QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
     // Requests for a path by the program's own fetch and by the view.
@@ -163,6 +217,13 @@ bool EndToEndTest::shows(int barLength, const QString& name)
     RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
     if (!ok)
         qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
+    return ok;
+}
+
+bool EndToEndTest::showsErrorPage(const QString& name, int timeoutMs)
+{
+    const bool ok = RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, timeoutMs);
+    RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
     return ok;
 }
 
@@ -567,6 +628,157 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
                 dark += Picture::isDark(edge.pixel(x, y)) ? 1 : 0;
         QVERIFY2(dark == 0, l.name);
     }
+}
+
+void EndToEndTest::webPagesCannotOpenLocalFiles()
+{
+    // A local page with a bar of 3, which must never reach the screen or
+    // even be read, whichever way a web page points at it.
+    QTemporaryDir secrets;
+    const QString secret = secrets.filePath(QStringLiteral("secret.html"));
+    {
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(barPage(3));
+    }
+    const QByteArray target = QUrl::fromLocalFile(secret).toEncoded();
+    const struct {
+        const char* name;
+        QByteArray more;  // the rest of the web page
+        bool dialKey;     // the user presses the dial key 1 on it
+        bool redirect;    // the server answers with a redirect there instead
+    } rows[] = {
+        {"refresh-now", "<meta http-equiv=\"refresh\" content=\"0;url=" + target + "\">", false, false},
+        {"refresh-later", "<meta http-equiv=\"refresh\" content=\"2;url=" + target + "\">", false, false},
+        // Left as it stands by the converter, which prefixes no value holding "http://".
+        {"access-key", "<a href=\"" + target + "?http://x\" accesskey=\"1\">1</a>", true, false},
+        {"redirect", "", false, true},
+    };
+    QVERIFY(start());
+    for (const auto& row : rows) {
+        const QString path = QStringLiteral("/%1.html").arg(QLatin1String(row.name));
+        TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1, row.more.constData()));
+        if (row.redirect)
+            response.redirectTo = QString::fromLatin1(target);
+        m_server->setRoute(path, response);
+
+        FileOpens opens(secret);
+        QVERIFY(opens.watching());
+        typeAddress(m_server->url(path));
+        m_app->click(C::CmdUrl);
+        if (row.dialKey) {
+            QVERIFY(shows(1, QLatin1String(row.name) + "-page"));
+            QTest::qWait(kRearmWait);
+            m_app->click(C::Cmd1);
+        }
+        QVERIFY2(showsErrorPage(QLatin1String(row.name)), row.name);
+        // Long enough for a refresh to come round once more.
+        QTest::qWait(2500);
+        QVERIFY2(looksLikeErrorPage(screen()), row.name);
+        QVERIFY2(opens.count() == 0, row.name);
+        QFile work(m_app->filePath(QStringLiteral("work.htm")));
+        QVERIFY2(!work.open(QIODevice::ReadOnly) || !work.readAll().contains("\x81\xA1\x81\xA1\x81\xA1"), row.name);
+    }
+}
+
+void EndToEndTest::usersOwnLocalFilesStillOpen()
+{
+    // Typed by the user, a local page opens; a local page the user opened
+    // may lead to another one, by a dial key too.
+    QTemporaryDir pages;
+    const QString second = pages.filePath(QStringLiteral("second.html"));
+    const QString first = pages.filePath(QStringLiteral("first.html"));
+    for (const auto& [path, bytes] : {std::pair{second, barPage(3)},
+             std::pair{first, barPage(2, "<a href=\"second.html\" accesskey=\"1\">1</a>")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QVERIFY(start());
+    typeAddress(QUrl::fromLocalFile(first).toString());
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(2, "typed"));
+    QTest::qWait(kRearmWait);
+    m_app->click(C::Cmd1);
+    QVERIFY(shows(3, "dial-key"));
+}
+
+void EndToEndTest::everyFetchEnds()
+{
+    // A pipe with nobody at its other end, a folder, a page without end, a
+    // page larger than any i-mode page, a server that sends a byte a second,
+    // redirects to what is no web page: each ends in the error page, and
+    // the window goes on to the next page.
+    QTemporaryDir local;
+    const QString fifo = local.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    TestHttpServer::Response endless = TestHttpServer::shiftJisPage(barPage(1));
+    endless.endless = true;
+    TestHttpServer::Response large = TestHttpServer::shiftJisPage(barPage(1) + QByteArray(5 * 1024 * 1024, ' '));
+    TestHttpServer::Response drip = TestHttpServer::shiftJisPage(barPage(1));
+    drip.dripMs = 1000;
+    TestHttpServer::Response toScript;
+    toScript.redirectTo = QStringLiteral("javascript:alert(1)");
+    TestHttpServer::Response toFile;
+    toFile.redirectTo = QStringLiteral("file:///etc/hostname");
+    m_server->setRoute("/endless.html", endless);
+    m_server->setRoute("/large.html", large);
+    m_server->setRoute("/drip.html", drip);
+    m_server->setRoute("/to-script.html", toScript);
+    m_server->setRoute("/to-file.html", toFile);
+    m_server->setRoute("/next.html", TestHttpServer::shiftJisPage(barPage(4)));
+    // A whole page gets 4 s here instead of a minute.
+    QVERIFY(start({.settings = QStringLiteral("PageDeadline=4\n")}));
+
+    const struct {
+        const char* name;
+        QString address;
+    } rows[] = {
+        {"fifo", QUrl::fromLocalFile(fifo).toString()},
+        {"folder", QUrl::fromLocalFile(local.path()).toString()},
+        {"endless", url("/endless.html")},
+        {"large", url("/large.html")},
+        {"drip", url("/drip.html")},
+        {"to-script", url("/to-script.html")},
+        {"to-file", url("/to-file.html")},
+    };
+    for (const auto& row : rows) {
+        typeAddress(row.address);
+        m_app->click(C::CmdUrl);
+        QVERIFY2(showsErrorPage(QLatin1String(row.name)), row.name);
+        QTest::qWait(kRearmWait);
+        // Still the error page, not a blank screen left by the view's own load.
+        QVERIFY2(looksLikeErrorPage(screen()), row.name);
+        typeAddress(url("/next.html"));
+        m_app->click(C::CmdUrl);
+        QVERIFY2(shows(4, QLatin1String(row.name) + "-next"), row.name);
+        QTest::qWait(kRearmWait);
+    }
+}
+
+void EndToEndTest::longAddressesWrapOnTheErrorPage()
+{
+    // Nobody listens at this address: the error page names it.
+    TestHttpServer closed;
+    QVERIFY(closed.listen());
+    const QString address = closed.url(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
+    closed.close();
+    QVERIFY(start());
+    typeAddress(address);
+    m_app->click(C::CmdUrl);
+    QVERIFY(showsErrorPage("long"));
+    // No scroll bar along the bottom: no row there is mostly grey.
+    const QImage picture = screen();
+    const auto greyRow = [&](int y) {
+        int grey = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            grey += (c.red() == c.green() && c.green() == c.blue() && c.red() > 150 && c.red() < 250) ? 1 : 0;
+        }
+        return grey > picture.width() / 2;
+    };
+    for (int y = picture.height() - 16; y < picture.height(); ++y)
+        QVERIFY2(!greyRow(y), qPrintable(QStringLiteral("row %1").arg(y)));
 }
 
 } // namespace

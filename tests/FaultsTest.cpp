@@ -181,7 +181,8 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks_data()
     QTest::newRow("connection closed in the middle of the body") << "cut" << false << "closed";
     QTest::newRow("server that never answers") << "silent" << false << "timed out";
     QTest::newRow("redirect to itself") << "loop" << false << "redirect";
-    QTest::newRow("50 MB of Shift-JIS text") << "huge" << true << "";
+    // Far beyond any i-mode page: refused whole, not taken into memory.
+    QTest::newRow("50 MB of Shift-JIS text") << "huge" << false << "too large";
     QTest::newRow("random bytes") << "noise" << true << "";
     QTest::newRow("status 500 with a page") << "500" << true << "";
 }
@@ -228,11 +229,7 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
 
     if (converted) {
         const QByteArray work = readWorkFile();
-        if (fault == QLatin1String("huge")) {
-            QVERIFY2(work.size() > 50 * 1024 * 1024, qPrintable(QString::number(work.size())));
-            QVERIFY(work.endsWith("END-OF-HUGE-PAGE</body></html>"));
-        }
-        QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 50 MB in the log
+        QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 256 KB in the log
         // Shown until the re-arm tick; skip the second's wait.
         QCOMPARE(Global.WatchNavigate, short(0));
         m_rig->window.cycle->Timer2_Timer();

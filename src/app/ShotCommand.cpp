@@ -173,7 +173,7 @@ int ShotCommand::run() const
     });
 
     screen.show(); // on the off-screen platform: nothing appears
-    screen.Navigate(m_address);
+    screen.Navigate(m_address, true);
     if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
         return fail(QStringLiteral("cannot show %1: no answer in time").arg(m_address));
     if (!*shown)

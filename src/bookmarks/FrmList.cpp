@@ -221,5 +221,5 @@ void FrmList::TreeView_DblClick()
     // Nothing has been chosen yet in this run: nowhere to go.
     if (Global.SelectedNode.url.isEmpty() || !m_main)
         return;
-    m_main->browser()->Navigate(Global.SelectedNode.url);
+    m_main->browser()->Navigate(Global.SelectedNode.url, true);
 }

@@ -76,18 +76,18 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event)
 void AddressBar::CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == 13)
-        m_view->Navigate(text());
+        m_view->Navigate(text(), true);
 }
 
 void AddressBar::CmdUrl_Click()
 {
-    m_view->Navigate(text());
+    m_view->Navigate(text(), true);
 }
 
 void AddressBar::CmdReload_Click()
 {
     Global.PushHistory = 0;
-    m_view->Navigate(text());
+    m_view->Navigate(text(), true);
 }
 
 void AddressBar::CmdStop_Click()
@@ -105,7 +105,7 @@ void AddressBar::CmdBack_Click()
     CmbUrl->removeItem(0);
     CmbUrl->setEditText(address);
     fitHistoryList();
-    m_view->Navigate(Global.CurrentUrl);
+    m_view->Navigate(Global.CurrentUrl, true);
 }
 
 void AddressBar::setAddressText(const QString& url)

@@ -231,6 +231,11 @@ void FrmMain::Form_Load()
     else if (model == 2)
         NSize();
 
+    // Seconds a whole page may take; a site known to be slow can be given more.
+    const double deadline = readNumber(QStringLiteral("PageDeadline"), 60);
+    if (deadline > 0 && deadline <= 3600)
+        cycle->Inet->setDeadline(int(deadline * 1000));
+
     move(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
         twips::toPixels(readNumber(QStringLiteral("MainTop"), 500)));
 

@@ -1,5 +1,7 @@
 #include "NavigationPage.h"
 
+#include <utility>
+
 NavigationPage::NavigationPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
@@ -7,9 +9,11 @@ NavigationPage::NavigationPage(QWebEngineProfile* profile, QObject* parent)
 
 bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    if (isMainFrame)
-        emit navigationStarting(url, type == NavigationTypeRedirect);
-    return true; // the observer watches; it never cancels
+    if (!isMainFrame)
+        return true;
+    m_refused = false;
+    emit navigationStarting(url, type == NavigationTypeRedirect);
+    return !std::exchange(m_refused, false);
 }
 
 QWebEnginePage* NavigationPage::createWindow(WebWindowType)

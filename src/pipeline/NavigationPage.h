@@ -1,6 +1,7 @@
 #pragma once
 // The web page behind the handset screen: reports every main-frame
-// navigation before it starts and never opens other windows.
+// navigation before it starts and never opens other windows. A navigation
+// goes ahead unless the observer refuses it while it is being reported.
 
 #include <QWebEnginePage>
 
@@ -9,6 +10,9 @@ class NavigationPage : public QWebEnginePage {
 public:
     NavigationPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // Called from a navigationStarting handler: that navigation is dropped.
+    void refuseNavigation() { m_refused = true; }
+
 signals:
     void navigationStarting(const QUrl& url, bool isRedirect);
 
@@ -16,4 +20,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    bool m_refused = false;
 };

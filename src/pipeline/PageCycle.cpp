@@ -8,19 +8,28 @@
 #include "WorkFile.h"
 #include "app/Global.h"
 
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 constexpr int kRearmMs = 1000;
 
+// The reason comes first and a long address wraps anywhere: the screen
+// is a handset's, a few characters wide.
 QString failurePage(const QString& url, const QString& reason)
 {
     return QStringLiteral(
                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-               "<body style=\"font-size:16pt\"><p>ページを表示できませんでした。</p>"
-               "<p>アドレス: %1</p><p>理由: %2</p></body></html>")
-        .arg(url.toHtmlEscaped(), reason.toHtmlEscaped());
+               "<body style=\"font-size:16pt; overflow-wrap:anywhere\">"
+               "<p>ページを表示できませんでした。</p>"
+               "<p>理由: %1</p><p>アドレス: %2</p></body></html>")
+        .arg(reason.toHtmlEscaped(), url.toHtmlEscaped());
+}
+
+bool isLocalAddress(const QString& url)
+{
+    return QUrl(url).isLocalFile();
 }
 
 QString japaneseReason(const orvane::FetchResult& result)
@@ -37,6 +46,13 @@ QString japaneseReason(const orvane::FetchResult& result)
     case FetchFailure::InvalidAddress: return QStringLiteral("アドレスが正しくありません");
     case FetchFailure::NotFound: return QStringLiteral("ファイルが見つかりません");
     case FetchFailure::AccessDenied: return QStringLiteral("ファイルを読めません");
+    case FetchFailure::TooLarge:
+        if (result.size > 0)
+            return QStringLiteral("ページが大きすぎます (%1 バイト、上限は %2 MB)")
+                .arg(result.size).arg(orvane::PageFetcher::kMaxBodyBytes >> 20);
+        return QStringLiteral("ページが大きすぎます (上限の %1 MB を超えました)").arg(orvane::PageFetcher::kMaxBodyBytes >> 20);
+    case FetchFailure::NotRegularFile: return QStringLiteral("通常のファイルではないので開けません");
+    case FetchFailure::RedirectTarget: return QStringLiteral("転送先を開けません");
     default: return QStringLiteral("読み込めませんでした (%1)").arg(result.error);
     }
 }
@@ -66,6 +82,20 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
 {
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
         return; // the view going to the converted page
+    // A local file opens on the user's word, or from a local page the user
+    // opened; a web page never leads to one, not even in the second after
+    // it is shown, and the view does not go there either.
+    if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)) {
+        m_view->RefuseNavigation();
+        m_ticket = 0;
+        Timer->setInterval(0);
+        // Shown once the engine has dropped the navigation it is telling us of.
+        QTimer::singleShot(0, this, [this, url] {
+            showFailure(url, QStringLiteral("ウェブページからはローカルファイルを開けません"),
+                QStringLiteral("a web page may not open local files"));
+        });
+        return;
+    }
     // While a page is being fetched the screen is hidden: a new navigation
     // there is the user's newer choice and takes over, except the hidden
     // view following a redirect of the page being fetched.

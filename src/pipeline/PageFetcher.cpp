@@ -1,6 +1,7 @@
 #include "PageFetcher.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -58,11 +59,24 @@ QString reasonFor(FetchFailure failure, const QString& fallback)
     case FetchFailure::InvalidAddress: return QStringLiteral("invalid address");
     case FetchFailure::NotFound: return QStringLiteral("not found");
     case FetchFailure::AccessDenied: return QStringLiteral("access denied");
+    case FetchFailure::TooLarge: return QStringLiteral("page too large");
+    case FetchFailure::NotRegularFile: return QStringLiteral("not a regular file");
+    case FetchFailure::RedirectTarget: return QStringLiteral("redirected to an address that is not a web page");
     default: return fallback;
     }
 }
 
 } // namespace
+
+// One fetch under way: the reply, the bytes so far, the whole-page clock.
+struct PageFetcher::Transfer {
+    QNetworkReply* reply = nullptr;
+    quint64 ticket = 0;
+    QByteArray body;
+    QTimer* deadline = nullptr; // goes with the reply
+    FetchFailure stoppedFor = FetchFailure::None; // why we aborted it, if we did
+    qint64 size = -1;
+};
 
 PageFetcher::PageFetcher(QObject* parent)
     : QObject(parent)
@@ -70,25 +84,84 @@ PageFetcher::PageFetcher(QObject* parent)
 {
 }
 
+void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
+{
+    FetchResult failed;
+    failed.failure = failure;
+    failed.error = reasonFor(failure, {});
+    failed.size = size;
+    // Reported from the event loop, like every other result.
+    QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
+}
+
 quint64 PageFetcher::OpenURL(const QUrl& url)
 {
     const quint64 ticket = m_nextTicket++;
     if (!url.isValid() || !isSupportedScheme(url)) {
-        FetchResult failed;
-        failed.failure = url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress;
-        failed.error = reasonFor(failed.failure, {});
-        // Reported from the event loop, like every other result.
-        QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
+        refuse(ticket, url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress);
         return ticket;
+    }
+    if (url.isLocalFile()) {
+        // A device or a pipe would hold the window until its other end
+        // closed; only a plain file, of a page's size, is read.
+        const QFileInfo file(url.toLocalFile());
+        if (!file.exists()) {
+            refuse(ticket, FetchFailure::NotFound);
+            return ticket;
+        }
+        if (!file.isFile()) {
+            refuse(ticket, FetchFailure::NotRegularFile);
+            return ticket;
+        }
+        if (file.size() > kMaxBodyBytes) {
+            refuse(ticket, FetchFailure::TooLarge, file.size());
+            return ticket;
+        }
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, ticket] { onReplyFinished(reply, ticket); });
+
+    auto* transfer = new Transfer;
+    transfer->ticket = ticket;
+    transfer->reply = m_network->get(request);
+    // The transfer time-out restarts with every byte; a server dripping
+    // bytes would never end. The whole page has its own clock.
+    transfer->deadline = new QTimer(transfer->reply);
+    transfer->deadline->setSingleShot(true);
+    connect(transfer->deadline, &QTimer::timeout, transfer->reply, [transfer] {
+        transfer->stoppedFor = FetchFailure::TimedOut;
+        transfer->reply->abort();
+    });
+    transfer->deadline->start(m_deadlineMs);
+    connect(transfer->reply, &QNetworkReply::metaDataChanged, this, [transfer] {
+        const QVariant length = transfer->reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxBodyBytes) {
+            transfer->stoppedFor = FetchFailure::TooLarge;
+            transfer->size = length.toLongLong();
+            transfer->reply->abort();
+        }
+    });
+    connect(transfer->reply, &QNetworkReply::readyRead, this, [this, transfer] { receive(transfer); });
+    connect(transfer->reply, &QNetworkReply::finished, this, [this, transfer] { finish(transfer); });
     return ticket;
+}
+
+void PageFetcher::receive(Transfer* transfer)
+{
+    // Taken as it comes, so that the size is checked while receiving and
+    // the reply's own buffer never grows past the limit.
+    if (transfer->stoppedFor != FetchFailure::None)
+        return;
+    transfer->body += transfer->reply->readAll();
+    if (transfer->body.size() > kMaxBodyBytes) {
+        transfer->stoppedFor = FetchFailure::TooLarge;
+        transfer->body.clear();
+        if (!transfer->reply->isFinished())
+            transfer->reply->abort();
+    }
 }
 
 FetchResult PageFetcher::fetchAndWait(const QUrl& url)
@@ -108,15 +181,11 @@ FetchResult PageFetcher::fetchAndWait(const QUrl& url)
     return result;
 }
 
-void PageFetcher::onReplyFinished(QNetworkReply* reply, quint64 ticket)
+void PageFetcher::finish(Transfer* transfer)
 {
-    const FetchResult result = resultOf(reply);
-    reply->deleteLater();
-    emit finished(ticket, result);
-}
-
-FetchResult PageFetcher::resultOf(QNetworkReply* reply)
-{
+    QNetworkReply* reply = transfer->reply;
+    transfer->deadline->stop();
+    receive(transfer);
     FetchResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.httpStatus = status.isValid() ? status.toInt() : 0;
@@ -125,14 +194,29 @@ FetchResult PageFetcher::resultOf(QNetworkReply* reply)
     const bool httpAnswered = result.httpStatus > 0
         && (error == QNetworkReply::NoError
             || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError));
-    if (error == QNetworkReply::NoError || httpAnswered) {
+    if (transfer->stoppedFor != FetchFailure::None) {
+        result.failure = transfer->stoppedFor;
+        result.size = transfer->size;
+        result.error = reasonFor(result.failure, {});
+    } else if (result.httpStatus >= 300 && result.httpStatus < 400 && reply->hasRawHeader("Location")) {
+        // A redirect left unfollowed leads somewhere no web page may send
+        // us (a script, a local file): its own little page is not the page.
+        result.failure = FetchFailure::RedirectTarget;
+        result.error = reasonFor(result.failure, {});
+    } else if (error == QNetworkReply::NoError || httpAnswered) {
         result.ok = true;
-        result.body = reply->readAll();
+        result.body = std::move(transfer->body);
     } else {
         result.failure = failureFor(error);
+        // A web address that ends in an unknown kind was redirected there.
+        if (result.failure == FetchFailure::UnsupportedScheme && !reply->request().url().isLocalFile())
+            result.failure = FetchFailure::RedirectTarget;
         result.error = reasonFor(result.failure, reply->errorString());
     }
-    return result;
+    const quint64 ticket = transfer->ticket;
+    reply->deleteLater();
+    delete transfer;
+    emit finished(ticket, result);
 }
 
 } // namespace orvane

@@ -25,6 +25,9 @@ enum class FetchFailure {
     InvalidAddress,
     NotFound,
     AccessDenied,
+    TooLarge,       // the body passed kMaxBodyBytes
+    NotRegularFile, // a local address naming a device, a pipe or a folder
+    RedirectTarget, // a redirect to an address that is not a web page
     Other,
 };
 
@@ -34,17 +37,26 @@ struct FetchResult {
     QByteArray body;
     QString error;      // short reason when !ok
     int httpStatus = 0; // 0 for non-HTTP addresses
+    qint64 size = -1;   // the size that made it TooLarge, when known
 };
 
 class PageFetcher : public QObject {
     Q_OBJECT
 public:
+    // Without a byte for this long, a fetch fails.
     static constexpr int kDefaultTimeoutMs = 60000;
+    // The whole page, however it trickles in, within this.
+    static constexpr int kDefaultDeadlineMs = 60000;
+    // An i-mode page is a few kilobytes; a body past this is no page of
+    // theirs, and reading it whole would only eat memory.
+    static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
 
     explicit PageFetcher(QObject* parent = nullptr);
 
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    int deadline() const { return m_deadlineMs; }
     void setUserAgent(const QByteArray& userAgent) { m_userAgent = userAgent; }
 
     // Starts a fetch and returns its ticket; finished() reports it.
@@ -57,11 +69,14 @@ signals:
     void finished(quint64 ticket, const orvane::FetchResult& result);
 
 private:
-    void onReplyFinished(QNetworkReply* reply, quint64 ticket);
-    static FetchResult resultOf(QNetworkReply* reply);
+    struct Transfer;
+    void receive(Transfer* transfer);
+    void finish(Transfer* transfer);
+    void refuse(quint64 ticket, FetchFailure failure, qint64 size = -1);
 
     QNetworkAccessManager* m_network;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
     QByteArray m_userAgent;
     quint64 m_nextTicket = 1;
 };

@@ -85,7 +85,7 @@ WebBrowser::~WebBrowser()
     delete m_page;
 }
 
-void WebBrowser::Navigate(const QString& address)
+void WebBrowser::Navigate(const QString& address, bool byUser)
 {
     if (address.trimmed().isEmpty())
         return;
@@ -95,6 +95,7 @@ void WebBrowser::Navigate(const QString& address)
     // Keys still waiting were meant for the page being left.
     m_waitingKeys.clear();
     m_awaited = url;
+    m_usersAddress = byUser ? url : QUrl();
     m_view->setUrl(url);
 }
 
@@ -138,6 +139,11 @@ void WebBrowser::repaintWhole()
         QWebEngineScript::ApplicationWorld);
 }
 
+void WebBrowser::RefuseNavigation()
+{
+    m_page->refuseNavigation();
+}
+
 void WebBrowser::Stop()
 {
     m_view->stop();
@@ -172,6 +178,9 @@ void WebBrowser::SetVisible(bool shown)
 
 void WebBrowser::showMessagePage(const QString& html)
 {
+    // The view's own load of the page that failed may still be under way;
+    // its end (a blank page, for one) must not come in over the message.
+    m_view->stop();
     m_expectMessagePage = true;
     m_view->setHtml(html);
 }
@@ -247,7 +256,12 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         m_expectMessagePage = false;
         return;
     }
+    const auto plain = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments); };
     m_redirect = isRedirect;
+    m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
+    if (m_users)
+        m_usersAddress.clear();
     emit BeforeNavigate2(url.toString());
     m_redirect = false;
+    m_users = false;
 }

@@ -20,8 +20,10 @@ public:
 
     // Starts a navigation and returns at once. An address without a scheme
     // is read as a browser reads it; a relative local path is taken against
-    // the current directory; an empty address does nothing.
-    void Navigate(const QString& address);
+    // the current directory; an empty address does nothing. `byUser`: the
+    // user's own word (typed, a bookmark, the command line, Back, Reload),
+    // which alone may open a local file from a web page.
+    void Navigate(const QString& address, bool byUser = false);
     void Stop();
     // Takes the keyboard focus; a covered screen does not.
     void SetFocus();
@@ -44,6 +46,10 @@ public:
     // During BeforeNavigate2: whether the view is following a server's
     // redirect of a navigation already under way.
     bool navigationIsRedirect() const { return m_redirect; }
+    // During BeforeNavigate2: whether the user asked for this address.
+    bool navigationIsUsers() const { return m_users; }
+    // During BeforeNavigate2: the view must not go there at all.
+    void RefuseNavigation();
     QWebEngineView* view() const { return m_view; }
     NavigationPage* page() const { return m_page; }
 
@@ -69,6 +75,8 @@ private:
     bool m_shown = true;
     bool m_expectMessagePage = false;
     bool m_redirect = false;
+    bool m_users = false;
+    QUrl m_usersAddress;            // the user's last address, until the view sets off for it
     QUrl m_awaited;                 // the address last asked for, until it has loaded
     QList<PageKey> m_waitingKeys;   // keys pressed meanwhile
 };

@@ -292,14 +292,43 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request, const Re
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const Header& h : headers)
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    if (!response.endless)
+        out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    if (request.method != "HEAD")
-        out += sent;
-
+    if (request.method == "HEAD")
+        sent.clear();
+    if (response.dripMs > 0 && !sent.isEmpty()) {
+        socket->write(out);
+        drip(socket, sent, response.dripMs);
+        return;
+    }
+    out += sent;
     socket->write(out);
+    if (response.endless && request.method != "HEAD") {
+        // Keeps a few blocks queued while the client reads, for as long as it does.
+        const QByteArray filler(64 * 1024, 'x');
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, filler] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * filler.size())
+                socket->write(filler);
+        });
+        return;
+    }
     // Closes once everything queued has been written.
     socket->disconnectFromHost();
+}
+
+void TestHttpServer::drip(QTcpSocket* socket, const QByteArray& rest, int everyMs)
+{
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(everyMs, socket, [this, guard, rest, everyMs] {
+        if (!guard || !m_connections.contains(guard.data()) || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        guard->write(rest.left(1));
+        if (rest.size() > 1)
+            drip(guard.data(), rest.mid(1), everyMs);
+        else
+            guard->disconnectFromHost();
+    });
 }
 
 void TestHttpServer::sendSimple(QTcpSocket* socket, int status)

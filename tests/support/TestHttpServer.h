@@ -34,6 +34,8 @@ public:
         bool neverAnswer = false; // read the request, then stay silent
         bool closeMidBody = false; // announce the whole body, send half, close
         QString redirectTo;       // Location; status 302 unless a 3xx is set
+        int dripMs = 0;           // send the body one byte at a time, this far apart
+        bool endless = false;     // after the body, filler until the client goes (no length sent)
     };
 
     struct Request {
@@ -101,6 +103,7 @@ private:
     void dispatch(QTcpSocket* socket, const Request& request);
     void answer(QTcpSocket* socket, const Request& request, const Response& response);
     void sendSimple(QTcpSocket* socket, int status);
+    void drip(QTcpSocket* socket, const QByteArray& rest, int everyMs);
 
     QTcpServer* m_server;
     QHash<QTcpSocket*, Connection> m_connections;
