@@ -150,8 +150,10 @@ private slots:
     void helpWithoutAnOpenerSaysSo();
     void historyListShowsWholeAddresses();
     void aboutLabelsShowTheirWholeText();
+    void webPagesCannotOpenLocalFiles_data();
     void webPagesCannotOpenLocalFiles();
     void usersOwnLocalFilesStillOpen();
+    void everyFetchEnds_data();
     void everyFetchEnds();
     void longAddressesWrapOnTheErrorPage();
 
@@ -630,8 +632,23 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
     }
 }
 
+void EndToEndTest::webPagesCannotOpenLocalFiles_data()
+{
+    QTest::addColumn<QByteArray>("more");  // the rest of the web page; SECRET stands for the file's address
+    QTest::addColumn<bool>("dialKey");     // the user presses the dial key 1 on it
+    QTest::addColumn<bool>("redirect");    // the server answers with a redirect there instead
+    QTest::newRow("refresh-now") << QByteArray("<meta http-equiv=\"refresh\" content=\"0;url=SECRET\">") << false << false;
+    QTest::newRow("refresh-later") << QByteArray("<meta http-equiv=\"refresh\" content=\"2;url=SECRET\">") << false << false;
+    // Left as it stands by the converter, which prefixes no value holding "http://".
+    QTest::newRow("access-key") << QByteArray("<a href=\"SECRET?http://x\" accesskey=\"1\">1</a>") << true << false;
+    QTest::newRow("redirect") << QByteArray() << false << true;
+}
+
 void EndToEndTest::webPagesCannotOpenLocalFiles()
 {
+    QFETCH(QByteArray, more);
+    QFETCH(bool, dialKey);
+    QFETCH(bool, redirect);
     // A local page with a bar of 3, which must never reach the screen or
     // even be read, whichever way a web page points at it.
     QTemporaryDir secrets;
@@ -642,43 +659,28 @@ void EndToEndTest::webPagesCannotOpenLocalFiles()
         file.write(barPage(3));
     }
     const QByteArray target = QUrl::fromLocalFile(secret).toEncoded();
-    const struct {
-        const char* name;
-        QByteArray more;  // the rest of the web page
-        bool dialKey;     // the user presses the dial key 1 on it
-        bool redirect;    // the server answers with a redirect there instead
-    } rows[] = {
-        {"refresh-now", "<meta http-equiv=\"refresh\" content=\"0;url=" + target + "\">", false, false},
-        {"refresh-later", "<meta http-equiv=\"refresh\" content=\"2;url=" + target + "\">", false, false},
-        // Left as it stands by the converter, which prefixes no value holding "http://".
-        {"access-key", "<a href=\"" + target + "?http://x\" accesskey=\"1\">1</a>", true, false},
-        {"redirect", "", false, true},
-    };
+    TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1, more.replace("SECRET", target).constData()));
+    if (redirect)
+        response.redirectTo = QString::fromLatin1(target);
+    m_server->setRoute("/page.html", response);
     QVERIFY(start());
-    for (const auto& row : rows) {
-        const QString path = QStringLiteral("/%1.html").arg(QLatin1String(row.name));
-        TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1, row.more.constData()));
-        if (row.redirect)
-            response.redirectTo = QString::fromLatin1(target);
-        m_server->setRoute(path, response);
 
-        FileOpens opens(secret);
-        QVERIFY(opens.watching());
-        typeAddress(m_server->url(path));
-        m_app->click(C::CmdUrl);
-        if (row.dialKey) {
-            QVERIFY(shows(1, QLatin1String(row.name) + "-page"));
-            QTest::qWait(kRearmWait);
-            m_app->click(C::Cmd1);
-        }
-        QVERIFY2(showsErrorPage(QLatin1String(row.name)), row.name);
-        // Long enough for a refresh to come round once more.
-        QTest::qWait(2500);
-        QVERIFY2(looksLikeErrorPage(screen()), row.name);
-        QVERIFY2(opens.count() == 0, row.name);
-        QFile work(m_app->filePath(QStringLiteral("work.htm")));
-        QVERIFY2(!work.open(QIODevice::ReadOnly) || !work.readAll().contains("\x81\xA1\x81\xA1\x81\xA1"), row.name);
+    FileOpens opens(secret);
+    QVERIFY(opens.watching());
+    typeAddress(url("/page.html"));
+    m_app->click(C::CmdUrl);
+    if (dialKey) {
+        QVERIFY(shows(1, "page"));
+        QTest::qWait(kRearmWait);
+        m_app->click(C::Cmd1);
     }
+    QVERIFY(showsErrorPage(QString::fromLatin1(QTest::currentDataTag())));
+    // Long enough for a refresh to come round once more.
+    QTest::qWait(2500);
+    QVERIFY(looksLikeErrorPage(screen()));
+    QCOMPARE(opens.count(), 0);
+    QFile work(m_app->filePath(QStringLiteral("work.htm")));
+    QVERIFY(!work.open(QIODevice::ReadOnly) || !work.readAll().contains("\x81\xA1\x81\xA1\x81\xA1"));
 }
 
 void EndToEndTest::usersOwnLocalFilesStillOpen()
@@ -703,57 +705,51 @@ void EndToEndTest::usersOwnLocalFilesStillOpen()
     QVERIFY(shows(3, "dial-key"));
 }
 
+void EndToEndTest::everyFetchEnds_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char* what : {"pipe", "folder", "endless", "large", "drip", "to-script", "to-file"})
+        QTest::newRow(what) << QString::fromLatin1(what);
+}
+
 void EndToEndTest::everyFetchEnds()
 {
     // A pipe with nobody at its other end, a folder, a page without end, a
     // page larger than any i-mode page, a server that sends a byte a second,
     // redirects to what is no web page: each ends in the error page, and
     // the window goes on to the next page.
+    QFETCH(QString, what);
     QTemporaryDir local;
     const QString fifo = local.filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    TestHttpServer::Response endless = TestHttpServer::shiftJisPage(barPage(1));
-    endless.endless = true;
-    TestHttpServer::Response large = TestHttpServer::shiftJisPage(barPage(1) + QByteArray(5 * 1024 * 1024, ' '));
-    TestHttpServer::Response drip = TestHttpServer::shiftJisPage(barPage(1));
-    drip.dripMs = 1000;
-    TestHttpServer::Response toScript;
-    toScript.redirectTo = QStringLiteral("javascript:alert(1)");
-    TestHttpServer::Response toFile;
-    toFile.redirectTo = QStringLiteral("file:///etc/hostname");
-    m_server->setRoute("/endless.html", endless);
-    m_server->setRoute("/large.html", large);
-    m_server->setRoute("/drip.html", drip);
-    m_server->setRoute("/to-script.html", toScript);
-    m_server->setRoute("/to-file.html", toFile);
+    TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1));
+    if (what == QLatin1String("endless"))
+        response.endless = true;
+    else if (what == QLatin1String("large"))
+        response.body += QByteArray(5 * 1024 * 1024, ' ');
+    else if (what == QLatin1String("drip"))
+        response.dripMs = 1000;
+    else if (what == QLatin1String("to-script"))
+        response.redirectTo = QStringLiteral("javascript:alert(1)");
+    else if (what == QLatin1String("to-file"))
+        response.redirectTo = QStringLiteral("file:///etc/hostname");
+    m_server->setRoute("/page.html", response);
     m_server->setRoute("/next.html", TestHttpServer::shiftJisPage(barPage(4)));
     // A whole page gets 4 s here instead of a minute.
     QVERIFY(start({.settings = QStringLiteral("PageDeadline=4\n")}));
 
-    const struct {
-        const char* name;
-        QString address;
-    } rows[] = {
-        {"fifo", QUrl::fromLocalFile(fifo).toString()},
-        {"folder", QUrl::fromLocalFile(local.path()).toString()},
-        {"endless", url("/endless.html")},
-        {"large", url("/large.html")},
-        {"drip", url("/drip.html")},
-        {"to-script", url("/to-script.html")},
-        {"to-file", url("/to-file.html")},
-    };
-    for (const auto& row : rows) {
-        typeAddress(row.address);
-        m_app->click(C::CmdUrl);
-        QVERIFY2(showsErrorPage(QLatin1String(row.name)), row.name);
-        QTest::qWait(kRearmWait);
-        // Still the error page, not a blank screen left by the view's own load.
-        QVERIFY2(looksLikeErrorPage(screen()), row.name);
-        typeAddress(url("/next.html"));
-        m_app->click(C::CmdUrl);
-        QVERIFY2(shows(4, QLatin1String(row.name) + "-next"), row.name);
-        QTest::qWait(kRearmWait);
-    }
+    const QString address = what == QLatin1String("pipe") ? QUrl::fromLocalFile(fifo).toString()
+        : what == QLatin1String("folder")                  ? QUrl::fromLocalFile(local.path()).toString()
+                                                           : url("/page.html");
+    typeAddress(address);
+    m_app->click(C::CmdUrl);
+    QVERIFY(showsErrorPage(what));
+    QTest::qWait(kRearmWait);
+    // Still the error page, not a blank screen left by the view's own load.
+    QVERIFY(looksLikeErrorPage(screen()));
+    typeAddress(url("/next.html"));
+    m_app->click(C::CmdUrl);
+    QVERIFY(shows(4, what + "-next"));
 }
 
 void EndToEndTest::longAddressesWrapOnTheErrorPage()
