@@ -24,8 +24,8 @@ QString reason(int error)
 }
 
 // The file a chain of links ends at; the path itself when it is no link.
-// The end need not exist yet.
-QString followLinks(const QString& path)
+// The end need not exist yet. Nothing when the links go round in a loop.
+std::optional<QString> followLinks(const QString& path)
 {
     QString at = QFileInfo(path).absoluteFilePath();
     for (int hops = 0; hops < kMaxLinks; ++hops) {
@@ -34,7 +34,7 @@ QString followLinks(const QString& path)
             return at;
         at = QDir::cleanPath(info.symLinkTarget());
     }
-    return at; // a loop: the rename will fail and say so
+    return std::nullopt;
 }
 
 bool writeAll(int fd, const char* data, qsizetype size, int* error)
@@ -63,7 +63,10 @@ WholeFileWriter::WholeFileWriter(QString path, Link link)
 
 std::optional<QString> WholeFileWriter::write(QByteArrayView bytes) const
 {
-    const QString target = m_link == Link::Follow ? followLinks(m_path) : QFileInfo(m_path).absoluteFilePath();
+    const std::optional<QString> followed = m_link == Link::Follow ? followLinks(m_path) : QFileInfo(m_path).absoluteFilePath();
+    if (!followed)
+        return reason(ELOOP);
+    const QString& target = *followed;
     const QByteArray targetName = QFile::encodeName(target);
     const QFileInfo targetInfo(target);
 
