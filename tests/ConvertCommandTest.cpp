@@ -2,6 +2,7 @@
 
 #include "pipeline/PageConverter.h"
 #include "support/ChildProcess.h"
+#include "support/FullDisk.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +63,10 @@ protected:
 
     // Runs the command in the temporary directory. The event loop keeps
     // running meanwhile, so a TestHttpServer in this thread can answer it.
-    Outcome convert(const QStringList& args, const QByteArray* input = nullptr)
+    Outcome convert(const QStringList& args, const QByteArray* input = nullptr, const QString& workingDir = {})
     {
-        const orvane::test::ChildOutcome child = orvane::test::runChild(
-            QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("convert")} + args, dir.path(), input, 30000);
+        const orvane::test::ChildOutcome child = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+            QStringList{QStringLiteral("convert")} + args, workingDir.isEmpty() ? dir.path() : workingDir, input, 30000);
         if (child.hung)
             ADD_FAILURE() << "orvane convert did not finish";
         Outcome run;
@@ -281,6 +282,82 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
         EXPECT_TRUE(lines.last().contains(c.says)) << run.err.toStdString();
 
         EXPECT_EQ(str(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(before));
+    }
+}
+
+TEST_F(ConvertCommand, FullDiskKeepsTheOldFileAndSaysSo)
+{
+    orvane::test::FullDisk disk;
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    write(QStringLiteral("page.html"), "<html><body>" + QByteArray(3000, 'x') + "</body></html>");
+    const QByteArray old = "<html><body>the page before</body></html>";
+    ASSERT_TRUE(disk.put(QStringLiteral("out.htm"), old));
+    ASSERT_TRUE(disk.put(QStringLiteral("work.htm"), old));
+    ASSERT_TRUE(disk.fill());
+    const QStringList filesBefore = QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString workingDir;
+        QString file;
+    };
+    const Case cases[] = {
+        {"-o on a full disk", {path(QStringLiteral("page.html")), QStringLiteral("-o"), disk.filePath(QStringLiteral("out.htm"))},
+         dir.path(), QStringLiteral("out.htm")},
+        {"work file in a full working folder", {path(QStringLiteral("page.html"))}, disk.path(), QStringLiteral("work.htm")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = convert(c.args, nullptr, c.workingDir);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        const QList<QByteArray> lines = run.errLines();
+        ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(lines.first().startsWith("orvane convert: cannot write ")) << run.err.toStdString();
+        EXPECT_TRUE(lines.first().contains(c.file.toUtf8())) << run.err.toStdString();
+
+        QFile kept(disk.filePath(c.file));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll().toStdString(), old.toStdString());
+        // No temporary file left taking the room either.
+        EXPECT_EQ(str(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(filesBefore));
+    }
+}
+
+// The work file is the program's own: a link in its place is replaced by the
+// page, whatever the link points at, and what it points at is left alone.
+TEST_F(ConvertCommand, LinkInPlaceOfTheOutputIsReplacedNotWrittenThrough)
+{
+    write(QStringLiteral("page.html"), "<html><body>page</body></html>");
+    struct Case {
+        const char* name;
+        QString link;
+        QString target; // relative to the folder; may not exist
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"work file to a file", QStringLiteral("work.htm"), QStringLiteral("precious.txt"), {QStringLiteral("page.html")}},
+        {"-o to a file", QStringLiteral("out.htm"), QStringLiteral("precious.txt"),
+         {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("out.htm")}},
+        {"work file to nothing yet", QStringLiteral("work.htm"), QStringLiteral("created.txt"), {QStringLiteral("page.html")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral("precious.txt"), "the user's own file");
+        QFile::remove(path(c.link));
+        ASSERT_TRUE(QFile::link(c.target, path(c.link)));
+        const Outcome run = convert(c.args);
+        EXPECT_SUCCESS(run);
+
+        const QFileInfo written(path(c.link));
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(written.isFile());
+        EXPECT_TRUE(read(c.link).contains("page</body>")) << read(c.link).toStdString();
+        EXPECT_EQ(read(QStringLiteral("precious.txt")).toStdString(), "the user's own file");
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("created.txt"))));
     }
 }
 

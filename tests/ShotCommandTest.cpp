@@ -3,10 +3,12 @@
 // identity sent, and the failures.
 
 #include "support/ChildProcess.h"
+#include "support/FullDisk.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -145,6 +147,36 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
         EXPECT_FALSE(QFile::exists(path(out)));
         EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
     }
+}
+
+TEST_F(CommandLine, ShotOnAFullDiskKeepsTheOldPictureAndSaysSo)
+{
+    orvane::test::FullDisk disk;
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    QImage before(40, 30, QImage::Format_RGB32);
+    before.fill(Qt::red);
+    QByteArray old;
+    {
+        QBuffer buffer(&old);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && before.save(&buffer, "PNG"));
+    }
+    ASSERT_TRUE(disk.put(QStringLiteral("shot.png"), old));
+    ASSERT_TRUE(disk.fill());
+
+    const QString out = disk.filePath(QStringLiteral("shot.png"));
+    const Outcome result = run({QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out});
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1);
+    const QList<QByteArray> lines = result.err.trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("orvane shot: cannot write " + out.toUtf8())) << result.err.toStdString();
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == old) << "the picture before is gone";
+    // Nothing else left behind: the filler and the picture.
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+        ".filler shot.png");
 }
 
 TEST_F(CommandLine, ConvertFetchesWithTheChosenModelsIdentity)

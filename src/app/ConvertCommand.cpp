@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Global.h"
+#include "app/WholeFileWriter.h"
 #include "handset/HandsetModel.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/ShiftJisCodec.h"
@@ -149,7 +150,7 @@ int ConvertCommand::run() const
     state.BaseDir = bases->BaseDir;
     state.LastLinkUrl = toShiftJis(m_lastLink);
     const std::string converted = ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
-    if (const auto error = writeWholeFile(m_out, converted))
+    if (const auto error = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(converted))
         return fail(QStringLiteral("cannot write %1: %2").arg(m_out, *error));
 
     printReport(state, m_json);

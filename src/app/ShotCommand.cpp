@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Global.h"
+#include "app/WholeFileWriter.h"
 #include "handset/HandsetModel.h"
 #include "handset/Twips.h"
 #include "pipeline/PageCycle.h"
@@ -9,12 +10,12 @@
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -182,9 +183,12 @@ int ShotCommand::run() const
         return fail(QStringLiteral("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
 
     const QImage shot = settledGrab(&screen);
-    QSaveFile file(m_out);
-    if (!file.open(QIODevice::WriteOnly) || !shot.save(&file, "PNG") || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, file.errorString()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG"))
+        return fail(QStringLiteral("cannot write %1: the picture could not be made").arg(m_out));
+    if (const auto error = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(png))
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, *error));
     return 0;
 }
 

@@ -1,13 +1,13 @@
 #include "BookmarkStore.h"
 
 #include "FrmList.h"
+#include "app/WholeFileWriter.h"
 #include "bookmarks/BookmarkFormat.h"
 #include "pipeline/ShiftJisCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace BookmarkStore {
 
@@ -45,13 +45,11 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // Users link the file to one kept elsewhere on purpose: the link stays.
+    const auto failure = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
+    if (failure)
+        *error = *failure;
+    return !failure;
 }
 
 // Copies the file to "<name>.bak", or to "<name>.bak2", ... when an earlier

@@ -2,6 +2,7 @@
 
 #include "WorkFile.h"
 #include "app/Global.h"
+#include "app/WholeFileWriter.h"
 
 namespace orvane {
 
@@ -9,7 +10,8 @@ std::optional<QString> ConvertPage(const QByteArray& page)
 {
     std::string work(kWorkFileCharset);
     work += ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), Global);
-    return writeWholeFile(workFilePath(), work);
+    // The work file is ours: a link in its place is replaced, not written through.
+    return WholeFileWriter(workFilePath(), WholeFileWriter::Link::Replace).write(work);
 }
 
 } // namespace orvane

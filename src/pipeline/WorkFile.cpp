@@ -1,7 +1,6 @@
 #include "WorkFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace orvane {
@@ -22,18 +21,6 @@ bool isWorkFileUrl(const QString& url, const QString& workPath)
     else
         return false;
     return QDir::cleanPath(local).compare(QDir::cleanPath(workPath), Qt::CaseInsensitive) == 0;
-}
-
-std::optional<QString> writeWholeFile(const QString& path, std::string_view bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 } // namespace orvane

@@ -1,9 +1,7 @@
 #pragma once
-// The work file "work.htm" in the current directory, and the whole-file
-// writer it shares with the command line.
+// The work file "work.htm" in the current directory.
 
 #include <QString>
-#include <optional>
 #include <string_view>
 
 namespace orvane {
@@ -22,9 +20,5 @@ QString workFilePath();
 // True when a URL reported by the view names the work file: local file paths
 // compared without regard to letter case, after decoding the file URL.
 bool isWorkFileUrl(const QString& url, const QString& workPath);
-
-// Writes bytes to path through a temporary file renamed over it, so the old
-// content stays whole when the write fails. Returns the reason on failure.
-std::optional<QString> writeWholeFile(const QString& path, std::string_view bytes);
 
 } // namespace orvane

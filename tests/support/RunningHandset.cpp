@@ -102,6 +102,7 @@ RunningHandset::RunningHandset(const Options& options)
         m_error = QStringLiteral("no scratch folder");
         return;
     }
+    m_folder = options.folder.isEmpty() ? m_dir.path() : options.folder;
     QDir(m_dir.path()).mkpath(QStringLiteral("config/Velmora"));
     {
         QFile ini(m_dir.filePath(QStringLiteral("config/Velmora/Velmora.ini")));
@@ -113,7 +114,7 @@ RunningHandset::RunningHandset(const Options& options)
         }
     }
     if (!options.bookmarkFile.isEmpty()) {
-        QFile file(m_dir.filePath(QStringLiteral("bookmark.dat")));
+        QFile file(filePath(QStringLiteral("bookmark.dat")));
         if (file.open(QIODevice::WriteOnly))
             file.write(options.bookmarkFile.toLocal8Bit());
     }
@@ -127,7 +128,7 @@ RunningHandset::RunningHandset(const Options& options)
     if (!options.pathFirst.isEmpty())
         env.insert(QStringLiteral("PATH"), options.pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     m_process.setProcessEnvironment(env);
-    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setWorkingDirectory(m_folder);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("orvane.log")));
     // ORVANE_E2E_EXE runs the suite against another build or an installed copy.

@@ -4,6 +4,7 @@
 // window found through the X server, its controls found where the designed
 // layout puts them, and its screen read back as pixels from the server.
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -23,6 +24,7 @@ public:
         QString bookmarkFile;      // bytes for bookmark.dat, if any
         bool bookmarkListOpen = false; // as if the list was open at the last exit
         QString settings;          // more lines of the [orvane] settings section
+        QString folder;            // the working folder, if not a scratch one
     };
 
     explicit RunningHandset(const Options& options);
@@ -33,8 +35,8 @@ public:
 
     // Empty when the window is up; otherwise why not.
     QString error() const { return m_error; }
-    QString folder() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_folder; }
+    QString filePath(const QString& name) const { return QDir(m_folder).filePath(name); }
     QString log() const;
     qint64 pid() const { return m_process.processId(); }
 
@@ -74,6 +76,7 @@ private:
     bool waitForWindow();
 
     QTemporaryDir m_dir;
+    QString m_folder;
     QProcess m_process;
     QString m_windowId;
     QRect m_frame; // the main window's client area, menu bar included

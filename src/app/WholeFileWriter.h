@@ -1,0 +1,35 @@
+#pragma once
+// Writes a file whole or not at all: the bytes go to a temporary file beside
+// it, every write is checked, the data is flushed to the disk, and only then
+// is the temporary file renamed over the old one. Any failure (a full disk
+// among them) leaves the old file as it was and no temporary file behind.
+//
+// QSaveFile is not used: it buffers small writes, and a flush that failed
+// for want of room still let its commit() rename an empty file over the old.
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+class WholeFileWriter {
+public:
+    // What a symbolic link in the file's place means.
+    enum class Link {
+        Replace, // our own file: the link itself is replaced, its target left alone
+        Follow,  // a link the user made: the file it leads to is written, the link stays
+    };
+
+    explicit WholeFileWriter(QString path, Link link = Link::Replace);
+
+    // Puts bytes in place of the file; the reason when it could not.
+    std::optional<QString> write(QByteArrayView bytes) const;
+
+private:
+    QString m_path;
+    Link m_link;
+};
+
+} // namespace orvane
