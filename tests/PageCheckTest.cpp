@@ -198,7 +198,7 @@ TEST(PageCheck, RepeatedElementIsOneFindingWithItsCount)
     const PageReport report = checkPage("<font>a</font>\n<font>b</font><font>c</font>", kPageUrl, *facts::screenFor('P'));
     ASSERT_EQ(report.count(Severity::Warning), 1);
     const Finding& font = report.findings[1]; // after the size note
-    EXPECT_NE(font.message.find("<font> came with i-mode HTML 2.0: a 501i ignores it. (3 times on the page)"), std::string::npos)
+    EXPECT_NE(font.message.find("<font> came with i-mode HTML 2.0: a 501i ignores it (3 times on the page)."), std::string::npos)
         << font.message;
     EXPECT_EQ(font.line, 1);
 }

@@ -177,7 +177,8 @@ private:
                 continue;
             }
             if (version == facts::kNever) {
-                note(tag.name, tag.line, Severity::Error,
+                // The parts of a table (or of frames) are one finding.
+                note(std::string(facts::kindOf(tag.name)), tag.line, Severity::Error,
                     element + " is " + std::string(facts::kindOf(tag.name))
                         + ", which no i-mode version has: a 501i shows only the text inside, unformatted.");
                 continue;
@@ -204,7 +205,7 @@ private:
         for (const std::string& key : order) {
             Seen& entry = seen[key];
             if (entry.count > 1)
-                entry.message += " (" + std::to_string(entry.count) + " times on the page)";
+                entry.message.insert(entry.message.size() - 1, " (" + std::to_string(entry.count) + " times on the page)");
             add(entry.line, entry.severity, "html", std::move(entry.message));
         }
     }
