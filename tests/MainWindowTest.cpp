@@ -139,6 +139,7 @@ void MainWindowTest::menuTree()
         {QStringLiteral("ﾌｧｲﾙ(&F)"), {QStringLiteral("終了(&X)")}},
         {QStringLiteral("機種(&T)"),
             {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"), QStringLiteral("N501i(10x10)(&N)")}},
+        {QStringLiteral("表示(&V)"), {QStringLiteral("ページ情報(&I)"), QStringLiteral("ソース表示(&S)")}},
         {QStringLiteral("ﾍﾙﾌﾟ(&H)"), {QStringLiteral("使い方の説明(&H)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}},
     };
     const QList<QAction*> titles = window.menuBar()->actions();

@@ -1,3 +1,4 @@
+#include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/ConvertCommand.h"
 #include "app/Global.h"
@@ -28,6 +29,13 @@ int main(int argc, char* argv[])
             return *status;
         QCoreApplication app(argc, argv);
         return convert.run();
+    }
+    if (command == QLatin1String("check")) {
+        orvane::CheckCommand check;
+        if (const auto status = check.parse(words.mid(1)))
+            return *status;
+        QCoreApplication app(argc, argv);
+        return check.run();
     }
 
     const bool shot = command == QLatin1String("shot");

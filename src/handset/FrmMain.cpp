@@ -6,6 +6,8 @@
 #include "Twips.h"
 #include "about/FrmAbout.h"
 #include "bookmarks/FrmList.h"
+#include "check/FrmPageInfo.h"
+#include "check/FrmSource.h"
 #include "app/CaptionFit.h"
 #include "app/Global.h"
 #include "app/HelpDocument.h"
@@ -109,6 +111,13 @@ void FrmMain::buildMenu()
     IDM_P->setObjectName(QStringLiteral("IDM_P"));
     IDM_N = type->addAction(QStringLiteral("N501i(10x10)(&N)"), this, &FrmMain::IDM_N_Click);
     IDM_N->setObjectName(QStringLiteral("IDM_N"));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->setObjectName(QStringLiteral("IDM_VIEW"));
+    IDM_INFO = view->addAction(QStringLiteral("ページ情報(&I)"), this, &FrmMain::IDM_INFO_Click);
+    IDM_INFO->setObjectName(QStringLiteral("IDM_INFO"));
+    IDM_SOURCE = view->addAction(QStringLiteral("ソース表示(&S)"), this, &FrmMain::IDM_SOURCE_Click);
+    IDM_SOURCE->setObjectName(QStringLiteral("IDM_SOURCE"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("IDM_HELP"));
@@ -278,6 +287,16 @@ void FrmMain::IDM_EASYHELP_Click()
 void FrmMain::IDM_ABOUT_Click()
 {
     FrmAbout::open(this);
+}
+
+void FrmMain::IDM_INFO_Click()
+{
+    FrmPageInfo::open(this);
+}
+
+void FrmMain::IDM_SOURCE_Click()
+{
+    FrmSource::open(this);
 }
 
 void FrmMain::CmdList_Click()

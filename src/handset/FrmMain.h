@@ -29,6 +29,8 @@ public:
     QAction* IDM_DF;
     QAction* IDM_P;
     QAction* IDM_N;
+    QAction* IDM_INFO;
+    QAction* IDM_SOURCE;
     QAction* IDM_EASYHELP;
     QAction* IDM_ABOUT;
 
@@ -47,6 +49,8 @@ public slots:
     void IDM_DF_Click();
     void IDM_P_Click();
     void IDM_N_Click();
+    void IDM_INFO_Click();
+    void IDM_SOURCE_Click();
     void IDM_EASYHELP_Click();
     void IDM_ABOUT_Click();
     void CmdList_Click();

@@ -156,6 +156,7 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
             QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), *error));
         return;
     }
+    m_shownPage = result.body;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
 }
@@ -177,6 +178,7 @@ void PageCycle::showWorkFile()
 void PageCycle::showFailure(const QString& url, const QString& reason, const QString& detail)
 {
     m_failureDetail = detail;
+    m_shownPage.clear();
     m_view->showMessagePage(failurePage(url, reason));
     m_view->SetVisible(true);
     Global.WatchNavigate = 1;

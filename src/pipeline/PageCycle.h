@@ -20,6 +20,9 @@ public:
     void setUserAgent(const QString& userAgent);
     // Why the last page shown was the error page, in plain English.
     QString failureDetail() const { return m_failureDetail; }
+    // The bytes of the page on screen as fetched, before conversion; empty
+    // while the error page is shown.
+    QByteArray shownPage() const { return m_shownPage; }
 
     orvane::PageFetcher* Inet;
     IntervalTimer* Timer;  // one-shot fetch tick
@@ -50,5 +53,6 @@ private:
     QString m_basesError;   // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;
+    QByteArray m_shownPage;
     quint64 m_pagesShown = 0;
 };

@@ -1,0 +1,72 @@
+#include "CheckCommand.h"
+
+#include "app/CommandLine.h"
+#include "check/ReportText.h"
+#include "check/SiteCheck.h"
+#include "handset/HandsetModel.h"
+
+#include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace orvane {
+
+namespace {
+
+const char* const kUsage =
+    "usage: orvane check [--model D|P|N] [--json] SOURCE...\n"
+    "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
+    "             address, or a folder (every .htm, .html and .chtml file below it)\n"
+    "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
+    "             default) or N (N501i); addresses are fetched with its identity\n"
+    "  --json     one JSON object per page, one a line\n"
+    "  -h, --help print this help\n"
+    "Exit status: 0 when no page has an error, 1 when one has, 2 for a bad command line.\n";
+
+} // namespace
+
+std::optional<int> CheckCommand::parse(const QStringList& words)
+{
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
+    QCommandLineParser parser;
+    std::optional<QString> error = CommandLine::parse(parser, {json, model}, words);
+    const bool help = !error && CommandLine::helpAsked(parser);
+    if (!error && !help) {
+        m_sources = parser.positionalArguments();
+        m_json = parser.isSet(json);
+        m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
+        if (!m_model)
+            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+        else if (m_sources.isEmpty())
+            error = QStringLiteral("no SOURCE given");
+        else if (m_sources.count(QStringLiteral("-")) > 1)
+            error = QStringLiteral("standard input (-) given more than once");
+    }
+    return CommandLine::stopForUsage("check", kUsage, error, help);
+}
+
+int CheckCommand::run() const
+{
+    const facts::ScreenFact* screen = facts::screenFor(m_model->label[0]);
+    SiteCheck check(*screen, QByteArray(m_model->userAgent));
+    for (const QString& source : m_sources)
+        check.add(source);
+    const std::vector<CheckedPage> pages = check.run();
+
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    bool anyError = false;
+    for (const CheckedPage& page : pages) {
+        anyError = anyError || page.report.hasError();
+        if (m_json)
+            out << QJsonDocument(ReportText::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
+        else
+            out << ReportText::pageText(page);
+    }
+    if (!m_json)
+        out << ReportText::summary(pages) << '\n';
+    return anyError ? CommandLine::kExitFailure : 0;
+}
+
+} // namespace orvane

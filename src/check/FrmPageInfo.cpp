@@ -1,0 +1,154 @@
+#include "FrmPageInfo.h"
+
+#include "ShownPage.h"
+#include "check/ReportText.h"
+#include "app/SettingsStore.h"
+#include "handset/FrmMain.h"
+#include "handset/Twips.h"
+#include "pipeline/PageCycle.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<FrmPageInfo> s_instance;
+
+QIcon severityIcon(orvane::Severity severity)
+{
+    QPixmap square(10, 10);
+    square.fill(severityColour(severity));
+    return QIcon(square);
+}
+
+QTreeWidget* makeList(const char* name, const QStringList& headers, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setWordWrap(false);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+} // namespace
+
+FrmPageInfo* FrmPageInfo::instance()
+{
+    return s_instance;
+}
+
+FrmPageInfo* FrmPageInfo::open(FrmMain* main)
+{
+    if (!s_instance) {
+        s_instance = new FrmPageInfo(main);
+        s_instance->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoLeft"), 4500)),
+            twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoTop"), 500)));
+    }
+    s_instance->showPage();
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
+}
+
+FrmPageInfo::FrmPageInfo(FrmMain* main)
+    : QWidget(main, Qt::Window)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("FrmPageInfo"));
+    setWindowTitle(QStringLiteral("ページ情報"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    LblPage = new QLabel(this);
+    LblPage->setObjectName(QStringLiteral("LblPage"));
+    LblPage->setWordWrap(true);
+    LblPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LstFindings = makeList("LstFindings", {QStringLiteral("行"), QStringLiteral("種類"), QStringLiteral("内容")}, this);
+    LstKeys = makeList("LstKeys", {QStringLiteral("ｷｰ"), QStringLiteral("リンク"), QStringLiteral("行き先")}, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LblPage);
+    layout->addWidget(new QLabel(QStringLiteral("チェック結果"), this));
+    layout->addWidget(LstFindings, 3);
+    layout->addWidget(new QLabel(QStringLiteral("アクセスキー"), this));
+    layout->addWidget(LstKeys, 2);
+    resize(620, 460);
+
+    connect(main->cycle, &PageCycle::pageShown, this, &FrmPageInfo::showPage);
+}
+
+FrmPageInfo::~FrmPageInfo()
+{
+    // Also when the handset window closes and takes this one with it.
+    savePlace();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void FrmPageInfo::savePlace()
+{
+    if (m_placeSaved || !isVisible())
+        return;
+    m_placeSaved = true;
+    using namespace SettingsStore;
+    SaveSetting(kApplication, kSection, QStringLiteral("InfoLeft"), QString::number(twips::fromPixels(x())));
+    SaveSetting(kApplication, kSection, QStringLiteral("InfoTop"), QString::number(twips::fromPixels(y())));
+}
+
+void FrmPageInfo::closeEvent(QCloseEvent* event)
+{
+    savePlace();
+    if (s_instance == this)
+        s_instance = nullptr;
+    event->accept();
+}
+
+void FrmPageInfo::showPage()
+{
+    if (!m_main)
+        return;
+    const ShownPage shown = ShownPage::of(m_main);
+    LstFindings->clear();
+    LstKeys->clear();
+    if (shown.address.isEmpty()) {
+        LblPage->setText(QStringLiteral("ページが表示されていません。"));
+        return;
+    }
+    if (!shown.shown) {
+        LblPage->setText(QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(shown.failure, shown.address));
+        return;
+    }
+    const orvane::CheckedPage page = shown.check();
+    const orvane::PageReport& report = page.report;
+    LblPage->setText(QStringLiteral("%1\n%2 の画面で: エラー %3 件、警告 %4 件、情報 %5 件")
+                         .arg(shown.address, QString::fromLatin1(shown.screen->name.data(), qsizetype(shown.screen->name.size())))
+                         .arg(report.count(orvane::Severity::Error))
+                         .arg(report.count(orvane::Severity::Warning))
+                         .arg(report.count(orvane::Severity::Note)));
+    for (const orvane::Finding& finding : report.findings) {
+        auto* item = new QTreeWidgetItem(LstFindings);
+        item->setText(0, finding.line ? QString::number(finding.line) : QStringLiteral("-"));
+        item->setIcon(1, severityIcon(finding.severity));
+        item->setText(1, orvane::ReportText::severityCaption(finding.severity));
+        item->setText(2, orvane::ReportText::text(finding.message));
+        item->setToolTip(2, item->text(2));
+    }
+    for (const orvane::AccessKey& key : report.keys) {
+        auto* item = new QTreeWidgetItem(LstKeys);
+        item->setText(0, QString(QLatin1Char(key.key)));
+        item->setText(1, orvane::ReportText::text(key.text));
+        item->setText(2, orvane::ReportText::text(key.target));
+        item->setToolTip(2, item->text(2));
+    }
+    for (QTreeWidget* list : {LstFindings, LstKeys}) {
+        list->resizeColumnToContents(0);
+        list->resizeColumnToContents(1);
+    }
+}

@@ -1,0 +1,108 @@
+#include "FrmSource.h"
+
+#include "ShownPage.h"
+#include "SourceView.h"
+#include "app/SettingsStore.h"
+#include "handset/FrmMain.h"
+#include "handset/Twips.h"
+#include "pipeline/PageCycle.h"
+#include "pipeline/ShiftJisCodec.h"
+#include "pipeline/WorkFile.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<FrmSource> s_instance;
+
+} // namespace
+
+FrmSource* FrmSource::instance()
+{
+    return s_instance;
+}
+
+FrmSource* FrmSource::open(FrmMain* main)
+{
+    if (!s_instance) {
+        s_instance = new FrmSource(main);
+        s_instance->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceLeft"), 4500)),
+            twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceTop"), 3500)));
+    }
+    s_instance->showPage();
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
+}
+
+FrmSource::FrmSource(FrmMain* main)
+    : QWidget(main, Qt::Window)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("FrmSource"));
+    setWindowTitle(QStringLiteral("ソース表示"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    TabSource = new QTabWidget(this);
+    TabSource->setObjectName(QStringLiteral("TabSource"));
+    TxtPage = new SourceView(TabSource);
+    TxtPage->setObjectName(QStringLiteral("TxtPage"));
+    TxtWork = new SourceView(TabSource);
+    TxtWork->setObjectName(QStringLiteral("TxtWork"));
+    TabSource->addTab(TxtPage, QStringLiteral("ページ(&P)"));
+    TabSource->addTab(TxtWork, QStringLiteral("work.htm(&W)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TabSource);
+    resize(640, 480);
+
+    connect(main->cycle, &PageCycle::pageShown, this, &FrmSource::showPage);
+}
+
+FrmSource::~FrmSource()
+{
+    savePlace();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void FrmSource::savePlace()
+{
+    if (m_placeSaved || !isVisible())
+        return;
+    m_placeSaved = true;
+    using namespace SettingsStore;
+    SaveSetting(kApplication, kSection, QStringLiteral("SourceLeft"), QString::number(twips::fromPixels(x())));
+    SaveSetting(kApplication, kSection, QStringLiteral("SourceTop"), QString::number(twips::fromPixels(y())));
+}
+
+void FrmSource::closeEvent(QCloseEvent* event)
+{
+    savePlace();
+    if (s_instance == this)
+        s_instance = nullptr;
+    event->accept();
+}
+
+void FrmSource::showPage()
+{
+    if (!m_main)
+        return;
+    const ShownPage shown = ShownPage::of(m_main);
+    if (!shown.shown) {
+        const QString none = shown.address.isEmpty()
+            ? QStringLiteral("ページが表示されていません。")
+            : QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(shown.failure, shown.address);
+        TxtPage->showText(none);
+        TxtWork->showText(none);
+        return;
+    }
+    const orvane::CheckedPage page = shown.check();
+    TxtPage->showText(orvane::fromShiftJis(shown.bytes.toStdString()), findingMarks(page.report));
+    QFile work(orvane::workFilePath());
+    const QByteArray converted = work.open(QIODevice::ReadOnly) ? work.readAll() : QByteArray();
+    TxtWork->showText(orvane::fromShiftJis(converted.toStdString()));
+}

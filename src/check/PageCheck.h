@@ -1,0 +1,66 @@
+#pragma once
+// The page check: what a 501i would make of a page's bytes and where this
+// simulator's screen shows it otherwise. Pure: the page's images come
+// through a reader the caller gives; no files, no network.
+
+#include "HandsetFacts.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+enum class Severity { Error, Warning, Note };
+
+std::string_view severityName(Severity severity); // "error", "warning", "note"
+
+struct Finding {
+    int line = 0;      // 0: the page as a whole
+    Severity severity = Severity::Note;
+    std::string kind;  // "size", "html", "text", "link", "accesskey", "image", "emoji", "read"
+    std::string message; // one sentence; page text in it is Shift-JIS
+};
+
+// One dial key of the handset's key map.
+struct AccessKey {
+    char key = 0;        // '0'-'9', '*', '#'
+    std::string text;    // the link's text, shortened
+    std::string target;  // where the handset goes
+    int line = 0;
+};
+
+struct ImageBytes {
+    bool ok = false;
+    std::string bytes;
+    std::string error;
+};
+// Gets an image by its absolute address.
+using ImageReader = std::function<ImageBytes(const std::string& address)>;
+
+struct PageReport {
+    std::size_t pageBytes = 0;
+    std::size_t imageBytes = 0;
+    int imagesRead = 0;
+    std::vector<Finding> findings; // by line
+    std::vector<AccessKey> keys;   // by dial key
+    std::vector<unsigned> emoji;   // Shift-JIS codes, in order of first use
+
+    bool hasError() const;
+    int count(Severity severity) const;
+};
+
+// Checks a page fetched from pageUrl for the given screen. Without a reader
+// the images are neither counted nor looked at.
+PageReport checkPage(std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen,
+                     const ImageReader& images = {});
+
+// The absolute addresses of the page's images, each once, as the handset
+// would ask for them.
+std::vector<std::string> imageAddresses(std::string_view page, std::string_view pageUrl);
+
+// A report for a page that could not be read at all.
+PageReport unreadablePage(const std::string& why);
+
+} // namespace orvane

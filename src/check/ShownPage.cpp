@@ -1,0 +1,51 @@
+#include "ShownPage.h"
+
+#include "app/Global.h"
+#include "handset/FrmMain.h"
+#include "pipeline/PageCycle.h"
+
+ShownPage ShownPage::of(const FrmMain* main)
+{
+    ShownPage page;
+    page.bytes = main->cycle->shownPage();
+    page.address = Global.CurrentUrl;
+    page.failure = main->cycle->failureDetail();
+    page.shown = !page.address.isEmpty() && page.failure.isEmpty();
+    static constexpr char kLetters[] = {'D', 'P', 'N'};
+    const int model = Global.SizeMode.toString().trimmed().toInt();
+    page.screen = orvane::facts::screenFor(kLetters[model >= 0 && model <= 2 ? model : 1]);
+    return page;
+}
+
+orvane::CheckedPage ShownPage::check() const
+{
+    orvane::CheckedPage page{address, address, {}};
+    const std::string text = bytes.toStdString();
+    page.report = orvane::checkPage(text, address.toUtf8().toStdString(), *screen, orvane::localImageReader());
+    return page;
+}
+
+QColor severityColour(orvane::Severity severity)
+{
+    switch (severity) {
+    case orvane::Severity::Error: return QColor(220, 30, 30);
+    case orvane::Severity::Warning: return QColor(235, 160, 0);
+    default: return QColor(120, 150, 200);
+    }
+}
+
+QMap<int, QColor> findingMarks(const orvane::PageReport& report)
+{
+    QMap<int, int> worst; // by line: the lowest severity number is the worst
+    for (const orvane::Finding& finding : report.findings) {
+        if (finding.line <= 0)
+            continue;
+        const int rank = int(finding.severity);
+        if (!worst.contains(finding.line) || rank < worst[finding.line])
+            worst[finding.line] = rank;
+    }
+    QMap<int, QColor> marks;
+    for (auto it = worst.begin(); it != worst.end(); ++it)
+        marks[it.key()] = severityColour(orvane::Severity(it.value()));
+    return marks;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The page on the handset's screen as the page windows see it: its fetched
+// bytes, its address and the model in use, or why the error page is shown.
+
+#include "check/SiteCheck.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QMap>
+#include <QString>
+
+class FrmMain;
+
+struct ShownPage {
+    bool shown = false;     // a converted page is on screen
+    QByteArray bytes;       // as fetched, before conversion
+    QString address;
+    QString failure;        // when the error page is shown: why
+    const orvane::facts::ScreenFact* screen = nullptr;
+
+    static ShownPage of(const FrmMain* main);
+
+    // The check report of the page, for the model in use. Images of local
+    // pages are read; those of pages fetched over the network are not.
+    orvane::CheckedPage check() const;
+};
+
+// The colour that marks a finding of this severity in the page windows.
+QColor severityColour(orvane::Severity severity);
+
+// The worst finding's colour on each line that has one.
+QMap<int, QColor> findingMarks(const orvane::PageReport& report);

@@ -1,0 +1,58 @@
+#pragma once
+// Checks many pages at once: files, standard input, addresses and folders
+// of a site mirror. Local pages are checked on every core; addresses are
+// fetched first, one after another, with the chosen model's identity.
+
+#include "check/PageCheck.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace orvane {
+
+struct CheckedPage {
+    QString name;    // as given, or the file's path inside a folder given
+    QString address; // the page's own address
+    PageReport report;
+};
+
+class SiteCheck {
+public:
+    // userAgent: the identity addresses are fetched with.
+    SiteCheck(const facts::ScreenFact& screen, const QByteArray& userAgent);
+
+    // A file, "-", an http/https/file address, or a folder (every .htm,
+    // .html and .chtml file below it, in name order).
+    void add(const QString& source);
+
+    // Checks every page added, in the order added; needs a QCoreApplication
+    // when an address was added. threads 0: one per core.
+    std::vector<CheckedPage> run(int threads = 0) const;
+
+    // The file:// address of a local file, as the converter is given it.
+    static QString fileAddress(const QString& path);
+
+private:
+    struct Source {
+        QString name;
+        QString path;    // a local file
+        QString address; // else an address to fetch, or "-"
+        QString mirrorRoot; // the folder given, for a file found below it
+    };
+
+    CheckedPage checkFile(const Source& source) const;
+    CheckedPage checkFetched(const Source& source) const;
+
+    const facts::ScreenFact& m_screen;
+    QByteArray m_userAgent;
+    std::vector<Source> m_sources;
+};
+
+// Reads images of local pages from disk by their file:// address. Pages
+// of a mirror folder name images from the site's root ("/img/a.gif"): one
+// not found at its address is looked for below mirrorRoot as well.
+ImageReader localImageReader(const QString& mirrorRoot = {});
+
+} // namespace orvane
