@@ -46,9 +46,10 @@ TEST(BookmarkFile, ReaderLineEnds)
     } cases[] = {
         {"CR alone ends a line", "http://a/,A\rhttp://b/,B\r", {{"http://a/", "A"}, {"http://b/", "B"}}},
         {"CR LF is one line end", "http://a/,A\r\nhttp://b/,B\r\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"lone LF is part of the title", "http://a/,A\nB\r\n", {{"http://a/", "A\nB"}}},
+        // As a Linux editor saves the file: each line its own entry.
+        {"lone LF ends a line too", "http://a/,A\nhttp://b/,B\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
         {"last line needs no end", "http://a/,A\r\nhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"LF CR is LF in the line, then CR", "http://a/,A\n\rhttp://b/,B", {{"http://a/", "A\n"}, {"http://b/", "B"}}},
+        {"LF CR is two line ends", "http://a/,A\n\rhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
         {"empty file", "", {}},
     };
     for (const auto& c : cases) {

@@ -141,6 +141,7 @@ private slots:
     void brokenServersEndOnAPageAndTheNextOneWorks();
     void killedBookmarkSaveLeavesOneWholeList();
     void readOnlyWorkingDirectory();
+    void folderThatTakesNoNewFileStillSavesBookmarks();
 
 private:
     void showAndWait(const QString& url, bool ok = true);
@@ -329,6 +330,29 @@ void FaultsTest::readOnlyWorkingDirectory()
     QCOMPARE(readWorkFile(), convertedFrom(url, sjisPage("next", "<a href=\"a.html\">next page</a>")));
     QVERIFY(BookMarkSave({{url, QStringLiteral("next")}}));
     QCOMPARE(readFile(BookmarkStore::filePath()), (url + QStringLiteral(",next\r\n")).toLatin1());
+}
+
+void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
+{
+    // A folder that refuses new files (immutable, which holds even for the
+    // superuser) around a bookmark file that may still be written.
+    const QString folder = m_rig->sandbox.path();
+    const QString path = BookmarkStore::filePath();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("http://h/a.html,a\r\nhttp://h/b.html,b\r\n");
+    file.close();
+    BookmarkStore::load();
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        QSKIP("cannot make the folder refuse new files here (chattr +i)");
+    const bool saved = BookMarkSave({{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
+    const QByteArray after = readFile(path);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QVERIFY(saved);
+    QVERIFY(visibleMessages().isEmpty());
+    QCOMPARE(after, QByteArray("http://h/a.html,a\r\n"));
+    QCOMPARE(left, QStringList{QStringLiteral("bookmark.dat")});
 }
 
 ORVANE_GUI_TEST_MAIN(FaultsTest)

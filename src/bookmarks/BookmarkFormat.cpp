@@ -20,14 +20,16 @@ BookmarkReadResult readBookmarks(std::string_view bytes)
     std::unordered_set<std::string_view> seen;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\r', start);
+        // CR LF ends a line, and so does a lone CR or a lone LF: files saved
+        // by other systems' editors read line by line too.
+        std::size_t end = bytes.find_first_of("\r\n", start);
         std::size_t next = 0;
         if (end == std::string_view::npos) {
             end = bytes.size();
             next = end;
         } else {
             next = end + 1;
-            if (next < bytes.size() && bytes[next] == '\n')
+            if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
                 ++next;
         }
         const std::string_view line = bytes.substr(start, end - start);

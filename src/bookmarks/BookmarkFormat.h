@@ -22,7 +22,7 @@ struct BookmarkReadResult {
     int notLoaded = 0;
 };
 
-// A line ends at CR or CR LF; a lone LF is part of the line. The URL runs to
+// A line ends at CR LF, a lone CR or a lone LF. The URL runs to
 // the first comma and the title is the rest, commas and all. Blank lines
 // are skipped; a line without a comma is a URL with an empty title.
 BookmarkReadResult readBookmarks(std::string_view bytes);

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+
+#include <unistd.h>
 
 namespace BookmarkStore {
 
@@ -22,6 +26,37 @@ struct Keep {
     bool needed() const { return notLoaded > 0 || altered > 0 || unreadable; }
 };
 Keep s_keep;
+
+// The file as this copy of the program last read or wrote it: another
+// copy's save since then shows as different bytes.
+struct Known {
+    QString path;
+    bool known = false;
+    QByteArray bytes;
+    QList<BookmarkEntry> entries;
+};
+Known s_known;
+
+// The common reasons in the user's language; the system's own words for
+// the rare rest.
+QString reasonText(const QString& system)
+{
+    static const std::pair<const char*, const char*> kReasons[] = {
+        {"No such file or directory", "ファイルまたはフォルダーが見つかりません"},
+        {"Permission denied", "権限がありません"},
+        {"Operation not permitted", "権限がありません"},
+        {"Is a directory", "フォルダーです"},
+        {"Filename refers to a directory", "フォルダーです"},
+        {"No space left on device", "ディスクがいっぱいです"},
+        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
+        {"Read-only file system", "読み取り専用のファイルシステムです"},
+    };
+    for (const auto& [english, japanese] : kReasons) {
+        if (system.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return QString::fromUtf8(japanese);
+    }
+    return system;
+}
 
 bool roundTrips(const std::string& bytes)
 {
@@ -43,13 +78,72 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
     return ok;
 }
 
+// Over the file's own bytes, for a folder that takes no new file: all the
+// bytes written and flushed, then the file cut to their length.
+bool writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush() && file.resize(bytes.size())
+        && ::fsync(file.handle()) == 0;
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Users link the file to one kept elsewhere on purpose: the link stays.
     const auto failure = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
-    if (failure)
-        *error = *failure;
-    return !failure;
+    if (!failure)
+        return true;
+    // A writable file in a folder that refuses new files can still be
+    // saved where it is.
+    const QFileInfo file(path);
+    if (file.exists() && file.isWritable() && !QFileInfo(file.canonicalPath()).isWritable()
+        && writeInPlace(file.canonicalFilePath(), bytes))
+        return true;
+    *error = reasonText(*failure);
+    return false;
+}
+
+bool readEntries(const QByteArray& bytes, QList<BookmarkEntry>* entries)
+{
+    const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
+    for (const orvane::BookmarkLine& line : read.entries)
+        entries->append({orvane::fromShiftJis(line.url), orvane::fromShiftJis(line.title)});
+    return true;
+}
+
+// This copy's change (from `before` to `after`: an add, an edit or a
+// delete) made to the list another copy saved.
+QList<BookmarkEntry> applyChange(const QList<BookmarkEntry>& before, const QList<BookmarkEntry>& after,
+    QList<BookmarkEntry> onDisk)
+{
+    QHash<QString, QString> was, now;
+    for (const BookmarkEntry& e : before)
+        was.insert(e.url, e.title);
+    for (const BookmarkEntry& e : after)
+        now.insert(e.url, e.title);
+    QList<BookmarkEntry> result;
+    result.reserve(onDisk.size() + 1);
+    QHash<QString, qsizetype> at;
+    for (BookmarkEntry& e : onDisk) {
+        if (was.contains(e.url) && !now.contains(e.url))
+            continue; // deleted here
+        at.insert(e.url, result.size());
+        result.append(std::move(e));
+    }
+    for (const BookmarkEntry& e : after) {
+        const auto former = was.constFind(e.url);
+        if (former != was.constEnd() && *former == e.title)
+            continue; // not changed here
+        if (const auto there = at.constFind(e.url); there != at.constEnd()) {
+            result[*there].title = e.title;
+        } else {
+            at.insert(e.url, result.size());
+            result.append(e);
+        }
+    }
+    return result;
 }
 
 // Copies the file to "<name>.bak", or to "<name>.bak2", ... when an earlier
@@ -84,15 +178,19 @@ Loaded load()
     Loaded result;
     const QString path = filePath();
     s_keep = Keep{path};
+    s_known = Known{path};
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
+        s_known.known = true;
         return result;
+    }
     if (info.isDir()) {
         result.error = QStringLiteral("フォルダーです");
         return result;
     }
     QByteArray bytes;
     if (!readWhole(path, &bytes, &result.error)) {
+        result.error = reasonText(result.error);
         // Saving over it unread would lose it; the save must copy it first.
         s_keep.unreadable = true;
         return result;
@@ -107,6 +205,9 @@ Loaded load()
     }
     s_keep.notLoaded = result.notLoaded;
     s_keep.altered = result.altered;
+    s_known.known = true;
+    s_known.bytes = bytes;
+    s_known.entries = result.entries;
     return result;
 }
 
@@ -156,17 +257,48 @@ QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon
     auto* box = new QMessageBox(icon, kCaption, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    // Above every other window until read: a window opened at the same
+    // time (the main window at start-up, say) must not come over any of it.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
     return box;
 }
 
 } // namespace BookmarkStore
 
-bool BookMarkSave(const QList<BookmarkEntry>& entries)
+bool BookMarkSave(const QList<BookmarkEntry>& changed)
 {
     using namespace BookmarkStore;
     const QString path = filePath();
     QWidget* parent = FrmList::instance();
+
+    // Another running copy may save the same file: one at a time, and what
+    // it saved since this copy last looked is kept.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    // A folder where no lock can be made is one where only an in-place save
+    // is possible: the save goes ahead without one.
+    if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError) {
+        showMessage(parent,
+            QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"
+                           "一覧の内容はそのまま残っています。もう一度お試しください。")
+                .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    QList<BookmarkEntry> entries = changed;
+    bool merged = false;
+    if (s_known.known && s_known.path == path) {
+        // A file gone altogether was removed by hand, not saved by a copy
+        // of ours: the list is written whole, as it stands.
+        QByteArray onDisk;
+        QString ignored;
+        if (QFileInfo::exists(path) && readWhole(path, &onDisk, &ignored) && onDisk != s_known.bytes) {
+            QList<BookmarkEntry> theirs;
+            readEntries(onDisk, &theirs);
+            entries = applyChange(s_known.entries, changed, theirs);
+            merged = true;
+        }
+    }
 
     if (s_keep.path == path && s_keep.needed() && QFileInfo::exists(path)) {
         QString error;
@@ -199,11 +331,17 @@ bool BookMarkSave(const QList<BookmarkEntry>& entries)
     const std::string bytes = orvane::writeBookmarks(lines);
 
     QString error;
-    if (!writeWhole(path, QByteArray(bytes.data(), qsizetype(bytes.size())), &error)) {
+    const QByteArray written(bytes.data(), qsizetype(bytes.size()));
+    if (!writeWhole(path, written, &error)) {
         showMessage(parent,
             QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。")
                 .arg(QDir::toNativeSeparators(path), error));
         return false;
+    }
+    s_known = Known{path, true, written, entries};
+    if (merged) {
+        if (FrmList* list = FrmList::instance())
+            list->showEntries(entries);
     }
     return true;
 }

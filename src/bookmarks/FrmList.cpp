@@ -3,6 +3,7 @@
 #include "BookmarkStore.h"
 #include "FrmUrl.h"
 #include "TreeList.h"
+#include "app/ScreenPlace.h"
 #include "app/SettingsStore.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -50,13 +53,20 @@ FrmList* FrmList::instance()
 
 FrmList* FrmList::open(FrmMain* main)
 {
-    if (!s_instance) {
+    const bool opening = !s_instance;
+    if (opening) {
         s_instance = new FrmList(main);
-        s_instance->Form_Load();
+        s_instance->placeOnScreen();
     }
+    // Brought back whatever its state: minimised, behind others, or new.
+    s_instance->setWindowState((s_instance->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     s_instance->show();
     s_instance->raise();
     s_instance->activateWindow();
+    // Loaded once on screen, so that a message about the file comes up
+    // over the list rather than under it.
+    if (opening)
+        s_instance->Form_Load();
     return s_instance;
 }
 
@@ -105,6 +115,8 @@ FrmList::FrmList(FrmMain* main)
     connect(CmdGet, &QPushButton::clicked, this, &FrmList::CmdGet_Click);
     connect(TreeView, &TreeList::NodeClick, this, &FrmList::TreeView_NodeClick);
     connect(TreeView, &TreeList::DblClick, this, &FrmList::TreeView_DblClick);
+    // Enter opens the selected entry, Delete deletes it.
+    TreeView->view()->installEventFilter(this);
 }
 
 FrmList::~FrmList()
@@ -117,9 +129,34 @@ void FrmList::Form_Load()
 {
     TreeView->setImageList({QIcon(QStringLiteral(":/icons/page16.png"))});
     Global.BookMarkMode = 1;
-    move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListLeft"), 1500)),
-        twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListTop"), 1500)));
+    placeOnScreen();
     BookMarkLoad();
+}
+
+void FrmList::placeOnScreen()
+{
+    // A remembered place off every screen would leave the list unreachable.
+    const QPoint wanted(twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListLeft"), 1500)),
+        twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListTop"), 1500)));
+    // Room for the window manager's frame round it too.
+    move(ScreenPlace::reachable(wanted, size() + QSize(16, 48)));
+}
+
+bool FrmList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TreeView->firstSelected()) {
+            TreeView_NodeClick(TreeView->firstSelected());
+            TreeView_DblClick();
+            return true;
+        }
+        if (key == Qt::Key_Delete && TreeView->firstSelected()) {
+            CmdDel_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmList::Form_Unload()

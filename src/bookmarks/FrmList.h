@@ -53,10 +53,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit FrmList(FrmMain* main);
     void Form_Load();
+    void placeOnScreen();
     void Form_Unload();
 
     QPointer<FrmMain> m_main;

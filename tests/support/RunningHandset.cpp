@@ -1,5 +1,7 @@
 #include "RunningHandset.h"
 
+#include <QSet>
+
 #include "XInput.h"
 
 #include <QCoreApplication>
@@ -165,7 +167,8 @@ bool RunningHandset::waitForWindow()
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QByteArray out;
-        XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+        // --all: this program's window of that name, not any program's.
+        XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                             QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^orvane$")},
             &out);
         for (const QByteArray& id : out.split('\n')) {
@@ -227,13 +230,47 @@ QList<QRect> RunningHandset::windows() const
     return found;
 }
 
+QList<QRect> RunningHandset::windowsBottomToTop() const
+{
+    QByteArray ours;
+    XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())}, &ours);
+    QSet<qulonglong> mine;
+    for (const QByteArray& id : ours.split('\n')) {
+        if (!id.trimmed().isEmpty())
+            mine.insert(id.trimmed().toULongLong());
+    }
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    xprop.waitForFinished(5000);
+    const QByteArray out = xprop.readAllStandardOutput();
+    QList<QRect> found;
+    const qsizetype hash = out.indexOf('#');
+    for (const QByteArray& item : out.mid(hash + 1).split(',')) {
+        bool ok = false;
+        const qulonglong id = item.trimmed().toULongLong(&ok, 16);
+        if (ok && mine.contains(id))
+            found << geometryOf(QByteArray::number(id));
+    }
+    return found;
+}
+
+void RunningHandset::minimise(const QRect& window) const
+{
+    QByteArray ours;
+    XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())}, &ours);
+    for (const QByteArray& id : ours.split('\n')) {
+        if (!id.trimmed().isEmpty() && geometryOf(id.trimmed()) == window)
+            XInput::xdotool({QStringLiteral("windowminimize"), QString::fromLatin1(id.trimmed())});
+    }
+}
+
 QRect RunningHandset::findWindow(const QString& title, int timeoutMs) const
 {
     QRect found;
     waitFor(
         [&] {
             QByteArray out;
-            XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                 QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)},
                 &out);
             for (const QByteArray& id : out.split('\n')) {

@@ -68,6 +68,10 @@ public:
     QRect findWindow(const QString& title, int timeoutMs = 10000) const;
     // Every mapped window of this program.
     QList<QRect> windows() const;
+    // The same, as the window manager stacks them: the top one last.
+    QList<QRect> windowsBottomToTop() const;
+    // Asks the window manager to minimise the window at this place.
+    void minimise(const QRect& window) const;
 
     // Kept for a person to look at: <shots folder>/<name>.png.
     static QString savePicture(const QImage& picture, const QString& name);

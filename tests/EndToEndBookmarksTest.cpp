@@ -1,0 +1,283 @@
+// The bookmark list of the real program on a real X display: two running
+// copies saving the same file, messages over the list, a minimised list
+// called back, a file saved by a Linux editor, the list's own keys, and a
+// remembered place off every screen. Judged by the file, the requests, and
+// the windows as the window manager has them.
+
+#include "support/RunningHandset.h"
+#include "support/ScreenPicture.h"
+#include "support/TestHttpServer.h"
+#include "support/XDisplay.h"
+#include "support/XInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using orvane::test::RunningHandset;
+using orvane::test::TestHttpServer;
+namespace XInput = orvane::test::XInput;
+namespace Picture = orvane::test::ScreenPicture;
+using C = RunningHandset::Control;
+
+namespace {
+
+// The list's client area in pixels, from its designed twips.
+QPoint inList(const QRect& list, int twipsX, int twipsY)
+{
+    return list.topLeft() + QPoint(twipsX / 15, twipsY / 15);
+}
+// 取得 (2640 + 120, 120 + 120 twips, 735 x 375), its middle.
+QPoint getButton(const QRect& list)
+{
+    return inList(list, 2760 + 367, 240 + 187);
+}
+// The first row of the tree (at 240, 960 twips), and the rows below it.
+QPoint row(const QRect& list, int index)
+{
+    return inList(list, 240 + 600, 960 + 120) + QPoint(0, index * 18);
+}
+
+// How many of the list's first rows show an entry's text.
+int listedRows(const QRect& list)
+{
+    int rows = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QImage strip = RunningHandset::grab(QRect(row(list, i) - QPoint(16, 6), QSize(150, 12)));
+        int dark = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                dark += Picture::isDark(strip.pixel(x, y)) ? 1 : 0;
+        rows += dark > 5 ? 1 : 0;
+    }
+    return rows;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class EndToEndBookmarksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void twoCopiesKeepEachOthersSaves();
+    void messageComesUpOverTheList();
+    void bookmarkButtonBringsBackAMinimisedList();
+    void linuxLineEndsEnterAndDelete();
+    void listPlaceOffEveryScreenIsBroughtBack();
+
+private:
+    std::unique_ptr<RunningHandset> startIn(const QString& folder, const QString& settings);
+    void typeAddress(RunningHandset& app, const QString& address);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<RunningHandset> m_a;
+    std::unique_ptr<RunningHandset> m_b;
+};
+
+void EndToEndBookmarksTest::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    QVERIFY(m_folder.isValid());
+    QDir(m_folder.path()).removeRecursively();
+    QDir().mkpath(m_folder.path());
+}
+
+void EndToEndBookmarksTest::cleanup()
+{
+    for (auto* app : {m_a.get(), m_b.get()}) {
+        if (app && QTest::currentTestFailed()) {
+            RunningHandset::savePicture(RunningHandset::grab(QGuiApplication::primaryScreen()->geometry()),
+                QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
+            qWarning().noquote() << "orvane's output:\n" << app->log();
+        }
+    }
+    m_b.reset();
+    m_a.reset();
+    m_server.reset();
+}
+
+std::unique_ptr<RunningHandset> EndToEndBookmarksTest::startIn(const QString& folder, const QString& settings)
+{
+    RunningHandset::Options options;
+    options.folder = folder;
+    options.bookmarkListOpen = true;
+    options.settings = settings;
+    auto app = std::make_unique<RunningHandset>(options);
+    if (!app->error().isEmpty()) {
+        qWarning().noquote() << app->error();
+        return nullptr;
+    }
+    XInput::parkPointer();
+    return app;
+}
+
+void EndToEndBookmarksTest::typeAddress(RunningHandset& app, const QString& address)
+{
+    app.activate();
+    app.click(C::CmbUrl);
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(address);
+}
+
+void EndToEndBookmarksTest::twoCopiesKeepEachOthersSaves()
+{
+    // Two copies in one folder, say to compare two models, each list open.
+    QVERIFY(writeFile(m_folder.filePath("bookmark.dat"), "http://h/a.html,a\r\n"));
+    m_a = startIn(m_folder.path(), "MainLeft=4500\nListLeft=300\nListTop=300\n");
+    QVERIFY(m_a);
+    const QRect listA = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!listA.isEmpty());
+    m_b = startIn(m_folder.path(), "MainLeft=12000\nListLeft=8200\nListTop=300\n");
+    QVERIFY(m_b);
+    const QRect listB = m_b->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!listB.isEmpty());
+    const QString file = m_folder.filePath("bookmark.dat");
+
+    typeAddress(*m_a, QStringLiteral("http://h/b.html"));
+    XInput::click(getButton(listA));
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file).contains("b.html"); }, 10000));
+
+    typeAddress(*m_b, QStringLiteral("http://h/c.html"));
+    XInput::click(getButton(listB));
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file).contains("c.html"); }, 10000));
+    QCOMPARE(readFile(file), QByteArray("http://h/a.html,a\r\nhttp://h/b.html,http://h/b.html\r\nhttp://h/c.html,http://h/c.html\r\n"));
+
+    // B's list shows what it saved: the three entries.
+    QTest::qWait(500);
+    const QImage shownB = RunningHandset::grab(QRect(row(listB, 0) - QPoint(16, 9), QSize(150, 5 * 18)));
+    RunningHandset::savePicture(shownB, "twoCopiesKeepEachOthersSaves-listB");
+    QCOMPARE(listedRows(listB), 3);
+
+    // And A, saving again, keeps B's entry.
+    typeAddress(*m_a, QStringLiteral("http://h/d.html"));
+    XInput::click(getButton(listA));
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file).contains("d.html"); }, 10000));
+    const QByteArray last = readFile(file);
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+        QVERIFY2(last.contains(name), name);
+    QVERIFY(!QFile::exists(file + ".lock"));
+}
+
+void EndToEndBookmarksTest::messageComesUpOverTheList()
+{
+    // A folder where the file should be: the list cannot read it and says so.
+    QVERIFY(QDir(m_folder.path()).mkdir("bookmark.dat"));
+    m_a = startIn(m_folder.path(), "MainLeft=6000\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    QList<QRect> stack;
+    QVERIFY2(RunningHandset::waitFor([&] {
+        stack = m_a->windowsBottomToTop();
+        return stack.size() >= 3;
+    }, 10000), "the main window, the list and a message");
+    QTest::qWait(300);
+    RunningHandset::savePicture(RunningHandset::grab(QGuiApplication::primaryScreen()->geometry()), "messageComesUpOverTheList");
+    QTest::qWait(500);
+    stack = m_a->windowsBottomToTop();
+    // The message (neither the main window nor the list) stacked above the list.
+    qsizetype message = -1;
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        if (stack[i] != list && stack[i] != m_a->frame())
+            message = i;
+    }
+    QVERIFY2(message > stack.indexOf(list), "the message is over the list");
+    const QRect top = stack[message];
+    // Whole: on the screen, and no window of ours over any part of it.
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(top));
+    for (qsizetype i = message + 1; i < stack.size(); ++i)
+        QVERIFY2(!stack[i].intersects(top), "a window over the message");
+    QVERIFY(top.intersects(list));
+}
+
+void EndToEndBookmarksTest::bookmarkButtonBringsBackAMinimisedList()
+{
+    m_a = startIn(m_folder.path(), "MainLeft=6000\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    m_a->minimise(list);
+    QVERIFY2(RunningHandset::waitFor([&] { return !m_a->windows().contains(list); }, 5000), "minimised");
+    m_a->activate();
+    m_a->click(C::CmdList);
+    QVERIFY2(RunningHandset::waitFor([&] {
+        const QList<QRect> stack = m_a->windowsBottomToTop();
+        return !stack.isEmpty() && stack.last() == list;
+    }, 5000), "the list is back, on top");
+}
+
+void EndToEndBookmarksTest::linuxLineEndsEnterAndDelete()
+{
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage("<html><body>one</body></html>"));
+    const QByteArray base = m_server->url(QStringLiteral("/")).toLatin1();
+    // As a Linux editor saves it: LF alone.
+    QVERIFY(writeFile(m_folder.filePath("bookmark.dat"),
+        base + "one.html,one\n" + base + "two.html,two\n" + base + "three.html,three\n"));
+    m_a = startIn(m_folder.path(), "MainLeft=6000\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    const QImage rows = RunningHandset::grab(QRect(row(list, 0) - QPoint(16, 9), QSize(150, 5 * 18)));
+    RunningHandset::savePicture(rows, "linuxLineEndsEnterAndDelete-list");
+    QCOMPARE(listedRows(list), 3);
+
+    // The second entry, deleted by the Delete key.
+    XInput::click(row(list, 1));
+    XInput::key(QStringLiteral("Delete"));
+    QVERIFY(RunningHandset::waitFor([&] { return !readFile(m_folder.filePath("bookmark.dat")).contains("two"); }, 5000));
+    QCOMPARE(readFile(m_folder.filePath("bookmark.dat")), base + "one.html,one\r\n" + base + "three.html,three\r\n");
+
+    // The first, opened by Enter.
+    XInput::click(row(list, 0));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([&] { return m_server->requestCount(QStringLiteral("/one.html")) > 0; }, 10000));
+}
+
+void EndToEndBookmarksTest::listPlaceOffEveryScreenIsBroughtBack()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const char* place : {"ListLeft=99999999\nListTop=99999999\n", "ListLeft=-50000\nListTop=-3000\n"}) {
+        m_a = startIn(m_folder.path(), QStringLiteral("MainLeft=6000\n") + QLatin1String(place));
+        QVERIFY(m_a);
+        const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+        QVERIFY2(!list.isEmpty() && screen.contains(list), place);
+        m_a.reset();
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    orvane::test::XDisplay display;
+    if (!display.error().isEmpty()) {
+        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    EndToEndBookmarksTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EndToEndBookmarksTest.moc"
