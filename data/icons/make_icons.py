@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Regenerate the window icon (orvane.png, 32x32) and the bookmark list
-picture (page16.png, 16x16).  Needs only the Python standard library.
+"""Regenerate the window icon (orvane.png, 32x32), the bookmark list
+picture (page16.png, 16x16) and the desktop icons of the hicolor theme
+(hicolor/NxN/apps/org.orvane.Orvane.png, the window icon at each size).
+Needs only the Python standard library.
 
-    python3 make_icons.py          # writes both files next to this script
+    python3 make_icons.py          # writes them all next to this script
 """
 import os
 import struct
@@ -96,7 +98,32 @@ def page_icon():
     return img
 
 
+def scaled(img, size):
+    """The picture at size x size: each target pixel the average of the
+    source pixels it covers (exact for whole multiples and halves)."""
+    h = len(img)
+    w = len(img[0])
+    out = canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            y0, y1 = y * h // size, max(y * h // size + 1, (y + 1) * h // size)
+            x0, x1 = x * w // size, max(x * w // size + 1, (x + 1) * w // size)
+            px = [img[j][i] for j in range(y0, y1) for i in range(x0, x1)]
+            alpha = sum(p[3] for p in px)
+            if alpha == 0:
+                continue
+            out[y][x] = tuple(sum(p[c] * p[3] for p in px) // alpha for c in range(3)) + (alpha // len(px),)
+    return out
+
+
+APP_ID = 'org.orvane.Orvane'
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+
 if __name__ == '__main__':
     here = os.path.dirname(os.path.abspath(__file__))
     write_png(os.path.join(here, 'orvane.png'), phone_icon())
     write_png(os.path.join(here, 'page16.png'), page_icon())
+    for size in SIZES:
+        folder = os.path.join(here, 'hicolor', '%dx%d' % (size, size), 'apps')
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, APP_ID + '.png'), scaled(phone_icon(), size))

@@ -4,6 +4,7 @@
 #include "app/Version.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 #include <cstdio>
 
@@ -12,22 +13,27 @@ namespace orvane {
 namespace {
 
 const char* const kUsage =
-    "usage: orvane [ADDRESS]\n"
+    "usage: orvane [--data-folder] [ADDRESS]\n"
     "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
     "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
-    "  ADDRESS    opened in the handset window at start, as if typed into the address\n"
-    "             box and Go pressed: an http://, https:// or file:// address, or a local path\n"
-    "  --version  print the version\n"
-    "  -h, --help print this help\n"
-    "`orvane convert --help` and `orvane shot --help` explain those commands.\n";
+    "       orvane check [--model D|P|N] [--json] SOURCE...\n"
+    "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
+    "                 box and Go pressed: an http://, https:// or file:// address, or a local path\n"
+    "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
+    "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
+    "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
+    "  --version      print the version\n"
+    "  -h, --help     print this help\n"
+    "`orvane convert --help`, `orvane shot --help` and `orvane check --help` explain those commands.\n";
 
 } // namespace
 
 std::optional<int> WindowCommand::parse(const QStringList& words)
 {
     const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption dataFolder(QStringLiteral("data-folder"));
     QCommandLineParser parser;
-    std::optional<QString> error = CommandLine::parse(parser, {version}, words);
+    std::optional<QString> error = CommandLine::parse(parser, {version, dataFolder}, words);
     const bool help = !error && CommandLine::helpAsked(parser);
     if (!error && !help && parser.isSet(version)) {
         std::puts("orvane " ORVANE_VERSION);
@@ -39,8 +45,27 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
             error = QStringLiteral("more than one ADDRESS given");
         else
             m_address = addresses.value(0);
+        m_inDataFolder = parser.isSet(dataFolder);
     }
     return CommandLine::stopForUsage("", kUsage, error, help);
+}
+
+QString WindowCommand::userDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::home().filePath(QStringLiteral(".local/share"));
+    return QDir(base).filePath(QStringLiteral("orvane"));
+}
+
+std::optional<QString> WindowCommand::enterDataFolder()
+{
+    const QString folder = userDataFolder();
+    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("gif"))))
+        return QStringLiteral("cannot make the folder %1").arg(folder);
+    if (!QDir::setCurrent(folder))
+        return QStringLiteral("cannot work in the folder %1").arg(folder);
+    return std::nullopt;
 }
 
 } // namespace orvane

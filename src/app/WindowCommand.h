@@ -17,9 +17,19 @@ public:
 
     // The address to open at start, or an empty string.
     QString address() const { return m_address; }
+    // Whether to work in the user's own orvane folder (as the desktop menu
+    // starts it) rather than the current directory.
+    bool inDataFolder() const { return m_inDataFolder; }
+
+    // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane.
+    static QString userDataFolder();
+    // Makes that folder (and its gif/) if need be and works in it from now
+    // on; why not, when it cannot.
+    static std::optional<QString> enterDataFolder();
 
 private:
     QString m_address;
+    bool m_inDataFolder = false;
 };
 
 } // namespace orvane

@@ -45,6 +45,12 @@ int main(int argc, char* argv[])
         return *status;
     if (shot)
         orvane::ShotCommand::prepareEnvironment();
+    if (!shot && windowCommand.inDataFolder()) {
+        if (const auto error = orvane::WindowCommand::enterDataFolder()) {
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(*error));
+            return 1;
+        }
+    }
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
