@@ -1,5 +1,5 @@
 #include "pipeline/PageConverter.h"
-#include "support/LiteralRules.h"
+#include "support/LiteralConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -253,8 +253,14 @@ TEST(ConverterPage, ManyReferencesInOneFragment)
 
 namespace {
 
-using orvane::test::literalBoundaries;
-using orvane::test::literalRewrite;
+// The fragment as the rules read literally rewrite it, on the menu page.
+std::string literalRewrite(const std::string& fragment)
+{
+    literal::State state;
+    state.SiteRoot = menuPage().SiteRoot;
+    state.BaseDir = menuPage().BaseDir;
+    return literal::rewriteFragment(fragment, state);
+}
 
 TEST(ConverterReferences, SinglePassMatchesLiteralReading)
 {
@@ -318,12 +324,24 @@ TEST(ConverterPage, MatchesRewritingEveryFragment)
         for (;;) {
             const std::size_t gt = page.find('>', start);
             const std::string piece = page.substr(start, gt == std::string::npos ? std::string::npos : gt - start);
-            if (literalBoundaries(piece).size() - 1 >= 3)
+            if (literal::decode(piece).size() >= 3)
                 RewriteFragment(expected, piece + ">", expectedState);
             if (gt == std::string::npos)
                 break;
             start = gt + 1;
         }
+
+        // And as the rules read literally convert the page.
+        literal::State model;
+        model.SiteRoot = expectedState.SiteRoot;
+        model.BaseDir = expectedState.BaseDir;
+        model.LastLinkUrl = "earlier";
+        model.AccessKeyUrl[4] = "stale";
+        ASSERT_EQ(literal::convertPage(page, model), expected) << "page: " << page;
+        ASSERT_EQ(model.LinkMode, expectedState.LinkMode) << "page: " << page;
+        ASSERT_EQ(model.LastLinkUrl, expectedState.LastLinkUrl) << "page: " << page;
+        for (int slot = 0; slot < kAccessKeySlots; ++slot)
+            ASSERT_EQ(model.AccessKeyUrl[slot], expectedState.AccessKeyUrl[slot]) << "page: " << page;
 
         ASSERT_EQ(ConvertPageText(page, state), expected) << "page: " << page;
         ASSERT_EQ(state.LinkMode, expectedState.LinkMode) << "page: " << page;
