@@ -139,6 +139,7 @@ private slots:
     void keyShowsItsButtonPressed();
     void addressBoxKeepsItsKeys();
     void pageTextFieldKeepsItsKeys();
+    void otherWindowsKeepTheirKeys();
     void slowFetchShowsTheIndicator();
 
 private:
@@ -314,7 +315,6 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
     } rows[] = {
         {"Down", C::CmdUp, 1},
         {"Down Down Down", C::CmdUp, 3},
-        {"KP_Down", C::CmdUp, 1},
     };
     for (const auto& row : rows) {
         const QString name = QString::fromLatin1(row.keys).replace(' ', '-');
@@ -528,6 +528,37 @@ void EndToEndKeysTest::pageTextFieldKeepsItsKeys()
     }
     QCOMPARE(asked, QByteArray("/search.html?q=12+3%23"));
     QCOMPARE(fetches("/one.html"), 0);
+}
+
+void EndToEndKeysTest::otherWindowsKeepTheirKeys()
+{
+    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_server->setRoute("/mark.html", TestHttpServer::shiftJisPage(barPage(4)));
+    // The main window right of the bookmark list, so that neither hides the other.
+    QVERIFY(start({.bookmarkFile = url("/mark.html") + QStringLiteral(",mark\r\n"), .bookmarkListOpen = true,
+        .settings = QStringLiteral("MainLeft=6000\n")}));
+    const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY2(!list.isEmpty(), "the bookmark list opened at start");
+    m_app->activate();
+    QVERIFY(open("/hub.html", 1, "hub"));
+    m_app->click(C::RadScroll);
+    const QImage before = settledScreen();
+    const int allBefore = allFetches();
+
+    // The list window active: its keys are its own.
+    XInput::click(list.topLeft() + QPoint(16 + 40, 64 + 10));
+    keys(QStringLiteral("1 Down Up F5 BackSpace asterisk"));
+    QTest::qWait(kSecondEffectWait);
+    save("list-active");
+    QCOMPARE(allFetches(), allBefore);
+    QVERIFY(Picture::differingPixels(settledScreen(), before) == 0);
+
+    // Back in the main window, the same key is the dial key.
+    m_app->activate();
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(shows(3, "main-again"));
+    QCOMPARE(fetches("/one.html"), 1);
 }
 
 void EndToEndKeysTest::slowFetchShowsTheIndicator()

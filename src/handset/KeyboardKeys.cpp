@@ -136,8 +136,10 @@ bool KeyboardKeys::eventFilter(QObject* watched, QEvent* event)
     if (!binding)
         return false;
 
-    QWidget* focused = QApplication::focusWidget();
-    const bool inAddressBox = focused && (focused == m_toolbar->CmbUrl || m_toolbar->CmbUrl->isAncestorOf(focused));
+    // The widget the key is for: the focused one, unless it was sent to
+    // another one of this window directly.
+    QWidget* target = watched->isWidgetType() ? static_cast<QWidget*>(watched) : QApplication::focusWidget();
+    const bool inAddressBox = target && (target == m_toolbar->CmbUrl || m_toolbar->CmbUrl->isAncestorOf(target));
     if (binding->button == nullptr) {
         // Ctrl+L and F6 reach the address box from anywhere, itself included.
         m_swallowed.append(key->key());
@@ -153,9 +155,9 @@ bool KeyboardKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A focused button is pressed by Space, and option buttons move between
     // themselves by the arrows, as everywhere on the desktop.
-    if (key->key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(focused))
+    if (key->key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(target))
         return false;
-    if (upOrDown && qobject_cast<QRadioButton*>(focused))
+    if (upOrDown && qobject_cast<QRadioButton*>(target))
         return false;
 
     if (!key->isAutoRepeat())
