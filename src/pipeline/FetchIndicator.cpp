@@ -30,11 +30,11 @@ QFont gothic(int pixelSize, bool bold = false)
 
 // Lays out text wrapped anywhere (an address has no spaces to wrap at) in at
 // most `maxLines` lines of `width`; the last one shown ends in "…" when
-// the text goes on. Returns the height used.
-int drawWrapped(QPainter& painter, const QString& text, const QFont& font, int left, int top, int width, int maxLines)
+// the text goes on.
+void drawWrapped(QPainter& painter, const QString& text, const QFont& font, int left, int top, int width, int maxLines)
 {
     if (text.isEmpty() || maxLines <= 0 || width <= 0)
-        return 0;
+        return;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -56,7 +56,6 @@ int drawWrapped(QPainter& painter, const QString& text, const QFont& font, int l
         painter.drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
         y += metrics.height();
     }
-    return y - top;
 }
 
 } // namespace
@@ -98,7 +97,7 @@ void FetchIndicator::paintEvent(QPaintEvent*)
     const int width = this->width() - 2 * margin;
     painter.setPen(kInk);
 
-    // "通信中…" with a row of marks under it, one of them dark and moving
+    // "通信中…" with a row of marks under it, one of them darker and moving
     // on, as a handset shows that it is receiving.
     const QFont title = gothic(16, true);
     const int titleHeight = QFontMetrics(title).height();
