@@ -305,16 +305,15 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
     QVERIFY(open("/long.html", 1, "top"));
     const QImage top = settledScreen();
 
-    // A key moves the screen exactly as far as its button does: the button
-    // the other way brings back the picture before. The view's own
+    // A key moves the screen exactly as far as its button does: the ↑
+    // button as many times brings back the picture before. The view's own
     // scrolling added on top would leave it elsewhere.
     const struct {
         const char* keys;
-        C undo;
         int times;
     } rows[] = {
-        {"Down", C::CmdUp, 1},
-        {"Down Down Down", C::CmdUp, 3},
+        {"Down", 1},
+        {"Down Down Down", 3},
     };
     for (const auto& row : rows) {
         const QString name = QString::fromLatin1(row.keys).replace(' ', '-');
@@ -327,7 +326,7 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
         m_app->click(C::CmdDown);
         QVERIFY2(Picture::differingPixels(settledScreen(), moved) == 0, row.keys);
         for (int i = 0; i < row.times; ++i)
-            m_app->click(row.undo);
+            m_app->click(C::CmdUp);
         const QImage back = settledScreen();
         save("back-" + name);
         QVERIFY2(Picture::differingPixels(back, top) == 0, row.keys);
