@@ -8,6 +8,7 @@
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/EmojiTable.h"
+#include "pipeline/FetchIndicator.h"
 #include "pipeline/IntervalTimer.h"
 #include "pipeline/NavigationPage.h"
 #include "pipeline/PageConverter.h"
@@ -103,6 +104,7 @@ private slots:
     void everyRequestCarriesTheModelsIdentity();
     void localPagesGoThroughTheCycle_data();
     void localPagesGoThroughTheCycle();
+    void coverNamesTheAddressBeingFetched();
 
 private:
     bool showAndWait(const QString& address, bool expectOk = true);
@@ -353,4 +355,38 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
 }
 
 ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
+void HandsetScreenTest::coverNamesTheAddressBeingFetched()
+{
+    // While a page is fetched the cover names that page, not the one on
+    // show nor one given up for a newer choice, and it stops with the page
+    // or the error page.
+    auto& server = m_rig->server;
+    server.setRoute(QStringLiteral("/a.html"), TestHttpServer::shiftJisPage("<html><body>A</body></html>"));
+    server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage("<html><body>S</body></html>", 200, 3000));
+    server.setRoute(QStringLiteral("/slower.html"), TestHttpServer::shiftJisPage("<html><body>T</body></html>", 200, 1500));
+    FetchIndicator* cover = m_rig->window.browser()->cover();
+    QVERIFY(!cover->waiting());
+    QVERIFY(showAndWait(server.url(QStringLiteral("/a.html"))));
+    QVERIFY(!cover->waiting());
+
+    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
+    typeAddress(server.url(QStringLiteral("/slow.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(cover->waiting(), kPageWait);
+    QCOMPARE(cover->address(), server.url(QStringLiteral("/slow.html")));
+    typeAddress(server.url(QStringLiteral("/slower.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(cover->address(), server.url(QStringLiteral("/slower.html")), kPageWait);
+    QVERIFY(cover->waiting());
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
+    QVERIFY(!cover->waiting());
+
+    // Nobody listens here: the error page ends the wait as well.
+    TestHttpServer closed;
+    QVERIFY(closed.listen());
+    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
+    closed.close();
+    Global.WatchNavigate = 1;
+    QVERIFY(showAndWait(nowhere, false));
+    QVERIFY(!cover->waiting());
+}
+
 #include "HandsetScreenTest.moc"

@@ -2,6 +2,7 @@
 
 #include "AddressBar.h"
 #include "HandsetModel.h"
+#include "KeyboardKeys.h"
 #include "Keypad.h"
 #include "Twips.h"
 #include "about/FrmAbout.h"
@@ -87,6 +88,7 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
     connect(GrpBtn, &Keypad::CmdLeft_Click, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
+    new KeyboardKeys(this, GrpBtn, GrpToolbar);
 
     buildMenu();
     setTabOrder();

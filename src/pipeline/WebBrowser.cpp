@@ -1,6 +1,7 @@
 #include "WebBrowser.h"
 
 #include "EmojiPictures.h"
+#include "FetchIndicator.h"
 #include "NavigationPage.h"
 #include "app/JapaneseFont.h"
 
@@ -52,7 +53,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_profile(new QWebEngineProfile(this)) // off the record: nothing kept on disk
     , m_page(new NavigationPage(m_profile, this))
     , m_view(new QWebEngineView(this))
-    , m_cover(new QWidget(this))
+    , m_cover(new FetchIndicator(this))
 {
     new EmojiPictures(m_profile, this);
     // Our own fetch gets every page afresh anyway; an in-memory cache here
@@ -63,7 +64,6 @@ WebBrowser::WebBrowser(QWidget* parent)
     // While a page is fetched the screen is covered rather than hidden: a
     // hidden engine view stops drawing, and once shown again it may keep
     // the previous page's picture until the window is activated anew.
-    m_cover->setAutoFillBackground(true);
     auto* layout = new QStackedLayout(this);
     layout->setStackingMode(QStackedLayout::StackAll);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -171,6 +171,10 @@ void WebBrowser::SetVisible(bool shown)
     m_shown = shown;
     auto* stack = static_cast<QStackedLayout*>(layout());
     stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_view) : m_cover);
+    if (shown)
+        m_cover->stop();
+    else
+        m_cover->start(m_reported);
     // A covered screen takes no keys, as a hidden one would not.
     if (!shown && m_view->hasFocus())
         m_view->clearFocus();
@@ -261,7 +265,8 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
     m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
     if (m_users)
         m_usersAddress.clear();
-    emit BeforeNavigate2(url.toString());
+    m_reported = url.toString();
+    emit BeforeNavigate2(m_reported);
     m_redirect = false;
     m_users = false;
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class FetchIndicator;
 class NavigationPage;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
@@ -27,7 +28,8 @@ public:
     void Stop();
     // Takes the keyboard focus; a covered screen does not.
     void SetFocus();
-    // Shows the screen, or covers it while the view goes on loading unseen.
+    // Shows the screen, or covers it while the view goes on loading unseen:
+    // the cover says that the address last reported is being fetched.
     void SetVisible(bool shown);
     bool Visible() const { return m_shown; }
 
@@ -52,6 +54,7 @@ public:
     void RefuseNavigation();
     QWebEngineView* view() const { return m_view; }
     NavigationPage* page() const { return m_page; }
+    FetchIndicator* cover() const { return m_cover; }
 
 signals:
     void BeforeNavigate2(const QString& url);
@@ -71,11 +74,12 @@ private:
     QWebEngineProfile* m_profile;
     NavigationPage* m_page;
     QWebEngineView* m_view;
-    QWidget* m_cover;
+    FetchIndicator* m_cover;
     bool m_shown = true;
     bool m_expectMessagePage = false;
     bool m_redirect = false;
     bool m_users = false;
+    QString m_reported;             // the address last reported by BeforeNavigate2
     QUrl m_usersAddress;            // the user's last address, until the view sets off for it
     QUrl m_awaited;                 // the address last asked for, until it has loaded
     QList<PageKey> m_waitingKeys;   // keys pressed meanwhile

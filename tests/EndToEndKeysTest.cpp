@@ -1,0 +1,632 @@
+// The keyboard as the handset's keys, and the screen while a page is
+// fetched, with the real program on a real X display: keys pressed through
+// the X server, judged by the requests the server sees, the pixels of the
+// screen and of the buttons. One program start per scenario.
+
+#include "support/RunningHandset.h"
+#include "support/ScreenPicture.h"
+#include "support/TestHttpServer.h"
+#include "support/XDisplay.h"
+#include "support/XInput.h"
+
+#include "pipeline/ShiftJisCodec.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <memory>
+
+using orvane::test::RunningHandset;
+using orvane::test::TestHttpServer;
+namespace XInput = orvane::test::XInput;
+namespace Picture = orvane::test::ScreenPicture;
+using C = RunningHandset::Control;
+
+namespace {
+
+constexpr int kPageWait = 20000;
+// Navigations are taken over by the page cycle again a second after each
+// page is shown; a user's next action comes later than that.
+constexpr int kRearmWait = 1300;
+// Long enough for a key that acted twice to have shown its second effect.
+constexpr int kSecondEffectWait = 1500;
+
+QByteArray sjis(const char* utf8)
+{
+    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
+}
+
+// A page whose first line is a bar of `length` black squares: its mark on
+// screen, readable from a screenshot.
+QByteArray barPage(int length, const QByteArray& more = {})
+{
+    QByteArray bar;
+    for (int i = 0; i < length; ++i)
+        bar += "■";
+    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + more + sjis("<br>日本語の文字です</body></html>");
+}
+
+// A page too long for the screen, without links: scroll mode. Its lines
+// differ in length, so that each scroll position looks different.
+QByteArray longPage(int barLength, const QByteArray& more = {})
+{
+    QByteArray lines = more;
+    for (int i = 0; i < 60; ++i)
+        lines += QByteArray(1 + i % 9, 'W') + "<br>";
+    return barPage(barLength, lines);
+}
+
+struct Bar {
+    int length = 0;
+    int top = -1;
+};
+
+Bar barOf(const QImage& screen)
+{
+    const auto bands = Picture::darkBands(screen);
+    if (bands.isEmpty())
+        return {};
+    const auto [first, last] = bands.first();
+    int left = screen.width(), right = -1;
+    for (int y = first; y <= last; ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (Picture::isDark(screen.pixel(x, y))) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    // A square of the 16-point gothic is about 21 pixels wide.
+    return {int((right - left + 1) / 21.3 + 0.5), first};
+}
+
+// Lines of the indicator's grey writing: runs of rows with ink (the
+// screen's background is white) where nothing is as dark as a page's text.
+// The right edge, where a long page has its grey scroll bar, is left out.
+int greyLines(const QImage& screen)
+{
+    const int width = screen.width() - 20;
+    int lines = 0;
+    bool inLine = false, darkInLine = false;
+    for (int y = 0; y <= screen.height(); ++y) {
+        int ink = 0, dark = 0;
+        for (int x = 0; y < screen.height() && x < width; ++x) {
+            const int g = qGray(screen.pixel(x, y));
+            ink += g < 200 ? 1 : 0;
+            dark += g < 96 ? 1 : 0;
+        }
+        if (ink >= 3) {
+            darkInLine = darkInLine || dark > 0;
+            inLine = true;
+        } else if (inLine) {
+            lines += darkInLine ? 0 : 1;
+            inLine = darkInLine = false;
+        }
+    }
+    return lines;
+}
+
+// Presses keys one after the other, as xdotool names them, apart by spaces.
+void keys(const QString& names)
+{
+    for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        XInput::key(name);
+}
+
+bool looksLikeErrorPage(const QImage& screen)
+{
+    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
+}
+
+// The web view loads each page too, on its own, hidden; these are the
+// program's own fetches, the ones that put a page on screen.
+bool isViewsOwn(const TestHttpServer::Request& request)
+{
+    return request.hasHeader("Upgrade-Insecure-Requests");
+}
+
+class EndToEndKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialKeysFollowAccessKeysOnce();
+    void cursorKeysScrollAsTheirButtons();
+    void selectKeysFollowTheChosenLink();
+    void backReloadAndAddressKeys();
+    void keyShowsItsButtonPressed();
+    void addressBoxKeepsItsKeys();
+    void pageTextFieldKeepsItsKeys();
+    void otherWindowsKeepTheirKeys();
+    void slowFetchShowsTheIndicator();
+
+private:
+    bool start(const RunningHandset::Options& options = {});
+    void typeAddress(const QString& address);
+    // Opens a page by the address box and Enter, and waits until it shows
+    // and the page cycle watches again.
+    bool open(const char* path, int barLength, const QString& name);
+    bool shows(int barLength, const QString& name);
+    QImage screen() const { return m_app->grab(C::WebBrowser); }
+    void save(const QString& name) const
+    {
+        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
+    }
+    QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
+    int fetches(const QByteArray& path) const;
+    int allFetches() const;
+    // The screen once it has stopped changing (a scroll has ended).
+    QImage settledScreen() const;
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<RunningHandset> m_app;
+};
+
+void EndToEndKeysTest::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+}
+
+void EndToEndKeysTest::cleanup()
+{
+    if (m_app && QTest::currentTestFailed()) {
+        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
+        qWarning().noquote() << "orvane's output:\n" << m_app->log();
+    }
+    m_app.reset();
+    m_server.reset();
+}
+
+bool EndToEndKeysTest::start(const RunningHandset::Options& options)
+{
+    m_app = std::make_unique<RunningHandset>(options);
+    if (!m_app->error().isEmpty()) {
+        qWarning().noquote() << m_app->error();
+        return false;
+    }
+    XInput::parkPointer();
+    return true;
+}
+
+void EndToEndKeysTest::typeAddress(const QString& address)
+{
+    m_app->click(C::CmbUrl);
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(address);
+}
+
+bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name)
+{
+    typeAddress(url(path));
+    XInput::key(QStringLiteral("Return"));
+    const bool ok = shows(barLength, name);
+    QTest::qWait(kRearmWait);
+    return ok;
+}
+
+bool EndToEndKeysTest::shows(int barLength, const QString& name)
+{
+    Bar bar;
+    const bool ok = RunningHandset::waitFor([&] {
+        bar = barOf(screen());
+        return bar.length == barLength;
+    }, kPageWait);
+    save(name);
+    if (!ok)
+        qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
+    return ok;
+}
+
+int EndToEndKeysTest::fetches(const QByteArray& path) const
+{
+    int count = 0;
+    for (const auto& request : m_server->requests())
+        count += (request.path == path && !isViewsOwn(request)) ? 1 : 0;
+    return count;
+}
+
+int EndToEndKeysTest::allFetches() const
+{
+    int count = 0;
+    for (const auto& request : m_server->requests())
+        count += isViewsOwn(request) ? 0 : 1;
+    return count;
+}
+
+QImage EndToEndKeysTest::settledScreen() const
+{
+    QImage last = screen();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(150);
+        const QImage now = screen();
+        if (Picture::differingPixels(now, last) == 0)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()
+{
+    // The hub has a link for each of the twelve dial keys; the page behind
+    // each shows a bar of two.
+    const char* accessKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
+    QByteArray links;
+    for (int slot = 0; slot < 12; ++slot)
+        links += QStringLiteral("<a href=\"t%1.html\" accesskey=\"%2\">%2</a> ").arg(slot).arg(QLatin1String(accessKeys[slot])).toLatin1();
+    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(barPage(1, links)));
+    for (int slot = 0; slot < 12; ++slot)
+        m_server->setRoute(QStringLiteral("/t%1.html").arg(slot), TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start());
+
+    const struct {
+        const char* key; // as xdotool names it
+        int slot;
+    } rows[] = {
+        {"1", 1},
+        {"0", 0},
+        {"9", 9},
+        {"KP_4", 4},         // the numeric keypad
+        {"alt+7", 7},        // what the engine took as its access key: now the dial key, once
+        {"asterisk", 10},    // "*" (Shift and 8 on this layout)
+        {"KP_Multiply", 10},
+        {"numbersign", 11},  // "#"
+    };
+    for (const auto& row : rows) {
+        const QString name = QString::fromLatin1(row.key);
+        QVERIFY2(open("/hub.html", 1, "hub-" + name), row.key);
+        const QByteArray target = QStringLiteral("/t%1.html").arg(row.slot).toLatin1();
+        const int before = fetches(target), allBefore = allFetches();
+        XInput::key(name);
+        QVERIFY2(shows(2, "target-" + name), row.key);
+        QTest::qWait(kSecondEffectWait);
+        QVERIFY2(fetches(target) == before + 1, row.key);
+        QVERIFY2(allFetches() == allBefore + 1, row.key);
+        QCOMPARE(barOf(screen()).length, 2);
+    }
+
+    // A dial key without a link on the page does nothing.
+    m_server->setRoute("/some.html", TestHttpServer::shiftJisPage(barPage(3, "<a href=\"t1.html\" accesskey=\"1\">1</a>")));
+    QVERIFY(open("/some.html", 3, "some"));
+    const int allBefore = allFetches();
+    XInput::key(QStringLiteral("5"));
+    QTest::qWait(kSecondEffectWait);
+    QCOMPARE(allFetches(), allBefore);
+    QCOMPARE(barOf(screen()).length, 3);
+}
+
+void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
+{
+    m_server->setRoute("/long.html", TestHttpServer::shiftJisPage(longPage(1)));
+    QVERIFY(start());
+    QVERIFY(open("/long.html", 1, "top"));
+    const QImage top = settledScreen();
+
+    // A key moves the screen exactly as far as its button does: the ↑
+    // button as many times brings back the picture before. The view's own
+    // scrolling added on top would leave it elsewhere.
+    const struct {
+        const char* keys;
+        int times;
+    } rows[] = {
+        {"Down", 1},
+        {"Down Down Down", 3},
+    };
+    for (const auto& row : rows) {
+        const QString name = QString::fromLatin1(row.keys).replace(' ', '-');
+        keys(QString::fromLatin1(row.keys));
+        const QImage moved = settledScreen();
+        save("moved-" + name);
+        QVERIFY2(Picture::differingPixels(moved, top) > 0, row.keys);
+        // ...and the key Up as the button Down.
+        XInput::key(QStringLiteral("Up"));
+        m_app->click(C::CmdDown);
+        QVERIFY2(Picture::differingPixels(settledScreen(), moved) == 0, row.keys);
+        for (int i = 0; i < row.times; ++i)
+            m_app->click(C::CmdUp);
+        const QImage back = settledScreen();
+        save("back-" + name);
+        QVERIFY2(Picture::differingPixels(back, top) == 0, row.keys);
+    }
+
+    // Space and Enter are the select key: with no link chosen they do
+    // nothing, where the view would page down on Space.
+    XInput::key(QStringLiteral("Down"));
+    const QImage down = settledScreen();
+    const int allBefore = allFetches();
+    for (const char* key : {"space", "Return", "KP_Enter"}) {
+        XInput::key(QString::fromLatin1(key));
+        QTest::qWait(500);
+        QVERIFY2(Picture::differingPixels(settledScreen(), down) == 0, key);
+    }
+    QCOMPARE(allFetches(), allBefore);
+}
+
+void EndToEndKeysTest::selectKeysFollowTheChosenLink()
+{
+    m_server->setRoute("/links.html", TestHttpServer::shiftJisPage(barPage(1,
+        "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_server->setRoute("/three.html", TestHttpServer::shiftJisPage(barPage(4)));
+    QVERIFY(start());
+
+    // Link mode: ↓ and ↑ choose links, Enter, the keypad's Enter and Space
+    // follow the chosen one.
+    const struct {
+        const char* keys;
+        const char* target;
+        int bar;
+    } rows[] = {
+        {"Down Return", "/one.html", 2},
+        {"Down Down space", "/two.html", 3},
+        {"Down Down Down Up KP_Enter", "/two.html", 3},
+        {"Down Down Down Return", "/three.html", 4},
+    };
+    for (const auto& row : rows) {
+        const QString name = QString::fromLatin1(row.keys).replace(' ', '-');
+        QVERIFY(open("/links.html", 1, "links-" + name));
+        const int before = fetches(row.target), allBefore = allFetches();
+        keys(QString::fromLatin1(row.keys));
+        QVERIFY2(shows(row.bar, "followed-" + name), row.keys);
+        QTest::qWait(kSecondEffectWait);
+        QVERIFY2(fetches(row.target) == before + 1, row.keys);
+        QVERIFY2(allFetches() == allBefore + 1, row.keys);
+    }
+}
+
+void EndToEndKeysTest::backReloadAndAddressKeys()
+{
+    m_server->setRoute("/a.html", TestHttpServer::shiftJisPage(barPage(1)));
+    m_server->setRoute("/b.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/c.html", TestHttpServer::shiftJisPage(barPage(3)));
+    QVERIFY(start());
+    QVERIFY(open("/a.html", 1, "a"));
+
+    const struct {
+        const char* key;
+        const char* fetched; // the page fetched once more
+        int bar;             // and on screen after
+    } rows[] = {
+        {"BackSpace", "/a.html", 1}, // ← and 戻る
+        {"alt+Left", "/a.html", 1},
+        {"F5", "/b.html", 2},        // ﾘﾛｰﾄﾞ
+    };
+    for (const auto& row : rows) {
+        QVERIFY(open("/b.html", 2, QStringLiteral("b-") + QLatin1String(row.key)));
+        const int before = fetches(row.fetched), allBefore = allFetches();
+        XInput::key(QString::fromLatin1(row.key));
+        QVERIFY2(shows(row.bar, QLatin1String(row.key)), row.key);
+        QTest::qWait(kSecondEffectWait);
+        QVERIFY2(fetches(row.fetched) == before + 1, row.key);
+        QVERIFY2(allFetches() == allBefore + 1, row.key);
+        QTest::qWait(kRearmWait);
+    }
+
+    // Ctrl+L and F6 put the focus in the address box with its text
+    // selected: what is typed then replaces the address.
+    for (const char* key : {"ctrl+l", "F6"}) {
+        QVERIFY(open("/a.html", 1, QStringLiteral("before-") + QLatin1String(key)));
+        XInput::key(QString::fromLatin1(key));
+        XInput::type(url("/c.html"));
+        XInput::key(QStringLiteral("Return"));
+        QVERIFY2(shows(3, QLatin1String(key)), key);
+        QTest::qWait(kRearmWait);
+    }
+}
+
+void EndToEndKeysTest::keyShowsItsButtonPressed()
+{
+    m_server->setRoute("/long.html", TestHttpServer::shiftJisPage(longPage(1)));
+    QVERIFY(start());
+    QVERIFY(open("/long.html", 1, "page"));
+    const struct {
+        const char* key;
+        C button;
+    } rows[] = {
+        {"Down", C::CmdDown},
+        {"Up", C::CmdUp},
+        {"5", C::Cmd5},
+        {"numbersign", C::CmdR},
+        {"space", C::Cmdi},
+        {"Escape", C::CmdStop},
+    };
+    for (const auto& row : rows) {
+        const QRect area = m_app->rect(row.button).adjusted(2, 2, -2, -2);
+        const QImage up = RunningHandset::grab(area);
+        // Sent without the usual pause after it: the look lasts a moment only.
+        XInput::xdotool({QStringLiteral("key"), QString::fromLatin1(row.key)});
+        QImage pressed;
+        const bool seen = RunningHandset::waitFor([&] {
+            pressed = RunningHandset::grab(area);
+            return Picture::differingPixels(pressed, up) > 0;
+        }, 1000);
+        RunningHandset::savePicture(pressed, QStringLiteral("keyShowsItsButtonPressed-") + QLatin1String(row.key));
+        QVERIFY2(seen, row.key);
+        QVERIFY2(RunningHandset::waitFor([&] { return Picture::differingPixels(RunningHandset::grab(area), up) == 0; }, 2000),
+            row.key);
+    }
+
+    // The tooltip names the key.
+    const int windowsBefore = m_app->windows().size();
+    XInput::xdotool({QStringLiteral("mousemove"), QString::number(m_app->center(C::Cmdi).x()),
+        QString::number(m_app->center(C::Cmdi).y())});
+    QList<QRect> windows;
+    QVERIFY(RunningHandset::waitFor([&] {
+        windows = m_app->windows();
+        return windows.size() > windowsBefore;
+    }, 5000));
+    for (const QRect& r : windows) {
+        if (r.height() < 60 && r.top() >= m_app->rect(C::Cmdi).top())
+            RunningHandset::savePicture(RunningHandset::grab(r.adjusted(-2, -2, 2, 2)), QStringLiteral("keyShowsItsButtonPressed-tooltip"));
+    }
+    XInput::parkPointer();
+}
+
+void EndToEndKeysTest::addressBoxKeepsItsKeys()
+{
+    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/p123.html", TestHttpServer::shiftJisPage(barPage(3)));
+    QVERIFY(start());
+    QVERIFY(open("/hub.html", 1, "hub"));
+    m_app->click(C::RadScroll);
+    const QImage before = settledScreen();
+    const int allBefore = allFetches();
+
+    // Digits, "*", "#", Space, Backspace and the arrows edit the address:
+    // typed with a tail, the tail taken back, a digit put in before
+    // ".html", then Enter goes there. The history is empty: Up and Down
+    // leave the text as it is.
+    m_app->click(C::CmbUrl);
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(url("/p12.html") + QStringLiteral("1*# 9"));
+    keys(QStringLiteral("BackSpace BackSpace BackSpace BackSpace BackSpace"));
+    keys(QStringLiteral("Left Left Left Left Left Up Down"));
+    XInput::type(QStringLiteral("3"));
+    QTest::qWait(kSecondEffectWait);
+    save("typed");
+    // Nothing reached the page or the keypad meanwhile.
+    QCOMPARE(allFetches(), allBefore);
+    QVERIFY(Picture::differingPixels(settledScreen(), before) == 0);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(3, "p123"));
+    QTest::qWait(kSecondEffectWait);
+    QCOMPARE(fetches("/p123.html"), 1);
+    QCOMPARE(fetches("/one.html"), 0);
+    QCOMPARE(allFetches(), allBefore + 1);
+}
+
+void EndToEndKeysTest::pageTextFieldKeepsItsKeys()
+{
+    // A search form: what is typed into its field goes with it.
+    const QByteArray form = "<form action=\"" + url("/search.html").toLatin1()
+        + "\"><input type=\"text\" name=\"q\" size=\"8\"></form><a href=\"one.html\" accesskey=\"1\">1</a>";
+    m_server->setRoute("/form.html", TestHttpServer::shiftJisPage(barPage(1, form)));
+    m_server->setRoute("/search.html", TestHttpServer::shiftJisPage(barPage(2)));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(3)));
+    QVERIFY(start());
+    QVERIFY(open("/form.html", 1, "form"));
+
+    // ↓ chooses the field (the first of the page's links and fields).
+    XInput::key(QStringLiteral("Down"));
+    QTest::qWait(500);
+    XInput::type(QStringLiteral("12 3#x"));
+    XInput::key(QStringLiteral("BackSpace"));
+    save("typed");
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(2, "searched"));
+    QTest::qWait(kSecondEffectWait);
+    QByteArray asked;
+    for (const auto& request : m_server->requests()) {
+        if (request.path == "/search.html" && !isViewsOwn(request))
+            asked = request.target;
+    }
+    QCOMPARE(asked, QByteArray("/search.html?q=12+3%23"));
+    QCOMPARE(fetches("/one.html"), 0);
+}
+
+void EndToEndKeysTest::otherWindowsKeepTheirKeys()
+{
+    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
+    m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(3)));
+    m_server->setRoute("/mark.html", TestHttpServer::shiftJisPage(barPage(4)));
+    // The main window right of the bookmark list, so that neither hides the other.
+    QVERIFY(start({.bookmarkFile = url("/mark.html") + QStringLiteral(",mark\r\n"), .bookmarkListOpen = true,
+        .settings = QStringLiteral("MainLeft=6000\n")}));
+    const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY2(!list.isEmpty(), "the bookmark list opened at start");
+    m_app->activate();
+    QVERIFY(open("/hub.html", 1, "hub"));
+    m_app->click(C::RadScroll);
+    const QImage before = settledScreen();
+    const int allBefore = allFetches();
+
+    // The list window active: its keys are its own.
+    XInput::click(list.topLeft() + QPoint(16 + 40, 64 + 10));
+    keys(QStringLiteral("1 Down Up F5 BackSpace asterisk"));
+    QTest::qWait(kSecondEffectWait);
+    save("list-active");
+    QCOMPARE(allFetches(), allBefore);
+    QVERIFY(Picture::differingPixels(settledScreen(), before) == 0);
+
+    // Back in the main window, the same key is the dial key.
+    m_app->activate();
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(shows(3, "main-again"));
+    QCOMPARE(fetches("/one.html"), 1);
+}
+
+void EndToEndKeysTest::slowFetchShowsTheIndicator()
+{
+    m_server->setRoute("/slow.html", TestHttpServer::shiftJisPage(barPage(5), 200, 6000));
+    QVERIFY(start());
+    QCOMPARE(greyLines(screen()), 0);
+
+    typeAddress(url("/slow.html"));
+    XInput::key(QStringLiteral("Return"));
+    // "通信中…", its moving marks, the address and the seconds, in grey: no
+    // page's black text, so the page rig never takes it for a page.
+    QImage first;
+    QVERIFY2(RunningHandset::waitFor([&] {
+        first = screen();
+        return greyLines(first) >= 4;
+    }, 3000), "the indicator shows");
+    save("waiting");
+    QCOMPARE(Picture::darkBands(first).size(), 0);
+    const int linesAtFirst = greyLines(first);
+    // It lives: the picture changes as the seconds pass.
+    QTest::qWait(1500);
+    QVERIFY(Picture::differingPixels(screen(), first) > 0);
+
+    // 停止 by its key (the focus is still in the address box) does not end
+    // the wait, as the fetch goes on; after a few seconds the indicator
+    // says so, in one line more.
+    XInput::key(QStringLiteral("Escape"));
+    QVERIFY2(RunningHandset::waitFor([&] { return greyLines(screen()) > linesAtFirst; }, 4000),
+        "the indicator says the wait goes on");
+    save("stopped");
+    QVERIFY(shows(5, "page"));
+    QCOMPARE(fetches("/slow.html"), 1);
+    // Gone with the page: nothing on the screen but the page's two lines.
+    QTest::qWait(1000);
+    const QImage page = screen();
+    save("after");
+    QCOMPARE(barOf(page).length, 5);
+    QCOMPARE(Picture::darkBands(page).size(), 2);
+    QCOMPARE(greyLines(page), 0);
+
+    // Gone when the error page comes instead.
+    TestHttpServer closed;
+    QVERIFY(closed.listen());
+    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
+    closed.close();
+    QTest::qWait(kRearmWait);
+    typeAddress(nowhere);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, kPageWait));
+    QTest::qWait(500);
+    save("error");
+    QCOMPARE(greyLines(screen()), 0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The display comes first: the test itself reads the screen through it.
+    orvane::test::XDisplay display;
+    if (!display.error().isEmpty()) {
+        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    EndToEndKeysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EndToEndKeysTest.moc"
