@@ -34,8 +34,8 @@ TEST(CommandLine, AnsweredWithoutADisplay)
         QByteArray err; // the whole of standard error
     };
     const Case cases[] = {
-        {{QStringLiteral("--help")}, 0, "usage: orvane [ADDRESS]\n", ""},
-        {{QStringLiteral("-h")}, 0, "usage: orvane [ADDRESS]\n", ""},
+        {{QStringLiteral("--help")}, 0, "usage: orvane [--data-folder] [ADDRESS]\n", ""},
+        {{QStringLiteral("-h")}, 0, "usage: orvane [--data-folder] [ADDRESS]\n", ""},
         {{QStringLiteral("--version")}, 0, version, ""},
         {{QStringLiteral("convert"), QStringLiteral("--help")}, 0, "usage: orvane convert ", ""},
         {{QStringLiteral("shot"), QStringLiteral("--help")}, 0, "usage: orvane shot ", ""},

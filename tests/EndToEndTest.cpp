@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,7 @@ private slots:
     void everyFetchEnds_data();
     void everyFetchEnds();
     void longAddressesWrapOnTheErrorPage();
+    void desktopStartWorksInTheUsersFolder();
 
 private:
     bool start(const RunningHandset::Options& options = {});
@@ -775,6 +777,24 @@ void EndToEndTest::longAddressesWrapOnTheErrorPage()
     };
     for (int y = picture.height() - 16; y < picture.height(); ++y)
         QVERIFY2(!greyRow(y), qPrintable(QStringLiteral("row %1").arg(y)));
+}
+
+void EndToEndTest::desktopStartWorksInTheUsersFolder()
+{
+    // As the desktop menu starts it: its files go to the user's own folder,
+    // made on first use, not to the folder it was started in.
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    m_server->setRoute("/page.html", TestHttpServer::shiftJisPage(barPage(2)));
+    const bool started = start({.args = {QStringLiteral("--data-folder"), url("/page.html")}});
+    qputenv("XDG_DATA_HOME", before);
+    QVERIFY(started);
+    QVERIFY(shows(2, "page"));
+    const QDir folder(data.filePath(QStringLiteral("orvane")));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("gif"))).isDir());
+    QVERIFY(QFile(folder.filePath(QStringLiteral("work.htm"))).size() > 0);
+    QVERIFY(!QFile::exists(m_app->filePath(QStringLiteral("work.htm"))));
 }
 
 } // namespace
