@@ -6,6 +6,7 @@
 
 #include "app/Global.h"
 #include "app/JapaneseFont.h"
+#include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
@@ -169,6 +170,30 @@ void BM_delete(benchmark::State& state)
     }
 }
 
+// Two parts of opening on their own: reading and decoding the file, and
+// filling an empty tree list with its entries.
+void BM_open_read(benchmark::State& state)
+{
+    Scratch scratch(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BookmarkStore::load());
+}
+
+void BM_open_fill(benchmark::State& state)
+{
+    Scratch scratch(int(state.range(0)));
+    QList<TreeEntry> nodes;
+    for (const BookmarkEntry& entry : BookmarkStore::load().entries)
+        nodes.append({entry.url, entry.title, 1});
+    TreeList tree;
+    for (auto _ : state) {
+        tree.assign(nodes);
+        state.PauseTiming();
+        tree.clear();
+        state.ResumeTiming();
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -178,6 +203,8 @@ BENCHMARK(BM_open)->Apply(sizes);
 BENCHMARK(BM_add)->Apply(sizes);
 BENCHMARK(BM_edit)->Apply(sizes);
 BENCHMARK(BM_delete)->Apply(sizes);
+BENCHMARK(BM_open_read)->Apply(sizes);
+BENCHMARK(BM_open_fill)->Apply(sizes);
 
 } // namespace
 
