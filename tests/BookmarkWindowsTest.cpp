@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,6 +89,7 @@ private slots:
     void cleanup();
 
     void treeListKeysAndPositions();
+    void treeListAssignEndsAsARebuildWould();
     void treeListClicks();
     void listWindowLayout();
     void dialogLayoutAndKeys();
@@ -195,6 +197,83 @@ void BookmarkWindowsTest::treeListKeysAndPositions()
     QCOMPARE(tree.firstSelected(), 2);
     QVERIFY(tree.add(QStringLiteral("b"), QStringLiteral("B again"), 1));
     QCOMPARE(tree.node(3).key, QStringLiteral("b"));
+}
+
+void BookmarkWindowsTest::treeListAssignEndsAsARebuildWould()
+{
+    // Lists drawn from a few keys and two texts per key, so that repeats,
+    // retitles and moves are common; the long ones take the rebuild.
+    QRandomGenerator random(15);
+    const auto draw = [&random](int keys, int length) {
+        QList<TreeEntry> list;
+        for (int i = 0; i < length; ++i) {
+            const int key = int(random.bounded(keys));
+            list.append({QStringLiteral("k%1").arg(key), QStringLiteral("t%1.%2").arg(key).arg(random.bounded(2)), 1});
+        }
+        return list;
+    };
+    // A list a commit would make of `from`: one or two entries changed.
+    const auto change = [&random](QList<TreeEntry> list, int keys) {
+        for (int n = 0; n < 1 + int(random.bounded(2)); ++n) {
+            const qsizetype at = list.isEmpty() ? 0 : qsizetype(random.bounded(int(list.size())));
+            const TreeEntry fresh{QStringLiteral("k%1").arg(random.bounded(keys)), QStringLiteral("new"), 1};
+            switch (random.bounded(4)) {
+            case 0: list.insert(at, fresh); break;
+            case 1: if (!list.isEmpty()) list.removeAt(at); break;
+            case 2: if (!list.isEmpty()) list.append(list.takeAt(at)); break;
+            default: if (!list.isEmpty()) list[at].text = fresh.text; break;
+            }
+        }
+        return list;
+    };
+    TreeList tree;
+    tree.setImageList({QIcon(QStringLiteral(":/icons/page16.png"))});
+    for (int round = 0; round < 3000; ++round) {
+        const int keys = round % 10 == 0 ? 300 : 12;
+        const QList<TreeEntry> before = draw(keys, int(random.bounded(keys == 12 ? 10 : 200)));
+        const QList<TreeEntry> after = round % 3 == 0 ? draw(keys, int(random.bounded(keys == 12 ? 10 : 200))) : change(before, keys);
+        tree.clear();
+        for (const TreeEntry& entry : before)
+            tree.add(entry.key, entry.text, entry.picture);
+
+        tree.assign(after);
+
+        TreeList rebuilt;
+        for (const TreeEntry& entry : after)
+            rebuilt.add(entry.key, entry.text, entry.picture);
+        const QString where = QStringLiteral("round %1").arg(round);
+        QVERIFY2(tree.nodeCount() == rebuilt.nodeCount(), qPrintable(where));
+        for (int position = 1; position <= rebuilt.nodeCount(); ++position) {
+            QVERIFY2(tree.node(position).key == rebuilt.node(position).key, qPrintable(where));
+            QVERIFY2(tree.node(position).text == rebuilt.node(position).text, qPrintable(where));
+            QVERIFY2(!tree.view()->topLevelItem(position - 1)->icon(0).isNull(), qPrintable(where));
+        }
+        // The key index agrees with the list, for keys in it and gone from it.
+        for (int key = 0; key < keys; ++key) {
+            const QString name = QStringLiteral("k%1").arg(key);
+            QVERIFY2(tree.find(name) == rebuilt.find(name), qPrintable(where + QLatin1Char(' ') + name));
+        }
+    }
+
+    // After a removal and a clear, the keys are free and found no more.
+    tree.clear();
+    QVERIFY(!tree.find(QStringLiteral("k1")));
+    QVERIFY(tree.add(QStringLiteral("k1"), QStringLiteral("one"), 1));
+    QVERIFY(tree.add(QStringLiteral("k2"), QStringLiteral("two"), 1));
+    QVERIFY(tree.remove(1));
+    QCOMPARE(tree.find(QStringLiteral("k1")), 0);
+    QCOMPARE(tree.find(QStringLiteral("k2")), 1);
+
+    // The nodes kept keep their selection; a batch add leaves used keys out.
+    tree.select(1);
+    tree.assign({{QStringLiteral("k0"), QStringLiteral("zero"), 1}, {QStringLiteral("k2"), QStringLiteral("two"), 1}});
+    QCOMPARE(tree.firstSelected(), 2);
+    QCOMPARE(tree.add({{QStringLiteral("k2"), QStringLiteral("again"), 1}, {QStringLiteral("k3"), QStringLiteral("three"), 1},
+                 {QStringLiteral("k3"), QStringLiteral("twice"), 1}}),
+        1);
+    QCOMPARE(tree.nodeCount(), 3);
+    QCOMPARE(tree.node(2).text, QStringLiteral("two"));
+    QCOMPARE(tree.node(3).text, QStringLiteral("three"));
 }
 
 void BookmarkWindowsTest::treeListClicks()

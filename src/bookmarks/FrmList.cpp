@@ -190,6 +190,7 @@ void FrmList::BookMarkLoad()
 QList<BookmarkEntry> FrmList::entries() const
 {
     QList<BookmarkEntry> list;
+    list.reserve(TreeView->nodeCount());
     for (int position = 1; position <= TreeView->nodeCount(); ++position) {
         const TreeNode node = TreeView->node(position);
         list.append({node.key, node.text});
@@ -202,9 +203,12 @@ void FrmList::showEntries(const QList<BookmarkEntry>& list, const QString& renam
     QString selectedKey = TreeView->node(TreeView->firstSelected()).key;
     if (!renamedFrom.isEmpty() && selectedKey == renamedFrom)
         selectedKey = renamedTo;
-    TreeView->clear();
+    QList<TreeEntry> nodes;
+    nodes.reserve(list.size());
     for (const BookmarkEntry& entry : list)
-        TreeView->add(entry.url, entry.title, kPagePicture);
+        nodes.append({entry.url, entry.title, kPagePicture});
+    // A commit changes one entry or two: only those are redrawn.
+    TreeView->assign(nodes);
     if (!selectedKey.isEmpty())
         TreeView->select(TreeView->find(selectedKey));
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,9 @@ TreeList::TreeList(QWidget* parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setIconSize(QSize(16, 16));
+    // Every row is one line of text beside a 16-pixel picture; the view
+    // need not measure each of many thousand rows.
+    m_tree->setUniformRowHeights(true);
     m_tree->viewport()->installEventFilter(this);
     setFocusProxy(m_tree);
 
@@ -51,20 +55,24 @@ TreeNode TreeList::node(int position) const
 
 int TreeList::find(const QString& key) const
 {
-    for (int i = 0; i < nodeCount(); ++i) {
-        if (m_tree->topLevelItem(i)->data(0, kKeyRole).toString() == key)
-            return i + 1;
-    }
-    return 0;
+    QTreeWidgetItem* item = m_byKey.value(key);
+    return item ? positionOf(item) : 0;
 }
 
 int TreeList::firstSelected() const
 {
-    for (int i = 0; i < nodeCount(); ++i) {
-        if (m_tree->topLevelItem(i)->isSelected())
-            return i + 1;
+    int first = 0;
+    for (QTreeWidgetItem* item : m_tree->selectedItems()) {
+        const int position = positionOf(item);
+        if (position > 0 && (first == 0 || position < first))
+            first = position;
     }
-    return 0;
+    return first;
+}
+
+int TreeList::positionOf(QTreeWidgetItem* item) const
+{
+    return m_tree->indexOfTopLevelItem(item) + 1;
 }
 
 void TreeList::select(int position)
@@ -77,29 +85,154 @@ void TreeList::select(int position)
     item->setSelected(true);
 }
 
-bool TreeList::add(const QString& key, const QString& text, int picture)
+QTreeWidgetItem* TreeList::makeItem(const QString& key, const QString& text, int picture) const
 {
-    if (find(key) != 0)
-        return false;
     auto* item = new QTreeWidgetItem(QStringList(text));
     item->setData(0, kKeyRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (picture >= 1 && picture <= m_images.size())
         item->setIcon(0, m_images.at(picture - 1));
-    m_tree->addTopLevelItem(item);
+    return item;
+}
+
+bool TreeList::add(const QString& key, const QString& text, int picture)
+{
+    return insert(nodeCount() + 1, key, text, picture);
+}
+
+int TreeList::add(const QList<TreeEntry>& entries)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(entries.size());
+    m_byKey.reserve(m_byKey.size() + entries.size());
+    for (const TreeEntry& entry : entries) {
+        if (m_byKey.contains(entry.key))
+            continue;
+        QTreeWidgetItem* item = makeItem(entry.key, entry.text, entry.picture);
+        m_byKey.insert(entry.key, item);
+        items.append(item);
+    }
+    // One insertion for the lot: the view lays itself out once, not per node.
+    m_tree->addTopLevelItems(items);
+    return int(items.size());
+}
+
+bool TreeList::insert(int position, const QString& key, const QString& text, int picture)
+{
+    if (position < 1 || position > nodeCount() + 1 || m_byKey.contains(key))
+        return false;
+    QTreeWidgetItem* item = makeItem(key, text, picture);
+    m_byKey.insert(key, item);
+    m_tree->insertTopLevelItem(position - 1, item);
     return true;
+}
+
+void TreeList::assign(const QList<TreeEntry>& entries)
+{
+    // Each step below moves the rows under it, so past a few dozen steps
+    // one rebuild costs less than the steps.
+    constexpr qsizetype kMostSteps = 64;
+    const int oldCount = nodeCount();
+    if (qAbs(entries.size() - oldCount) > kMostSteps) {
+        clear();
+        add(entries);
+        return;
+    }
+
+    // Walk the old nodes and the wanted ones side by side, noting the
+    // removals and insertions that turn the one into the other.
+    struct Step {
+        enum Kind { Remove, Insert } kind;
+        int row; // in the list as it is when the step is taken
+        qsizetype entry; // for Insert
+    };
+    QList<Step> steps;
+    QSet<QString> inserted;
+    QSet<QTreeWidgetItem*> removed;
+    QSet<QTreeWidgetItem*> movedUp; // old nodes taken out early, to go in higher up
+    const auto same = [](QTreeWidgetItem* item, const TreeEntry& entry) {
+        return item->data(0, kKeyRole).toString() == entry.key && item->text(0) == entry.text;
+    };
+    int oldIndex = 0;
+    qsizetype next = 0;
+    int row = 0;
+    while (oldIndex < oldCount || next < entries.size()) {
+        if (steps.size() > kMostSteps) {
+            clear();
+            add(entries);
+            return;
+        }
+        QTreeWidgetItem* old = oldIndex < oldCount ? m_tree->topLevelItem(oldIndex) : nullptr;
+        if (old && movedUp.contains(old)) {
+            ++oldIndex;
+            continue;
+        }
+        if (next == entries.size()) {
+            steps.append({Step::Remove, row, 0});
+            removed.insert(old);
+            ++oldIndex;
+            continue;
+        }
+        const TreeEntry& entry = entries.at(next);
+        if (old && same(old, entry)) {
+            ++oldIndex;
+            ++next;
+            ++row;
+            continue;
+        }
+        // The old node goes, unless it comes right after this entry and the
+        // next old node is not this entry.
+        const bool insertHere = !old
+            || (next + 1 < entries.size() && same(old, entries.at(next + 1))
+                && !(oldIndex + 1 < oldCount && same(m_tree->topLevelItem(oldIndex + 1), entry)));
+        if (!insertHere) {
+            steps.append({Step::Remove, row, 0});
+            removed.insert(old);
+            ++oldIndex;
+            continue;
+        }
+        // A key met before is left out, as add() leaves it out.
+        if (inserted.contains(entry.key)) {
+            ++next;
+            continue;
+        }
+        // An old node with this key here or further down goes first.
+        if (QTreeWidgetItem* holder = m_byKey.value(entry.key); holder && !removed.contains(holder)) {
+            if (positionOf(holder) - 1 < oldIndex) {
+                ++next; // kept further up already
+                continue;
+            }
+            movedUp.insert(holder);
+        }
+        inserted.insert(entry.key);
+        steps.append({Step::Insert, row++, next++});
+    }
+
+    for (const Step& step : steps) {
+        if (step.kind == Step::Remove) {
+            remove(step.row + 1);
+            continue;
+        }
+        const TreeEntry& entry = entries.at(step.entry);
+        if (const int position = find(entry.key))
+            remove(position); // an old node moving up
+        insert(step.row + 1, entry.key, entry.text, entry.picture);
+    }
 }
 
 bool TreeList::remove(int position)
 {
     if (position < 1 || position > nodeCount())
         return false;
-    delete m_tree->takeTopLevelItem(position - 1);
+    QTreeWidgetItem* item = m_tree->takeTopLevelItem(position - 1);
+    m_byKey.remove(item->data(0, kKeyRole).toString());
+    delete item;
     return true;
 }
 
 void TreeList::clear()
 {
+    m_byKey.clear();
     m_tree->clear();
 }
 
