@@ -82,6 +82,7 @@ private slots:
     void bookmarkButtonBringsBackAMinimisedList();
     void linuxLineEndsEnterAndDelete();
     void listPlaceOffEveryScreenIsBroughtBack();
+    void tooltipShowsTitleAndAddressWhole();
 
 private:
     std::unique_ptr<RunningHandset> startIn(const QString& folder, const QString& settings);
@@ -263,6 +264,36 @@ void EndToEndBookmarksTest::listPlaceOffEveryScreenIsBroughtBack()
         QVERIFY2(!list.isEmpty() && screen.contains(list), place);
         m_a.reset();
     }
+}
+
+void EndToEndBookmarksTest::tooltipShowsTitleAndAddressWhole()
+{
+    const QByteArray address = "http://example.invalid/a/rather/long/path/to/a/page/deep/inside/the/site/index.html";
+    QVERIFY(writeFile(m_folder.filePath("bookmark.dat"),
+        address + ",A title long enough to be cut with an ellipsis in the list\r\n"));
+    m_a = startIn(m_folder.path(), "MainLeft=6000\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    // Tooltips come in the active window: a click in the list's empty part.
+    XInput::click(row(list, 12));
+    QTest::qWait(300);
+    const QList<QRect> before = m_a->windows();
+    const QPoint over = row(list, 0);
+    XInput::xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+    QRect tip;
+    QVERIFY2(RunningHandset::waitFor([&] {
+        for (const QRect& r : m_a->windows()) {
+            if (!before.contains(r) && r.width() > 1)
+                tip = r;
+        }
+        return !tip.isEmpty();
+    }, 5000), "a tooltip came up");
+    QTest::qWait(200);
+    RunningHandset::savePicture(RunningHandset::grab(tip), "tooltipShowsTitleAndAddressWhole");
+    // Two lines, wider than the list itself: nothing cut.
+    QVERIFY(tip.width() > list.width());
+    QVERIFY(Picture::darkBands(RunningHandset::grab(tip), 3).size() >= 2);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -249,6 +251,19 @@ void TreeList::onItemClicked(QTreeWidgetItem* item)
 bool TreeList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tree->viewport()) {
+        if (event->type() == QEvent::ToolTip) {
+            // A node's whole text and key, however narrow the list: made when
+            // asked for, not kept on every node of a long list.
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (const QTreeWidgetItem* item = m_tree->itemAt(help->pos())) {
+                const QString key = item->data(0, kKeyRole).toString();
+                const QString text = item->text(0);
+                QToolTip::showText(help->globalPos(), text == key ? key : text + QLatin1Char('\n') + key, m_tree->viewport());
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             m_inDoubleClick = false;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
