@@ -4,6 +4,7 @@
 // remembered place off every screen. Judged by the file, the requests, and
 // the windows as the window manager has them.
 
+#include "support/EndToEndSupport.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -298,17 +299,6 @@ void EndToEndBookmarksTest::tooltipShowsTitleAndAddressWhole()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    orvane::test::XDisplay display;
-    if (!display.error().isEmpty()) {
-        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    EndToEndBookmarksTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_E2E_MAIN(EndToEndBookmarksTest)
 
 #include "EndToEndBookmarksTest.moc"

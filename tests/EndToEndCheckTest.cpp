@@ -2,6 +2,8 @@
 // the user opens 表示 > ページ情報 and ソース表示 from the keyboard through the
 // X server, and the windows are judged by their pixels.
 
+#include "support/EndToEndSupport.h"
+#include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -21,15 +23,13 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::sjis;
+
 namespace {
 
 constexpr int kPageWait = 20000;
 constexpr int kRearmWait = 1300;
 
-QByteArray sjis(const char* utf8)
-{
-    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
-}
 
 // The marks of the windows: an error's red, a warning's amber.
 const QColor kErrorRed(220, 30, 30);
@@ -41,35 +41,12 @@ int squares(const QImage& picture, const QColor& colour)
     return Picture::countNear(picture, colour, 20) / 80;
 }
 
-class EndToEndCheckTest : public QObject {
+class EndToEndCheckTest : public orvane::test::HandsetScenario {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void pageInformationShowsFindingsAndKeysAndFollowsThePage();
-
-private:
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<RunningHandset> m_app;
 };
-
-void EndToEndCheckTest::init()
-{
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-}
-
-void EndToEndCheckTest::cleanup()
-{
-    if (m_app && QTest::currentTestFailed()) {
-        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
-        qWarning().noquote() << "orvane's output:\n" << m_app->log();
-    }
-    m_app.reset();
-    m_server.reset();
-}
 
 void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 {
@@ -151,17 +128,6 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    orvane::test::XDisplay display;
-    if (!display.error().isEmpty()) {
-        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    EndToEndCheckTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_E2E_MAIN(EndToEndCheckTest)
 
 #include "EndToEndCheckTest.moc"

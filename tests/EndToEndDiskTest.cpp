@@ -3,6 +3,7 @@
 // on the screen, that it was not saved.
 
 #include "support/FullDisk.h"
+#include "support/EndToEndSupport.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -26,6 +27,8 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::sjis;
+
 namespace {
 
 constexpr int kPageWait = 20000;
@@ -33,10 +36,6 @@ constexpr int kPageWait = 20000;
 // page is shown; a user's next action comes later than that.
 constexpr int kRearmWait = 1300;
 
-QByteArray sjis(const char* utf8)
-{
-    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
-}
 
 // A page whose only mark is a bar of `length` black squares.
 QByteArray barPage(int length)
@@ -224,18 +223,6 @@ void EndToEndDiskTest::pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    // The display comes first: the test itself reads the screen through it.
-    orvane::test::XDisplay display;
-    if (!display.error().isEmpty()) {
-        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    EndToEndDiskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_E2E_MAIN(EndToEndDiskTest)
 
 #include "EndToEndDiskTest.moc"

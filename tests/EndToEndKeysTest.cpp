@@ -3,6 +3,8 @@
 // the X server, judged by the requests the server sees, the pixels of the
 // screen and of the buttons. One program start per scenario.
 
+#include "support/EndToEndSupport.h"
+#include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -22,6 +24,10 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::sjis;
+using orvane::test::e2e::Bar;
+using orvane::test::e2e::barOf;
+
 namespace {
 
 constexpr int kPageWait = 20000;
@@ -31,10 +37,6 @@ constexpr int kRearmWait = 1300;
 // Long enough for a key that acted twice to have shown its second effect.
 constexpr int kSecondEffectWait = 1500;
 
-QByteArray sjis(const char* utf8)
-{
-    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
-}
 
 // A page whose first line is a bar of `length` black squares: its mark on
 // screen, readable from a screenshot.
@@ -56,29 +58,6 @@ QByteArray longPage(int barLength, const QByteArray& more = {})
     return barPage(barLength, lines);
 }
 
-struct Bar {
-    int length = 0;
-    int top = -1;
-};
-
-Bar barOf(const QImage& screen)
-{
-    const auto bands = Picture::darkBands(screen);
-    if (bands.isEmpty())
-        return {};
-    const auto [first, last] = bands.first();
-    int left = screen.width(), right = -1;
-    for (int y = first; y <= last; ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            if (Picture::isDark(screen.pixel(x, y))) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-    }
-    // A square of the 16-point gothic is about 21 pixels wide.
-    return {int((right - left + 1) / 21.3 + 0.5), first};
-}
 
 // Lines of the indicator's grey writing: runs of rows with ink (the
 // screen's background is white) where nothing is as dark as a page's text.
@@ -125,13 +104,10 @@ bool isViewsOwn(const TestHttpServer::Request& request)
     return request.hasHeader("Upgrade-Insecure-Requests");
 }
 
-class EndToEndKeysTest : public QObject {
+class EndToEndKeysTest : public orvane::test::HandsetScenario {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void dialKeysFollowAccessKeysOnce();
     void cursorKeysScrollAsTheirButtons();
     void selectKeysFollowTheChosenLink();
@@ -143,60 +119,19 @@ private slots:
     void slowFetchShowsTheIndicator();
 
 private:
-    bool start(const RunningHandset::Options& options = {});
-    void typeAddress(const QString& address);
     // Opens a page by the address box and Enter, and waits until it shows
     // and the page cycle watches again.
     bool open(const char* path, int barLength, const QString& name);
     bool shows(int barLength, const QString& name);
-    QImage screen() const { return m_app->grab(C::WebBrowser); }
     void save(const QString& name) const
     {
         RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
     }
-    QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
     int fetches(const QByteArray& path) const;
     int allFetches() const;
     // The screen once it has stopped changing (a scroll has ended).
     QImage settledScreen() const;
-
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<RunningHandset> m_app;
 };
-
-void EndToEndKeysTest::init()
-{
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-}
-
-void EndToEndKeysTest::cleanup()
-{
-    if (m_app && QTest::currentTestFailed()) {
-        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
-        qWarning().noquote() << "orvane's output:\n" << m_app->log();
-    }
-    m_app.reset();
-    m_server.reset();
-}
-
-bool EndToEndKeysTest::start(const RunningHandset::Options& options)
-{
-    m_app = std::make_unique<RunningHandset>(options);
-    if (!m_app->error().isEmpty()) {
-        qWarning().noquote() << m_app->error();
-        return false;
-    }
-    XInput::parkPointer();
-    return true;
-}
-
-void EndToEndKeysTest::typeAddress(const QString& address)
-{
-    m_app->click(C::CmbUrl);
-    XInput::key(QStringLiteral("ctrl+a"));
-    XInput::type(address);
-}
 
 bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name)
 {
@@ -615,18 +550,6 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    // The display comes first: the test itself reads the screen through it.
-    orvane::test::XDisplay display;
-    if (!display.error().isEmpty()) {
-        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    EndToEndKeysTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_E2E_MAIN(EndToEndKeysTest)
 
 #include "EndToEndKeysTest.moc"

@@ -3,6 +3,8 @@
 // and judged by what the server sees: the requests, the files, and the
 // pixels of the window. One program start per scenario.
 
+#include "support/EndToEndSupport.h"
+#include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -31,6 +33,10 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::sjis;
+using orvane::test::e2e::Bar;
+using orvane::test::e2e::barOf;
+
 namespace {
 
 constexpr int kPageWait = 20000;
@@ -38,10 +44,6 @@ constexpr int kPageWait = 20000;
 // page is shown; a user's next action comes later than that.
 constexpr int kRearmWait = 1300;
 
-QByteArray sjis(const char* utf8)
-{
-    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
-}
 
 // A page whose first line is a bar of `length` black squares: its mark on
 // screen, readable from a screenshot. More lines may follow, and a line of
@@ -59,30 +61,6 @@ QByteArray barPage(int length, const char* more = "", bool japaneseLine = true)
 const QByteArray kRedGif = QByteArray::fromHex(
     "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
 
-// The bar on screen: its length in squares and the row its top is on.
-struct Bar {
-    int length = 0;
-    int top = -1;
-};
-
-Bar barOf(const QImage& screen)
-{
-    const auto bands = Picture::darkBands(screen);
-    if (bands.isEmpty())
-        return {};
-    const auto [first, last] = bands.first();
-    int left = screen.width(), right = -1;
-    for (int y = first; y <= last; ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            if (Picture::isDark(screen.pixel(x, y))) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-    }
-    // A square of the 16-point gothic is about 21 pixels wide.
-    return {int((right - left + 1) / 21.3 + 0.5), first};
-}
 
 // The error page: lines of text from the screen's left edge to its right,
 // where every test page starts with a short bar.
@@ -132,13 +110,10 @@ int focusRingPixels(const QImage& screen)
     return Picture::countNear(screen, QColor(229, 151, 0), 40);
 }
 
-class EndToEndTest : public QObject {
+class EndToEndTest : public orvane::test::HandsetScenario {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void enterAndGoNavigate();
     void pageWithLittleJapaneseShowsAsShiftJis();
     void historyWorkedExample();
@@ -160,56 +135,12 @@ private slots:
     void desktopStartWorksInTheUsersFolder();
 
 private:
-    bool start(const RunningHandset::Options& options = {});
-    // Types an address into the box (replacing its text).
-    void typeAddress(const QString& address);
     // Waits until the screen shows the page with this bar; saves the
     // picture under `name` either way.
     bool shows(int barLength, const QString& name);
     // Waits until the screen shows our error page; saves the picture.
     bool showsErrorPage(const QString& name, int timeoutMs = kPageWait);
-    QImage screen() const { return m_app->grab(C::WebBrowser); }
-    QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
-    // Requests for a path by the program's own fetch and by the view.
-    int requests(const char* path) const { return m_server->requestCount(QString::fromLatin1(path)); }
-
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<RunningHandset> m_app;
 };
-
-void EndToEndTest::init()
-{
-    m_server = std::make_unique<TestHttpServer>();
-    QVERIFY(m_server->listen());
-}
-
-void EndToEndTest::cleanup()
-{
-    if (m_app && QTest::currentTestFailed()) {
-        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + "-failed");
-        qWarning().noquote() << "orvane's output:\n" << m_app->log();
-    }
-    m_app.reset();
-    m_server.reset();
-}
-
-bool EndToEndTest::start(const RunningHandset::Options& options)
-{
-    m_app = std::make_unique<RunningHandset>(options);
-    if (!m_app->error().isEmpty()) {
-        qWarning().noquote() << m_app->error();
-        return false;
-    }
-    XInput::parkPointer();
-    return true;
-}
-
-void EndToEndTest::typeAddress(const QString& address)
-{
-    m_app->click(C::CmbUrl);
-    XInput::key(QStringLiteral("ctrl+a"));
-    XInput::type(address);
-}
 
 bool EndToEndTest::shows(int barLength, const QString& name)
 {
@@ -799,18 +730,6 @@ void EndToEndTest::desktopStartWorksInTheUsersFolder()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    // The display comes first: the test itself reads the screen through it.
-    orvane::test::XDisplay display;
-    if (!display.error().isEmpty()) {
-        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    EndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_E2E_MAIN(EndToEndTest)
 
 #include "EndToEndTest.moc"

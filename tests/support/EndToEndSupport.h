@@ -1,0 +1,71 @@
+#pragma once
+// What every end-to-end suite shares: its main() on an X display of its own,
+// Shift-JIS page text, and the bar of black squares at a test page's top by
+// which a screenshot tells one page from another.
+
+#include "support/ScreenPicture.h"
+#include "support/XDisplay.h"
+
+#include "pipeline/ShiftJisCodec.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+#include <QTest>
+
+#include <cstdio>
+
+namespace orvane::test::e2e {
+
+inline QByteArray sjis(const char* utf8)
+{
+    return QByteArray::fromStdString(orvane::toShiftJis(QString::fromUtf8(utf8)));
+}
+
+// The bar on screen: its length in squares and the row its top is on.
+struct Bar {
+    int length = 0;
+    int top = -1;
+};
+
+inline Bar barOf(const QImage& screen)
+{
+    namespace Picture = orvane::test::ScreenPicture;
+    const auto bands = Picture::darkBands(screen);
+    if (bands.isEmpty())
+        return {};
+    const auto [first, last] = bands.first();
+    int left = screen.width(), right = -1;
+    for (int y = first; y <= last; ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (Picture::isDark(screen.pixel(x, y))) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    // A square of the 16-point gothic is about 21 pixels wide.
+    return {int((right - left + 1) / 21.3 + 0.5), first};
+}
+
+// Runs a suite on an X display of its own. The display comes first: the
+// test itself reads the screen through it.
+template <typename Suite>
+int runOnOwnDisplay(int argc, char* argv[])
+{
+    orvane::test::XDisplay display;
+    if (!display.error().isEmpty()) {
+        std::fprintf(stderr, "no X display for the end-to-end suite: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    Suite test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace orvane::test::e2e
+
+#define ORVANE_E2E_MAIN(Suite) \
+    int main(int argc, char* argv[]) { return orvane::test::e2e::runOnOwnDisplay<Suite>(argc, argv); }
