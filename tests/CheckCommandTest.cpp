@@ -2,6 +2,7 @@
 // scripts use it: on files, folders, standard input and addresses.
 
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +22,12 @@ namespace {
 // A 1 x 1 GIF.
 const QByteArray kGif = QByteArray::fromHex("474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
 
-class CheckCommand : public ::testing::Test {
+class CheckCommand : public orvane::test::ScratchFolder {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QDir(dir.path()).mkpath(QFileInfo(path(name)).absolutePath());
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-        f.write(bytes);
-    }
-
     orvane::test::ChildOutcome check(const QStringList& args, const QByteArray* input = nullptr)
     {
         return orvane::test::runChild(QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("check")} + args, dir.path(), input);
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(CheckCommand, SampleSiteHasNoErrors)

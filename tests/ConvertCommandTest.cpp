@@ -2,6 +2,7 @@
 
 #include "pipeline/PageConverter.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 #include "support/FullDisk.h"
 #include "support/TestHttpServer.h"
 
@@ -41,20 +42,8 @@ struct Outcome : orvane::test::ChildOutcome {
     }
 };
 
-class ConvertCommand : public ::testing::Test {
+class ConvertCommand : public orvane::test::ScratchFolder {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QDir(dir.path()).mkpath(QFileInfo(path(name)).absolutePath());
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-        f.write(bytes);
-    }
-
     QByteArray read(const QString& name) const
     {
         QFile f(path(name));
@@ -106,8 +95,6 @@ protected:
             keys[slot] = value;
         return keys;
     }
-
-    QTemporaryDir dir;
 };
 
 #define EXPECT_SUCCESS(run)                                                          \

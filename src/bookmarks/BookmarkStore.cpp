@@ -105,12 +105,19 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
     return false;
 }
 
-bool readEntries(const QByteArray& bytes, QList<BookmarkEntry>* entries)
+// The file's bytes as the list shows them, with what the list cannot.
+Loaded entriesOf(const QByteArray& bytes)
 {
+    Loaded result;
     const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
-    for (const orvane::BookmarkLine& line : read.entries)
-        entries->append({orvane::fromShiftJis(line.url), orvane::fromShiftJis(line.title)});
-    return true;
+    result.notLoaded = read.notLoaded;
+    result.entries.reserve(qsizetype(read.entries.size()));
+    for (const orvane::BookmarkLine& line : read.entries) {
+        if (!roundTrips(line.url) || !roundTrips(line.title))
+            ++result.altered;
+        result.entries.append({orvane::fromShiftJis(line.url), orvane::fromShiftJis(line.title)});
+    }
+    return result;
 }
 
 // This copy's change (from `before` to `after`: an add, an edit or a
@@ -196,13 +203,7 @@ Loaded load()
         return result;
     }
 
-    const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
-    result.notLoaded = read.notLoaded;
-    for (const orvane::BookmarkLine& line : read.entries) {
-        if (!roundTrips(line.url) || !roundTrips(line.title))
-            ++result.altered;
-        result.entries.append({orvane::fromShiftJis(line.url), orvane::fromShiftJis(line.title)});
-    }
+    result = entriesOf(bytes);
     s_keep.notLoaded = result.notLoaded;
     s_keep.altered = result.altered;
     s_known.known = true;
@@ -293,9 +294,7 @@ bool BookMarkSave(const QList<BookmarkEntry>& changed)
         QByteArray onDisk;
         QString ignored;
         if (QFileInfo::exists(path) && readWhole(path, &onDisk, &ignored) && onDisk != s_known.bytes) {
-            QList<BookmarkEntry> theirs;
-            readEntries(onDisk, &theirs);
-            entries = applyChange(s_known.entries, changed, theirs);
+            entries = applyChange(s_known.entries, changed, entriesOf(onDisk).entries);
             merged = true;
         }
     }

@@ -129,8 +129,7 @@ void FrmList::Form_Load()
 {
     TreeView->setImageList({QIcon(QStringLiteral(":/icons/page16.png"))});
     Global.BookMarkMode = 1;
-    placeOnScreen();
-    BookMarkLoad();
+    BookMarkLoad(); // placed on screen by open(), before it is shown
 }
 
 void FrmList::placeOnScreen()
