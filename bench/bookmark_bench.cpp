@@ -4,15 +4,15 @@
 // save to disk and the window's next paint. Offscreen, in a scratch folder
 // with a scratch settings store.
 
-#include "app/Global.h"
-#include "app/JapaneseFont.h"
+#include "state/Global.h"
+#include "platform/JapaneseFont.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 #include "support/HeadlessWebEngine.h"
 
 #include <benchmark/benchmark.h>

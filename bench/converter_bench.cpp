@@ -8,7 +8,7 @@
 //   - for every adversarial kind, the cost per byte at 10 MB is at most 1.3x
 //     the cost per byte at 1 MB (i.e. the converter stays linear).
 
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 
 #include <benchmark/benchmark.h>
 

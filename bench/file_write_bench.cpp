@@ -5,7 +5,7 @@
 // --dir=PATH (default: the current folder), for a page-sized file and a
 // large bookmark file.
 
-#include "app/WholeFileWriter.h"
+#include "platform/WholeFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,8 +23,8 @@
 
 #include "BenchSupport.h"
 
-#include "app/Global.h"
-#include "app/JapaneseFont.h"
+#include "state/Global.h"
+#include "platform/JapaneseFont.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/PageCycle.h"

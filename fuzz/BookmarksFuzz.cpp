@@ -6,7 +6,7 @@
 #define FUZZ_TARGET_NAME "bookmark"
 #include "FuzzCheck.h"
 
-#include "bookmarks/BookmarkFormat.h"
+#include "core/BookmarkFormat.h"
 #include "support/LiteralBookmarks.h"
 
 #include <cstdint>

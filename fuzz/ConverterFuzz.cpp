@@ -7,7 +7,7 @@
 #define FUZZ_TARGET_NAME "converter"
 #include "FuzzCheck.h"
 
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "support/LiteralConverter.h"
 #include "support/LiteralUrlBases.h"
 

@@ -5,7 +5,7 @@
 #define FUZZ_TARGET_NAME "URL bases"
 #include "FuzzCheck.h"
 
-#include "pipeline/UrlBases.h"
+#include "core/UrlBases.h"
 #include "support/LiteralUrlBases.h"
 
 #include <cstdint>

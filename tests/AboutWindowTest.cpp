@@ -2,9 +2,9 @@
 // window once, and its buttons hand the right address to the desktop.
 
 #include "about/FrmAbout.h"
-#include "app/Shell.h"
+#include "platform/Shell.h"
 #include "handset/FrmMain.h"
-#include "handset/Twips.h"
+#include "platform/Twips.h"
 #include "support/GuiTest.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The bookmark file's bytes: what the writer puts down and what the reader
 // makes of it, including lines written by hand or by older versions.
 
-#include "bookmarks/BookmarkFormat.h"
+#include "core/BookmarkFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The bookmark list and entry windows against a real bookmark file in a
 // scratch working directory, with a scratch settings store.
 
-#include "app/Global.h"
-#include "app/SettingsStore.h"
+#include "state/Global.h"
+#include "platform/SettingsStore.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"

@@ -3,7 +3,7 @@
 // ("Copyright (C) 2026 orvane d") is a text too long for its place.
 
 #include "about/FrmAbout.h"
-#include "app/JapaneseFont.h"
+#include "platform/JapaneseFont.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "handset/FrmMain.h"

@@ -1,6 +1,6 @@
 // Runs the built "orvane convert" as a child process, the way scripts use it.
 
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchFolder.h"
 #include "support/FullDisk.h"

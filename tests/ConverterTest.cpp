@@ -1,4 +1,4 @@
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "support/LiteralConverter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // symbolic links: a full disk loses nothing and says so; the work file is
 // replaced, never written through; a linked bookmark file stays linked.
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/AddressBar.h"

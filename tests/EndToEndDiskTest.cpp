@@ -10,7 +10,7 @@
 #include "support/XDisplay.h"
 #include "support/XInput.h"
 
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "support/XDisplay.h"
 #include "support/XInput.h"
 
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -3,17 +3,17 @@
 // working directory nothing can be written to. Each ends with a page on the
 // screen and the next navigation handled as usual.
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/NavigationPage.h"
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
-#include "pipeline/ShiftJisCodec.h"
-#include "pipeline/UrlBases.h"
+#include "platform/ShiftJisCodec.h"
+#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
 #include "support/BookmarkSaverLists.h"
 #include "support/GuiTest.h"

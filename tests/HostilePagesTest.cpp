@@ -3,17 +3,17 @@
 // local files into themselves or out to a server, a "javascript:" bookmark
 // does nothing, and broken emoji references stay harmless pictures.
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/NavigationPage.h"
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
-#include "pipeline/ShiftJisCodec.h"
-#include "pipeline/UrlBases.h"
+#include "platform/ShiftJisCodec.h"
+#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
 #include "support/GuiTest.h"

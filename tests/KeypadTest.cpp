@@ -1,6 +1,6 @@
 // The address bar, its buttons and the keypad, against the real view.
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"

@@ -1,8 +1,8 @@
 // The main window's start and close with the settings store.
 
 #include "about/FrmAbout.h"
-#include "app/Global.h"
-#include "app/SettingsStore.h"
+#include "state/Global.h"
+#include "platform/SettingsStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"

@@ -2,9 +2,9 @@
 // gives the known answers of a table of cases, and the program gives what
 // the model gives, so that a fault in either shows here before a fuzz run.
 
-#include "bookmarks/BookmarkFormat.h"
-#include "pipeline/PageConverter.h"
-#include "pipeline/UrlBases.h"
+#include "core/BookmarkFormat.h"
+#include "core/PageConverter.h"
+#include "core/UrlBases.h"
 #include "support/LiteralBookmarks.h"
 #include "support/LiteralConverter.h"
 #include "support/LiteralUrlBases.h"

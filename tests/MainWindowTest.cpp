@@ -1,7 +1,7 @@
 // The main window as laid out: controls, captions, menu, tab order.
 
-#include "app/Global.h"
-#include "app/Shell.h"
+#include "state/Global.h"
+#include "platform/Shell.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"

@@ -1,8 +1,8 @@
 // The page check on crafted pages, one per kind of finding, and on pages
 // that should give none beyond their size.
 
-#include "check/LinkTarget.h"
-#include "check/PageCheck.h"
+#include "core/LinkTarget.h"
+#include "core/PageCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // One page at a time through the real view: interception, fetch,
 // conversion, the work file on screen, and the re-arming a second later.
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
-#include "pipeline/IntervalTimer.h"
+#include "platform/IntervalTimer.h"
 #include "pipeline/NavigationPage.h"
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
 #include "support/GuiTest.h"

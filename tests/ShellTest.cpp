@@ -2,7 +2,7 @@
 // PATH): what it is given, and its exit status as the answer, which always
 // comes after Run has returned.
 
-#include "app/Shell.h"
+#include "platform/Shell.h"
 #include "support/FakeOpener.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "pipeline/UrlBases.h"
+#include "core/UrlBases.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // label whole: the program and copyright lines have room for 25 and 26
 // half-width characters.
 
-#include "app/Version.h"
+#include "platform/Version.h"
 
 namespace about {
 

@@ -1,11 +1,11 @@
-#include "FrmAbout.h"
+#include "about/FrmAbout.h"
 
-#include "app/CaptionFit.h"
+#include "platform/CaptionFit.h"
 
-#include "AboutInfo.h"
-#include "app/DesktopOpen.h"
+#include "about/AboutInfo.h"
+#include "platform/DesktopOpen.h"
 #include "handset/FrmMain.h"
-#include "handset/Twips.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "CheckCommand.h"
+#include "app/CheckCommand.h"
 
 #include "app/CommandLine.h"
 #include "check/ReportText.h"
 #include "check/SiteCheck.h"
-#include "handset/HandsetModel.h"
+#include "state/HandsetModel.h"
 
 #include <QCommandLineParser>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
-#include "ConvertCommand.h"
+#include "app/ConvertCommand.h"
 
 #include "app/CommandLine.h"
-#include "app/Global.h"
-#include "app/WholeFileWriter.h"
-#include "handset/HandsetModel.h"
+#include "state/Global.h"
+#include "platform/WholeFileWriter.h"
+#include "state/HandsetModel.h"
 #include "pipeline/PageFetcher.h"
-#include "pipeline/ShiftJisCodec.h"
-#include "pipeline/UrlBases.h"
+#include "platform/ShiftJisCodec.h"
+#include "core/UrlBases.h"
 #include "pipeline/WorkFile.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
-#include "WindowCommand.h"
+#include "app/WindowCommand.h"
 
 #include "app/CommandLine.h"
-#include "app/Version.h"
+#include "platform/Version.h"
 
 #include <QCommandLineParser>
 #include <QDir>

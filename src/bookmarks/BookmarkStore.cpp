@@ -1,9 +1,9 @@
-#include "BookmarkStore.h"
+#include "bookmarks/BookmarkStore.h"
 
-#include "FrmList.h"
-#include "app/WholeFileWriter.h"
-#include "bookmarks/BookmarkFormat.h"
-#include "pipeline/ShiftJisCodec.h"
+#include "bookmarks/FrmList.h"
+#include "platform/WholeFileWriter.h"
+#include "core/BookmarkFormat.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // see it: entries in Unicode, saved whole and atomically, and a backup of
 // the former file before a save would drop lines the list could not show.
 
-#include "app/Global.h"
+#include "state/Global.h"
 
 #include <QList>
 #include <QMessageBox>

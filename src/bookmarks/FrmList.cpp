@@ -1,13 +1,13 @@
-#include "FrmList.h"
+#include "bookmarks/FrmList.h"
 
-#include "BookmarkStore.h"
-#include "FrmUrl.h"
-#include "TreeList.h"
-#include "app/ScreenPlace.h"
-#include "app/SettingsStore.h"
+#include "bookmarks/BookmarkStore.h"
+#include "bookmarks/FrmUrl.h"
+#include "bookmarks/TreeList.h"
+#include "platform/ScreenPlace.h"
+#include "platform/SettingsStore.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
-#include "handset/Twips.h"
+#include "platform/Twips.h"
 #include "pipeline/WebBrowser.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // closed. It shows the bookmark file's entries and adds, edits, deletes and
 // opens them.
 
-#include "app/Global.h"
+#include "state/Global.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "FrmUrl.h"
+#include "bookmarks/FrmUrl.h"
 
-#include "BookmarkStore.h"
-#include "FrmList.h"
-#include "TreeList.h"
-#include "handset/Twips.h"
+#include "bookmarks/BookmarkStore.h"
+#include "bookmarks/FrmList.h"
+#include "bookmarks/TreeList.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "TreeList.h"
+#include "bookmarks/TreeList.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "FrmPageInfo.h"
+#include "check/FrmPageInfo.h"
 
-#include "ShownPage.h"
+#include "check/ShownPage.h"
 #include "check/ReportText.h"
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 #include "handset/FrmMain.h"
-#include "handset/Twips.h"
+#include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
 
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
-#include "FrmSource.h"
+#include "check/FrmSource.h"
 
-#include "ShownPage.h"
-#include "SourceView.h"
-#include "app/SettingsStore.h"
+#include "check/ShownPage.h"
+#include "check/SourceView.h"
+#include "platform/SettingsStore.h"
 #include "handset/FrmMain.h"
-#include "handset/Twips.h"
+#include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 #include "pipeline/WorkFile.h"
 
 #include <QCloseEvent>

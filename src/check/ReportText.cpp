@@ -1,6 +1,6 @@
-#include "ReportText.h"
+#include "check/ReportText.h"
 
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QJsonArray>
 

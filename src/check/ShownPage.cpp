@@ -1,6 +1,6 @@
-#include "ShownPage.h"
+#include "check/ShownPage.h"
 
-#include "app/Global.h"
+#include "state/Global.h"
 #include "handset/FrmMain.h"
 #include "pipeline/PageCycle.h"
 

@@ -1,4 +1,4 @@
-#include "SiteCheck.h"
+#include "check/SiteCheck.h"
 
 #include "pipeline/PageFetcher.h"
 

@@ -3,7 +3,7 @@
 // of a site mirror. Local pages are checked on every core; addresses are
 // fetched first, one after another, with the chosen model's identity.
 
-#include "check/PageCheck.h"
+#include "core/PageCheck.h"
 
 #include <QString>
 #include <QStringList>

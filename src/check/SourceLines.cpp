@@ -1,6 +1,6 @@
-#include "SourceLines.h"
+#include "check/SourceLines.h"
 
-#include "SourceView.h"
+#include "check/SourceView.h"
 
 #include <QPainter>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
-#include "SourceView.h"
+#include "check/SourceView.h"
 
-#include "SourceLines.h"
+#include "check/SourceLines.h"
 
 #include <QFontDatabase>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
-#include "AddressBar.h"
+#include "handset/AddressBar.h"
 
-#include "Twips.h"
-#include "app/Global.h"
+#include "platform/Twips.h"
+#include "state/Global.h"
 #include "pipeline/WebBrowser.h"
 
 #include <QAbstractItemView>

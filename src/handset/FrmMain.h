@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the handset with its toolbar, screen and keypad.
 
-#include "KeystrokeInjector.h"
+#include "handset/KeystrokeInjector.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
-#include "KeyboardKeys.h"
+#include "handset/KeyboardKeys.h"
 
-#include "AddressBar.h"
-#include "Keypad.h"
+#include "handset/AddressBar.h"
+#include "handset/Keypad.h"
 
 #include <QAbstractButton>
 #include <QApplication>

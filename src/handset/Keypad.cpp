@@ -1,9 +1,9 @@
-#include "Keypad.h"
+#include "handset/Keypad.h"
 
-#include "KeystrokeInjector.h"
-#include "Twips.h"
-#include "app/Global.h"
-#include "pipeline/ShiftJisCodec.h"
+#include "handset/KeystrokeInjector.h"
+#include "platform/Twips.h"
+#include "state/Global.h"
+#include "platform/ShiftJisCodec.h"
 #include "pipeline/WebBrowser.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "KeystrokeInjector.h"
+#include "handset/KeystrokeInjector.h"
 
 #include "pipeline/WebBrowser.h"
 

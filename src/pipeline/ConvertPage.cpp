@@ -1,8 +1,8 @@
-#include "ConvertPage.h"
+#include "pipeline/ConvertPage.h"
 
-#include "WorkFile.h"
-#include "app/Global.h"
-#include "app/WholeFileWriter.h"
+#include "pipeline/WorkFile.h"
+#include "state/Global.h"
+#include "platform/WholeFileWriter.h"
 
 namespace orvane {
 

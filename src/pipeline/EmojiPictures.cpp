@@ -1,7 +1,7 @@
-#include "EmojiPictures.h"
+#include "pipeline/EmojiPictures.h"
 
-#include "EmojiTable.h"
-#include "WorkFile.h"
+#include "pipeline/EmojiTable.h"
+#include "pipeline/WorkFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "EmojiTable.h"
+#include "pipeline/EmojiTable.h"
 
 #include <QFile>
 #include <QList>

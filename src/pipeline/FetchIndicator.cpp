@@ -1,6 +1,6 @@
-#include "FetchIndicator.h"
+#include "pipeline/FetchIndicator.h"
 
-#include "app/JapaneseFont.h"
+#include "platform/JapaneseFont.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "NavigationPage.h"
+#include "pipeline/NavigationPage.h"
 
 #include <utility>
 

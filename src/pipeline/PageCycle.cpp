@@ -1,12 +1,12 @@
-#include "PageCycle.h"
+#include "pipeline/PageCycle.h"
 
-#include "ConvertPage.h"
-#include "IntervalTimer.h"
-#include "ShiftJisCodec.h"
-#include "UrlBases.h"
-#include "WebBrowser.h"
-#include "WorkFile.h"
-#include "app/Global.h"
+#include "pipeline/ConvertPage.h"
+#include "platform/IntervalTimer.h"
+#include "platform/ShiftJisCodec.h"
+#include "core/UrlBases.h"
+#include "pipeline/WebBrowser.h"
+#include "pipeline/WorkFile.h"
+#include "state/Global.h"
 
 #include <QTimer>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // The page pipeline: notices each navigation of the screen as it begins,
 // fetches the page, converts it into the work file and shows that instead.
 
-#include "PageFetcher.h"
+#include "pipeline/PageFetcher.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PageFetcher.h"
+#include "pipeline/PageFetcher.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "WebBrowser.h"
+#include "pipeline/WebBrowser.h"
 
-#include "EmojiPictures.h"
-#include "FetchIndicator.h"
-#include "NavigationPage.h"
-#include "app/JapaneseFont.h"
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/FetchIndicator.h"
+#include "pipeline/NavigationPage.h"
+#include "platform/JapaneseFont.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "WorkFile.h"
+#include "pipeline/WorkFile.h"
 
 #include <QDir>
 #include <QUrl>

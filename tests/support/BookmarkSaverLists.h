@@ -3,7 +3,7 @@
 // save takes a while, with Japanese titles, and of different lengths so
 // that a file cut short, or made of both, can never pass for either.
 
-#include "app/Global.h"
+#include "state/Global.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "support/ScreenPicture.h"
 #include "support/XDisplay.h"
 
-#include "pipeline/ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

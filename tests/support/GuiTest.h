@@ -4,10 +4,10 @@
 // scratch working directory with a scratch settings store.
 
 #include "HeadlessWebEngine.h"
-#include "app/JapaneseFont.h"
-#include "pipeline/PageConverter.h"
-#include "pipeline/ShiftJisCodec.h"
-#include "pipeline/UrlBases.h"
+#include "platform/JapaneseFont.h"
+#include "core/PageConverter.h"
+#include "platform/ShiftJisCodec.h"
+#include "core/UrlBases.h"
 #include "pipeline/WorkFile.h"
 #include "pipeline/EmojiPictures.h"
 

@@ -5,7 +5,7 @@
 
 #include "GuiTest.h"
 #include "TestHttpServer.h"
-#include "app/Global.h"
+#include "state/Global.h"
 #include "handset/FrmMain.h"
 
 namespace orvane::test {

@@ -1,4 +1,4 @@
-#include "UrlBases.h"
+#include "core/UrlBases.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // simulator's screen shows it otherwise. Pure: the page's images come
 // through a reader the caller gives; no files, no network.
 
-#include "HandsetFacts.h"
+#include "core/HandsetFacts.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // Opens a document or an address with the desktop's program for it and
 // returns at once; whether that worked is told later.
 
-#include "ShellOpening.h"
+#include "platform/ShellOpening.h"
 
 #include <QString>
 #include <functional>

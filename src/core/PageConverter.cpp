@@ -1,6 +1,6 @@
-#include "PageConverter.h"
+#include "core/PageConverter.h"
 
-#include "ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "PageTags.h"
+#include "core/PageTags.h"
 
-#include "pipeline/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "IntervalTimer.h"
+#include "platform/IntervalTimer.h"
 
 IntervalTimer::IntervalTimer(QObject* parent)
     : QObject(parent)

@@ -3,7 +3,7 @@
 // converter's part (link bases, access keys, link mode) is inherited from
 // PageState so that the converter can work on it directly.
 
-#include "pipeline/PageConverter.h"
+#include "core/PageConverter.h"
 
 #include <QString>
 #include <QVariant>

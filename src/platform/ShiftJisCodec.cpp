@@ -1,4 +1,4 @@
-#include "ShiftJisCodec.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

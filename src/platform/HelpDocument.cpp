@@ -1,6 +1,6 @@
-#include "HelpDocument.h"
+#include "platform/HelpDocument.h"
 
-#include "DesktopOpen.h"
+#include "platform/DesktopOpen.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "PageCheck.h"
+#include "core/PageCheck.h"
 
-#include "ImageFacts.h"
-#include "LinkTarget.h"
-#include "PageTags.h"
-#include "pipeline/PageConverter.h"
-#include "pipeline/ShiftJis.h"
-#include "pipeline/UrlBases.h"
+#include "core/ImageFacts.h"
+#include "core/LinkTarget.h"
+#include "core/PageTags.h"
+#include "core/PageConverter.h"
+#include "core/ShiftJis.h"
+#include "core/UrlBases.h"
 
 #include <algorithm>
 #include <array>

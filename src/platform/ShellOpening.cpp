@@ -1,4 +1,4 @@
-#include "ShellOpening.h"
+#include "platform/ShellOpening.h"
 
 #include <QProcess>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ShiftJis.h"
+#include "core/ShiftJis.h"
 
 namespace orvane::sjis {
 namespace {

@@ -1,4 +1,4 @@
-#include "WholeFileWriter.h"
+#include "platform/WholeFileWriter.h"
 
 #include <QDir>
 #include <QFile>

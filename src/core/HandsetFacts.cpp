@@ -1,4 +1,4 @@
-#include "HandsetFacts.h"
+#include "core/HandsetFacts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "DesktopOpen.h"
+#include "platform/DesktopOpen.h"
 
-#include "Shell.h"
+#include "platform/Shell.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "LinkTarget.h"
+#include "core/LinkTarget.h"
 
 #include <vector>
 

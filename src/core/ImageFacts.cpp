@@ -1,4 +1,4 @@
-#include "ImageFacts.h"
+#include "core/ImageFacts.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "BookmarkFormat.h"
+#include "core/BookmarkFormat.h"
 
 #include <algorithm>
 #include <unordered_set>

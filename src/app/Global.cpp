@@ -1,3 +1,0 @@
-#include "Global.h"
-
-GlobalState Global;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fails when the folders of src/ include each other round a loop, however
+# long, or when a folder includes one above it in the order below. Each
+# folder may include its own files and those of the folders listed before it.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+order=(core platform state pipeline check bookmarks about handset app)
+
+rank() { local i; for i in "${!order[@]}"; do [ "${order[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }
+
+# "from to file" for every include of another folder's header.
+edges=$(grep -HoE '^#include "[a-z]+/[A-Za-z0-9_]+\.h"' */*.h */*.cpp |
+  sed -E 's#^([a-z]+)/([^:]+):\#include "([a-z]+)/.*#\1 \3 \1/\2#' |
+  awk '$1 != $2')
+
+status=0
+if ! loops=$(awk '{ print $1, $2 }' <<<"$edges" | sort -u | tsort 2>&1 >/dev/null) || [ -n "$loops" ]; then
+  echo "include loop between folders of src/:" >&2
+  echo "$loops" >&2
+  status=1
+fi
+while read -r from to file; do
+  [ -n "$from" ] || continue
+  rf=$(rank "$from"); rt=$(rank "$to")
+  if [ "$rf" -lt 0 ] || [ "$rt" -lt 0 ]; then
+    echo "$file: folder $from or $to is not in the layer order of tools/check_layers.sh" >&2
+    status=1
+  elif [ "$rt" -ge "$rf" ]; then
+    echo "$file includes $to/, which is not below $from/" >&2
+    status=1
+  fi
+done <<<"$edges"
+[ "$status" = 0 ] && echo "layers: ${order[*]} (no include points upward)"
+exit "$status"
