@@ -293,12 +293,12 @@ void FrmMain::IDM_ABOUT_Click()
 
 void FrmMain::IDM_INFO_Click()
 {
-    FrmPageInfo::open(this);
+    FrmPageInfo::open(this, cycle);
 }
 
 void FrmMain::IDM_SOURCE_Click()
 {
-    FrmSource::open(this);
+    FrmSource::open(this, cycle);
 }
 
 void FrmMain::CmdList_Click()
