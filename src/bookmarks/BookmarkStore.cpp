@@ -11,8 +11,6 @@
 #include <QHash>
 #include <QLockFile>
 
-#include <unistd.h>
-
 namespace BookmarkStore {
 
 namespace {
@@ -78,28 +76,14 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* error)
     return ok;
 }
 
-// Over the file's own bytes, for a folder that takes no new file: all the
-// bytes written and flushed, then the file cut to their length.
-bool writeInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush() && file.resize(bytes.size())
-        && ::fsync(file.handle()) == 0;
-}
-
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Users link the file to one kept elsewhere on purpose: the link stays.
-    const auto failure = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
+    // A writable file in a folder that refuses new files can still be saved
+    // where it is.
+    using orvane::WholeFileWriter;
+    const auto failure = WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses).write(bytes);
     if (!failure)
-        return true;
-    // A writable file in a folder that refuses new files can still be
-    // saved where it is.
-    const QFileInfo file(path);
-    if (file.exists() && file.isWritable() && !QFileInfo(file.canonicalPath()).isWritable()
-        && writeInPlace(file.canonicalFilePath(), bytes))
         return true;
     *error = reasonText(*failure);
     return false;
