@@ -1,15 +1,14 @@
 #include "check/ShownPage.h"
 
 #include "state/Global.h"
-#include "handset/FrmMain.h"
 #include "pipeline/PageCycle.h"
 
-ShownPage ShownPage::of(const FrmMain* main)
+ShownPage ShownPage::of(const PageCycle& cycle)
 {
     ShownPage page;
-    page.bytes = main->cycle->shownPage();
+    page.bytes = cycle.shownPage();
     page.address = Global.CurrentUrl;
-    page.failure = main->cycle->failureDetail();
+    page.failure = cycle.failureDetail();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
     static constexpr char kLetters[] = {'D', 'P', 'N'};
     const int model = Global.SizeMode.toString().trimmed().toInt();

@@ -9,7 +9,7 @@
 #include <QMap>
 #include <QString>
 
-class FrmMain;
+class PageCycle;
 
 struct ShownPage {
     bool shown = false;     // a converted page is on screen
@@ -18,7 +18,7 @@ struct ShownPage {
     QString failure;        // when the error page is shown: why
     const orvane::facts::ScreenFact* screen = nullptr;
 
-    static ShownPage of(const FrmMain* main);
+    static ShownPage of(const PageCycle& cycle);
 
     // The check report of the page, for the model in use. Images of local
     // pages are read; those of pages fetched over the network are not.
