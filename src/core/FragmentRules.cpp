@@ -7,9 +7,10 @@
 
 namespace orvane {
 
-const std::string_view kBodyReplacement =
-    "<BODY style='font-family: \x82l\x82r \x83S\x83V\x83" "b\x83N; font-size: 16pt'"
-    " link='#000000' vlink='#000000' alink='#000000'>";
+// "\x83" "b" is two pieces so that the "b" is not read into the escape.
+const std::string_view kBodyReplacement = "<BODY style='font-family: \x82l\x82r \x83S\x83V\x83"
+                                          "b\x83N; font-size: 16pt'"
+                                          " link='#000000' vlink='#000000' alink='#000000'>";
 
 namespace converter {
 namespace {
@@ -63,8 +64,8 @@ void assignAccessKey(std::string_view text, std::size_t keywordAt, PageState& st
 
 } // namespace
 
-void rewriteWithTriggers(std::string& out, std::string_view fragment, RuleTriggers triggers, PageState& state,
-                         RewriteBuffers& buffers)
+void rewriteWithTriggers(
+    std::string& out, std::string_view fragment, RuleTriggers triggers, PageState& state, RewriteBuffers& buffers)
 {
     std::string_view text = fragment;
     // The keyword tests read the text they were found in, which is renewed

@@ -16,14 +16,14 @@ namespace orvane::converter {
 // Buffers a page conversion reuses from fragment to fragment, so that
 // rewriting link after link allocates nothing.
 struct RewriteBuffers {
-    std::string link;    // the fragment with its link made absolute
+    std::string link; // the fragment with its link made absolute
     std::string picture; // the same with its picture source made absolute
 };
 
 // Rewrites `fragment` (with its ">"), whose triggers are `triggers`, and
 // appends the result to out.
-void rewriteWithTriggers(std::string& out, std::string_view fragment, RuleTriggers triggers, PageState& state,
-                         RewriteBuffers& buffers);
+void rewriteWithTriggers(
+    std::string& out, std::string_view fragment, RuleTriggers triggers, PageState& state, RewriteBuffers& buffers);
 
 // The last two rules, given what the fragment holds: numeric references
 // first, then raw emoji.

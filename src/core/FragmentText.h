@@ -27,10 +27,7 @@ public:
     std::size_t findReference(std::size_t from) const { return m_stored.find("&#", from); }
 
     // The ">" is never a trail byte: a lead byte before it stands alone.
-    std::size_t charLength(std::size_t at) const
-    {
-        return at < m_stored.size() ? sjis::charLength(m_stored, at) : 1;
-    }
+    std::size_t charLength(std::size_t at) const { return at < m_stored.size() ? sjis::charLength(m_stored, at) : 1; }
     std::size_t charCount(std::size_t limit) const
     {
         return std::min(limit, sjis::charCount(m_stored, limit) + m_closeImplied);

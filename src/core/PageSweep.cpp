@@ -15,7 +15,7 @@ using converter::RuleTriggers;
 // its ">", except for the last piece of the page, which has none yet: a
 // copy gets it only where a tag rule could read it.
 void rewritePiece(std::string& out, std::string_view fragment, bool lastPiece, const RuleTriggers& triggers,
-                  PageState& state, converter::RewriteBuffers& buffers)
+    PageState& state, converter::RewriteBuffers& buffers)
 {
     if (!lastPiece) {
         converter::rewriteWithTriggers(out, fragment, triggers, state, buffers);
@@ -63,7 +63,7 @@ std::string ConvertPageText(std::string_view page, PageState& state)
             copyFrom = lastPiece ? pieceEnd : pieceEnd + 1;
             if (!dropped)
                 rewritePiece(out, page.substr(pieceStart, pieceEnd - pieceStart + !lastPiece), lastPiece, triggers,
-                             state, buffers);
+                    state, buffers);
         }
         if (lastPiece)
             break;

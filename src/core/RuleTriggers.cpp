@@ -16,7 +16,7 @@ enum Candidate : unsigned char { kNoCandidate, kClose, kOpen, kAmpersand, kLette
 constexpr std::size_t kCandidateKinds = 8;
 
 constexpr std::array<unsigned char, 256> kCandidateOf = [] {
-    std::array<unsigned char, 256> table{};
+    std::array<unsigned char, 256> table {};
     table['>'] = kClose;
     table['<'] = kOpen;
     table['&'] = kAmpersand;
@@ -31,7 +31,7 @@ constexpr std::array<unsigned char, 256> kCandidateOf = [] {
 // its test. Letters, '<' and '&' are so common in a page that looking
 // closely at each of them would cost more than the rest of the sweep.
 constexpr std::array<std::array<bool, 256>, kCandidateKinds> kMayFollow = [] {
-    std::array<std::array<bool, 256>, kCandidateKinds> table{};
+    std::array<std::array<bool, 256>, kCandidateKinds> table {};
     table[kClose].fill(true);
     table[kOpen]['B'] = table[kOpen]['b'] = true;
     table[kAmpersand]['#'] = true;
@@ -62,8 +62,8 @@ public:
         for (;; ++at) {
             // Four bytes at a time: most bytes of a page are no candidate.
             while (m_size - at >= 4
-                   && !(kCandidateOf[byte(at)] | kCandidateOf[byte(at + 1)] | kCandidateOf[byte(at + 2)]
-                        | kCandidateOf[byte(at + 3)]))
+                && !(kCandidateOf[byte(at)] | kCandidateOf[byte(at + 1)] | kCandidateOf[byte(at + 2)]
+                    | kCandidateOf[byte(at + 3)]))
                 at += 4;
             if (at >= m_size)
                 return m_size;
@@ -85,8 +85,8 @@ public:
     bool hrefAt(std::size_t at) { return hasFolded4(at, "href") && isCharStart(at); }
     bool accessKeyAt(std::size_t at)
     {
-        return hasFolded4(at, "acce") && m_size - at >= 9 && hasFolded4(at + 4, "sske")
-            && (byte(at + 8) | 0x20) == 'y' && isCharStart(at);
+        return hasFolded4(at, "acce") && m_size - at >= 9 && hasFolded4(at + 4, "sske") && (byte(at + 8) | 0x20) == 'y'
+            && isCharStart(at);
     }
     bool imgSrcAt(std::size_t at)
     {
@@ -141,8 +141,7 @@ private:
 // Reads from `from` (a character start) for the triggers, into `found`.
 // Reading a page, it stops at the first '>' and returns its position;
 // otherwise it returns the text size.
-template <bool StopAtClose>
-std::size_t readTriggers(CandidateTests& tests, std::size_t from, RuleTriggers& found)
+template <bool StopAtClose> std::size_t readTriggers(CandidateTests& tests, std::size_t from, RuleTriggers& found)
 {
     tests.charStartsAt(from);
     for (std::size_t at = tests.nextCandidate(from); at < tests.size(); at = tests.nextCandidate(at + 1)) {

@@ -11,11 +11,11 @@ namespace orvane::converter {
 struct RuleTriggers {
     static constexpr std::size_t kNone = std::string_view::npos;
 
-    bool body = false;             // "<BODY", any case
-    bool href = false;             // "HREF", any case, at a character start
-    bool imgSrc = false;           // "IMG SRC", any case, at a character start
+    bool body = false; // "<BODY", any case
+    bool href = false; // "HREF", any case, at a character start
+    bool imgSrc = false; // "IMG SRC", any case, at a character start
     bool numericReference = false; // "&#"
-    bool rawEmoji = false;         // a double-byte character in the emoji range
+    bool rawEmoji = false; // a double-byte character in the emoji range
     std::size_t accessKeyAt = kNone; // where the first "ACCESSKEY" starts
 
     bool tagRuleTriggered() const { return body || href || imgSrc || accessKeyAt != kNone; }
