@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -340,6 +342,13 @@ int profile(const std::string& arg)
 
 int main(int argc, char** argv)
 {
+    // Outputs of the 10 MB pages run to 30-130 MB. glibc hands any block
+    // over 32 MB straight from the kernel and back, so each call would pay
+    // for faulting in fresh pages, 4 KB at a time, while the 1 MB pages reuse
+    // the heap. Keeping large blocks on the heap too measures the converter
+    // alike at both sizes, which is what the per-byte ratio is for.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     for (const Input& in : inputs()) {
         benchmark::RegisterBenchmark(("BM_convert/" + in.name).c_str(), BM_convert, &in)->MinTime(0.3);
         benchmark::RegisterBenchmark(("BM_memcpy/" + in.name).c_str(), BM_memcpy, &in)->MinTime(0.2);
