@@ -31,37 +31,13 @@
 #include <functional>
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
+using orvane::test::kPageWait;
+using orvane::test::readFile;
 using orvane::test::TestHttpServer;
+using orvane::test::writeFile;
 
 namespace {
-
-constexpr int kPageWait = 15000; // generous: a loaded shared machine
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString plainText(QWebEnginePage* page)
-{
-    return orvane::test::pageText(page, kPageWait);
-}
-
-// Runs beside the page's own (disabled) scripts.
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    return orvane::test::evaluateInPage(page, script, kPageWait);
-}
 
 bool isColourful(QRgb pixel)
 {
@@ -110,12 +86,12 @@ private:
     bool showAndWait(const QString& address, bool expectOk = true);
     void typeAddress(const QString& address);
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void HandsetScreenTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>(false);
+    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options{.formLoad = false});
     QVERIFY(m_rig->listening);
 }
 
@@ -134,13 +110,10 @@ void HandsetScreenTest::typeAddress(const QString& address)
 // armed again at once, as it would be a second later.
 bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
 {
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    typeAddress(address);
-    if (!QTest::qWaitFor([&] { return shown.count() == 1; }, kPageWait)) {
-        qWarning("no page shown for %s", qPrintable(address));
+    const HandsetRig::Shown shown = m_rig->shownAfter([&] { typeAddress(address); }, address);
+    if (shown == HandsetRig::Shown::Nothing)
         return false;
-    }
-    if (shown.first().first().toBool() != expectOk) {
+    if ((shown == HandsetRig::Shown::Page) != expectOk) {
         qWarning("page %s: shown %s", qPrintable(address), expectOk ? "as a failure" : "although it should fail");
         return false;
     }
@@ -217,11 +190,10 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     QVERIFY(work.contains("<img src='gif/63647.gif'>"));
     QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("gif/63647.gif"))));
 
-    QWebEnginePage* screenPage = m_rig->window.browser()->page();
     QVariantList places;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            places = evaluate(screenPage,
+            places = m_rig->evaluate(
                 QStringLiteral("Array.prototype.map.call(document.images, function (i) {"
                                "  var r = i.getBoundingClientRect();"
                                "  return [i.getAttribute('src'), i.complete && i.naturalWidth > 0, r.left, r.top, r.width, r.height]; })"))
@@ -333,8 +305,8 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
 
     if (page.isEmpty()) {
         QVERIFY(showAndWait(address, false));
-        QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
-        QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("missing.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
+        QVERIFY(m_rig->screenText().contains(QStringLiteral("missing.html")));
         QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
         return;
     }
@@ -351,10 +323,9 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QVERIFY(next.startsWith(QLatin1String("file:///")));
     QVERIFY(expected.contains("href=\"" + next.toUtf8() + "\""));
     QCOMPARE(QString::fromStdString(Global.AccessKeyUrl[1]), next);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("local page")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("local page")), kPageWait);
 }
 
-ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
 void HandsetScreenTest::coverNamesTheAddressBeingFetched()
 {
     // While a page is fetched the cover names that page, not the one on
@@ -389,4 +360,5 @@ void HandsetScreenTest::coverNamesTheAddressBeingFetched()
     QVERIFY(!cover->waiting());
 }
 
+ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
 #include "HandsetScreenTest.moc"

@@ -20,12 +20,10 @@
 
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
 using orvane::test::TestHttpServer;
 
 namespace {
-
-constexpr int kPageWait = 15000;
 
 class RecordingInjector : public KeystrokeInjector {
 public:
@@ -59,16 +57,17 @@ private slots:
     void dialKeysFollowAccessKeys();
 
 private:
-    void showAndWait(const std::function<void()>& action);
-    void rearm() { m_rig->window.cycle->Timer2_Timer(); }
+    // The page the action leads to, on the screen, its work file loaded.
+    void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, {.workFileLoaded = true}); }
+    void rearm() { m_rig->rearm(); }
     QStringList history() const;
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void KeypadTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/a.html"), page("A <a href=\"d.html\" accesskey=\"4\">to D</a>"));
     m_rig->server.setRoute(QStringLiteral("/b.html"), page("B <a href=\"c.html\" accesskey=\"3\">to C</a>"));
@@ -83,18 +82,6 @@ void KeypadTest::init()
 void KeypadTest::cleanup()
 {
     m_rig.reset();
-}
-
-void KeypadTest::showAndWait(const std::function<void()>& action)
-{
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    QSignalSpy complete(m_rig->window.browser(), &WebBrowser::DocumentComplete);
-    action();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    // The work file itself has been loaded into the view.
-    // (Not the end of the hidden view's own load, which may come later.)
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile()
-            && complete.last().at(1).toBool(), kPageWait);
 }
 
 QStringList KeypadTest::history() const
