@@ -68,12 +68,17 @@ TEST(BookmarkFile, ReaderBadLines)
         std::vector<BookmarkLine> entries;
         int notLoaded;
     } cases[] = {
-        {"blank lines are skipped", "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", {{"http://a/", "A"}}, 0},
-        {"no comma: a URL with no title", "http://a/\r\nhttp://b/,B\r\n", {{"http://a/", ""}, {"http://b/", "B"}}, 0},
-        {"a repeated URL is not loaded, the first stays", "http://a/,First\r\nhttp://b/,B\r\nhttp://a/,Second\r\nhttp://a/\r\n",
-            {{"http://a/", "First"}, {"http://b/", "B"}}, 2},
-        {"no URL is not loaded", ",orphan title\r\nhttp://a/,A\r\n  ,spaces\r\n", {{"http://a/", "A"}}, 2},
-        {"URLs differing in case are different", "http://a/,A\r\nHTTP://A/,B\r\n", {{"http://a/", "A"}, {"HTTP://A/", "B"}}, 0},
+        {.name = "blank lines are skipped", .bytes = "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", .entries = {{"http://a/", "A"}},
+            .notLoaded = 0},
+        {.name = "no comma: a URL with no title", .bytes = "http://a/\r\nhttp://b/,B\r\n",
+            .entries = {{"http://a/", ""}, {"http://b/", "B"}}, .notLoaded = 0},
+        {.name = "a repeated URL is not loaded, the first stays",
+            .bytes = "http://a/,First\r\nhttp://b/,B\r\nhttp://a/,Second\r\nhttp://a/\r\n",
+            .entries = {{"http://a/", "First"}, {"http://b/", "B"}}, .notLoaded = 2},
+        {.name = "no URL is not loaded", .bytes = ",orphan title\r\nhttp://a/,A\r\n  ,spaces\r\n",
+            .entries = {{"http://a/", "A"}}, .notLoaded = 2},
+        {.name = "URLs differing in case are different", .bytes = "http://a/,A\r\nHTTP://A/,B\r\n",
+            .entries = {{"http://a/", "A"}, {"HTTP://A/", "B"}}, .notLoaded = 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

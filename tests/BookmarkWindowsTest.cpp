@@ -287,13 +287,13 @@ void BookmarkWindowsTest::listWindowLayout()
         QRect rect;
         QString caption;
     } controls[] = {
-        {"GrpBtn", "FrmList", QRect(8, 8, 241, 41), {}},
-        {"CmdAdd", "GrpBtn", QRect(8, 8, 49, 25), QStringLiteral("追加")},
-        {"CmdEdit", "GrpBtn", QRect(64, 8, 49, 25), QStringLiteral("編集")},
-        {"CmdDel", "GrpBtn", QRect(120, 8, 49, 25), QStringLiteral("削除")},
-        {"CmdGet", "GrpBtn", QRect(176, 8, 49, 25), QStringLiteral("取得")},
-        {"Frame1", "FrmList", QRect(8, 56, 241, 473), {}},
-        {"TreeView", "Frame1", QRect(8, 8, 225, 457), {}},
+        {.name = "GrpBtn", .container = "FrmList", .rect = QRect(8, 8, 241, 41), .caption = {}},
+        {.name = "CmdAdd", .container = "GrpBtn", .rect = QRect(8, 8, 49, 25), .caption = QStringLiteral("追加")},
+        {.name = "CmdEdit", .container = "GrpBtn", .rect = QRect(64, 8, 49, 25), .caption = QStringLiteral("編集")},
+        {.name = "CmdDel", .container = "GrpBtn", .rect = QRect(120, 8, 49, 25), .caption = QStringLiteral("削除")},
+        {.name = "CmdGet", .container = "GrpBtn", .rect = QRect(176, 8, 49, 25), .caption = QStringLiteral("取得")},
+        {.name = "Frame1", .container = "FrmList", .rect = QRect(8, 56, 241, 473), .caption = {}},
+        {.name = "TreeView", .container = "Frame1", .rect = QRect(8, 8, 225, 457), .caption = {}},
     };
     for (const auto& c : controls) {
         auto* widget = list->findChild<QWidget*>(QString::fromLatin1(c.name));

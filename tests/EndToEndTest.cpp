@@ -545,17 +545,28 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
     // edge is cut there.
     const struct {
         const char* name;
-        int left, top, width, height;
+        QRect twips; // left, top, width, height
     } labels[] = {
-        {"Label2", 240, 480, 2295, 255}, {"Label3", 240, 960, 2415, 255}, {"Label5", 240, 1320, 2415, 255},
-        {"Label6", 240, 2880, 2415, 255}, {"Label4", 240, 3360, 2415, 255}, {"Label12", 240, 3600, 2415, 255},
-        {"Label7", 240, 4080, 2415, 255}, {"Label8", 240, 4320, 2415, 255}, {"Label13", 240, 4560, 2415, 255},
-        {"Label14", 240, 4800, 2415, 255}, {"Label15", 240, 5160, 2415, 255}, {"Label16", 240, 5400, 2415, 255},
-        {"Label9", 240, 5880, 2415, 255}, {"Label10", 240, 6120, 2415, 255}, {"Label17", 240, 6480, 2415, 255},
-        {"Label18", 240, 6720, 2415, 255},
+        {.name = "Label2", .twips = {240, 480, 2295, 255}},
+        {.name = "Label3", .twips = {240, 960, 2415, 255}},
+        {.name = "Label5", .twips = {240, 1320, 2415, 255}},
+        {.name = "Label6", .twips = {240, 2880, 2415, 255}},
+        {.name = "Label4", .twips = {240, 3360, 2415, 255}},
+        {.name = "Label12", .twips = {240, 3600, 2415, 255}},
+        {.name = "Label7", .twips = {240, 4080, 2415, 255}},
+        {.name = "Label8", .twips = {240, 4320, 2415, 255}},
+        {.name = "Label13", .twips = {240, 4560, 2415, 255}},
+        {.name = "Label14", .twips = {240, 4800, 2415, 255}},
+        {.name = "Label15", .twips = {240, 5160, 2415, 255}},
+        {.name = "Label16", .twips = {240, 5400, 2415, 255}},
+        {.name = "Label9", .twips = {240, 5880, 2415, 255}},
+        {.name = "Label10", .twips = {240, 6120, 2415, 255}},
+        {.name = "Label17", .twips = {240, 6480, 2415, 255}},
+        {.name = "Label18", .twips = {240, 6720, 2415, 255}},
     };
     for (const auto& l : labels) {
-        const QRect r((l.left + 7) / 15, (l.top + 7) / 15, (l.width + 7) / 15, (l.height + 7) / 15);
+        const QRect r((l.twips.x() + 7) / 15, (l.twips.y() + 7) / 15, (l.twips.width() + 7) / 15,
+            (l.twips.height() + 7) / 15);
         const QImage edge = picture.copy(r.right() - 2, r.top(), 3, r.height());
         int dark = 0;
         for (int y = 0; y < edge.height(); ++y)

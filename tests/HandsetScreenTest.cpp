@@ -136,16 +136,25 @@ void HandsetScreenTest::requestsForLocalFilesAreScreened()
         QString to;
     };
     const Case cases[] = {
-        {"missing picture", file(QStringLiteral("gif/63647.gif")), false, Verdict::Redirect, QStringLiteral("orvane-emoji:63647")},
-        {"missing picture, unmapped code", file(QStringLiteral("gif/63552.gif")), false, Verdict::Redirect,
-         QStringLiteral("orvane-emoji:63552")},
-        {"user's picture", file(QStringLiteral("gif/63648.gif")), false, Verdict::Pass, {}},
-        {"picture beside another page", file(QStringLiteral("other/gif/63647.gif")), false, Verdict::Block, {}},
-        {"code outside the emoji range", file(QStringLiteral("gif/12345.gif")), false, Verdict::Block, {}},
-        {"other local file in a page", QUrl(QStringLiteral("file:///etc/passwd")), false, Verdict::Block, {}},
-        {"the work file itself in a page", file(QStringLiteral("work.htm")), false, Verdict::Block, {}},
-        {"local page opened", QUrl(QStringLiteral("file:///etc/passwd")), true, Verdict::Pass, {}},
-        {"web picture", QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), false, Verdict::Pass, {}},
+        {.name = "missing picture", .url = file(QStringLiteral("gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Redirect, .to = QStringLiteral("orvane-emoji:63647")},
+        {.name = "missing picture, unmapped code", .url = file(QStringLiteral("gif/63552.gif")), .mainFrame = false,
+            .kind = Verdict::Redirect,
+         .to = QStringLiteral("orvane-emoji:63552")},
+        {.name = "user's picture", .url = file(QStringLiteral("gif/63648.gif")), .mainFrame = false, .kind = Verdict::Pass,
+            .to = {}},
+        {.name = "picture beside another page", .url = file(QStringLiteral("other/gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "code outside the emoji range", .url = file(QStringLiteral("gif/12345.gif")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "other local file in a page", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "the work file itself in a page", .url = file(QStringLiteral("work.htm")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "local page opened", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = true,
+            .kind = Verdict::Pass, .to = {}},
+        {.name = "web picture", .url = QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Pass, .to = {}},
     };
     for (const Case& c : cases) {
         const Verdict verdict = EmojiPictures::screen(c.url, c.mainFrame, work);

@@ -104,13 +104,19 @@ void KeypadTest::historyWorkedExample()
         QString current;
         QStringList history;
     } steps[] = {
-        {"type A, Go", [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, true, a, {}},
-        {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); }, true, b, {a}},
-        {"dial key to C", [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
-        {"Back", [&] { bar->CmdBack->click(); }, true, b, {a}},
-        {"Back (cursor left)", [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, true, a, {}},
-        {"Back, nothing left", [&] { bar->CmdBack->click(); }, false, QString(), {}},
-        {"link from A to D", [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, true, d, {}},
+        {.action = "type A, Go", .act = [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, .navigates = true,
+            .current = a, .history = {}},
+        {.action = "type B, Enter", .act = [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); },
+            .navigates = true, .current = b, .history = {a}},
+        {.action = "dial key to C", .act = [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, .navigates = true,
+            .current = c, .history = {b, a}},
+        {.action = "Back", .act = [&] { bar->CmdBack->click(); }, .navigates = true, .current = b, .history = {a}},
+        {.action = "Back (cursor left)", .act = [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, .navigates = true,
+            .current = a, .history = {}},
+        {.action = "Back, nothing left", .act = [&] { bar->CmdBack->click(); }, .navigates = false, .current = QString(),
+            .history = {}},
+        {.action = "link from A to D", .act = [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, .navigates = true,
+            .current = d, .history = {}},
     };
     for (const auto& step : steps) {
         if (step.navigates) {
