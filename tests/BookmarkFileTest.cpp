@@ -37,37 +37,26 @@ TEST(BookmarkFile, RoundTripKeepsOrderJapaneseAndCommas)
     EXPECT_EQ(read.notLoaded, 0);
 }
 
-TEST(BookmarkFile, ReaderLineEnds)
+TEST(BookmarkFile, ReaderLineEndsAndBadLines)
 {
     const struct {
         const char* name;
         std::string bytes;
         std::vector<BookmarkLine> entries;
+        int notLoaded = 0;
     } cases[] = {
-        {"CR alone ends a line", "http://a/,A\rhttp://b/,B\r", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"CR LF is one line end", "http://a/,A\r\nhttp://b/,B\r\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "CR alone ends a line", .bytes = "http://a/,A\rhttp://b/,B\r",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "CR LF is one line end", .bytes = "http://a/,A\r\nhttp://b/,B\r\n",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
         // As a Linux editor saves the file: each line its own entry.
-        {"lone LF ends a line too", "http://a/,A\nhttp://b/,B\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"last line needs no end", "http://a/,A\r\nhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"LF CR is two line ends", "http://a/,A\n\rhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"empty file", "", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto read = readBookmarks(c.bytes);
-        EXPECT_EQ(read.entries, c.entries);
-        EXPECT_EQ(read.notLoaded, 0);
-    }
-}
-
-TEST(BookmarkFile, ReaderBadLines)
-{
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::vector<BookmarkLine> entries;
-        int notLoaded;
-    } cases[] = {
+        {.name = "lone LF ends a line too", .bytes = "http://a/,A\nhttp://b/,B\n",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "last line needs no end", .bytes = "http://a/,A\r\nhttp://b/,B",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "LF CR is two line ends", .bytes = "http://a/,A\n\rhttp://b/,B",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "empty file", .bytes = "", .entries = {}},
         {.name = "blank lines are skipped", .bytes = "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", .entries = {{"http://a/", "A"}},
             .notLoaded = 0},
         {.name = "no comma: a URL with no title", .bytes = "http://a/\r\nhttp://b/,B\r\n",
