@@ -28,6 +28,9 @@ using orvane::test::e2e::sjis;
 namespace {
 
 constexpr int kPageWait = 20000;
+// Navigations are taken over by the page cycle again a second after each
+// page is shown; a user's next action comes later than that. Waited out
+// whole: nothing outside the program shows the moment.
 constexpr int kRearmWait = 1300;
 
 
@@ -67,7 +70,10 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     XInput::parkPointer();
     QVERIFY2(RunningHandset::waitFor([&] { return m_server->requestCount(QStringLiteral("/i/check.html")) >= 1; }, kPageWait),
         "the page was fetched");
-    QTest::qWait(kRearmWait * 2);
+    // On the screen (its mark and its link), then taken over again.
+    (void)RunningHandset::waitFor([&] { return !Picture::darkBands(m_app->grab(RunningHandset::WebBrowser)).isEmpty(); },
+        kPageWait);
+    QTest::qWait(kRearmWait);
 
     m_app->activate();
     XInput::key(QStringLiteral("alt+v"));

@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kPageWait = 20000;
 // Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
+// page is shown; a user's next action comes later than that. Waited out
+// whole: nothing outside the program shows the moment.
 constexpr int kRearmWait = 1300;
 
 
@@ -183,7 +184,8 @@ void EndToEndDiskTest::bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo()
         }
         return !message.isEmpty();
     }, 10000), "a message came up");
-    QTest::qWait(300); // drawn
+    // Drawn: its lines of text on it.
+    (void)RunningHandset::waitFor([&] { return Picture::darkBands(RunningHandset::grab(message), 6).size() >= 2; }, 5000);
     const QImage picture = RunningHandset::grab(message);
     RunningHandset::savePicture(picture, QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-message"));
     RunningHandset::savePicture(RunningHandset::grab(list), QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-list"));

@@ -32,9 +32,12 @@ namespace {
 
 constexpr int kPageWait = 20000;
 // Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
+// page is shown; a user's next action comes later than that. Waited out
+// whole: nothing outside the program shows the moment.
 constexpr int kRearmWait = 1300;
 // Long enough for a key that acted twice to have shown its second effect.
+// Waited out whole where the test proves that nothing more happens: no
+// event marks an effect that never comes.
 constexpr int kSecondEffectWait = 1500;
 
 
@@ -274,6 +277,7 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
     const int allBefore = allFetches();
     for (const char* key : {"space", "Return", "KP_Enter"}) {
         XInput::key(QString::fromLatin1(key));
+        // Waited out whole: the test proves the screen does not move.
         QTest::qWait(500);
         QVERIFY2(Picture::differingPixels(settledScreen(), down) == 0, key);
     }
@@ -446,9 +450,11 @@ void EndToEndKeysTest::pageTextFieldKeepsItsKeys()
     QVERIFY(start());
     QVERIFY(open("/form.html", 1, "form"));
 
-    // ↓ chooses the field (the first of the page's links and fields).
+    // ↓ chooses the field (the first of the page's links and fields): typed
+    // text goes there once the screen shows it chosen.
+    const QImage unchosen = settledScreen();
     XInput::key(QStringLiteral("Down"));
-    QTest::qWait(500);
+    (void)RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), unchosen) > 0; }, 3000);
     XInput::type(QStringLiteral("12 3#x"));
     XInput::key(QStringLiteral("BackSpace"));
     save("typed");
@@ -514,7 +520,7 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     QCOMPARE(Picture::darkBands(first).size(), 0);
     const int linesAtFirst = greyLines(first);
     // It lives: the picture changes as the seconds pass.
-    QTest::qWait(1500);
+    (void)RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), first) > 0; }, 3000);
     QVERIFY(Picture::differingPixels(screen(), first) > 0);
 
     // 停止 by its key (the focus is still in the address box) does not end
@@ -527,8 +533,7 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     QVERIFY(shows(5, "page"));
     QCOMPARE(fetches("/slow.html"), 1);
     // Gone with the page: nothing on the screen but the page's two lines.
-    QTest::qWait(1000);
-    const QImage page = screen();
+    const QImage page = settledScreen();
     save("after");
     QCOMPARE(barOf(page).length, 5);
     QCOMPARE(Picture::darkBands(page).size(), 2);
@@ -543,9 +548,9 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     typeAddress(nowhere);
     XInput::key(QStringLiteral("Return"));
     QVERIFY(RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, kPageWait));
-    QTest::qWait(500);
+    const QImage error = settledScreen();
     save("error");
-    QCOMPARE(greyLines(screen()), 0);
+    QCOMPARE(greyLines(error), 0);
 }
 
 } // namespace

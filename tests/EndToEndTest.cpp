@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -41,7 +42,8 @@ namespace {
 
 constexpr int kPageWait = 20000;
 // Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
+// page is shown; a user's next action comes later than that. Waited out
+// whole: nothing outside the program shows the moment.
 constexpr int kRearmWait = 1300;
 
 
@@ -397,14 +399,17 @@ void EndToEndTest::tabWalksTheWholeOrder()
     // shows once the keyboard has moved it, so there and back first.
     XInput::key(QStringLiteral("Tab"));
     XInput::key(QStringLiteral("shift+Tab"));
-    QTest::qWait(300);
+    // Drawn: the controls look the same twice running.
+    (void)RunningHandset::waitFor([&, last = pictures()]() mutable {
+        const QList<QImage> now = pictures();
+        return std::exchange(last, now) == now;
+    }, 3000);
     for (const char* direction : {"Tab", "shift+Tab"}) {
         const bool forward = QByteArray(direction) == "Tab";
         int at = 0;
         QList<QImage> before = pictures();
         for (int step = 0; step < order.size(); ++step) {
             XInput::key(QString::fromLatin1(direction));
-            QTest::qWait(150);
             const int next = (at + (forward ? 1 : order.size() - 1)) % order.size();
             QList<C> expected;
             for (C c : {order[at], order[next]}) {
@@ -412,6 +417,8 @@ void EndToEndTest::tabWalksTheWholeOrder()
                     expected << c;
             }
             std::sort(expected.begin(), expected.end());
+            // The focus frame has moved: drawn off the one control, on the next.
+            (void)RunningHandset::waitFor([&] { return changed(before, pictures()) == expected; }, 2000);
             const QList<QImage> after = pictures();
             const QList<C> seen = changed(before, after);
             if (seen != expected) {

@@ -174,6 +174,7 @@ void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
     bar->CmbUrl->setCurrentIndex(0);
     QCOMPARE(bar->text(), history().first());
     QTest::keyClick(bar->CmbUrl, Qt::Key_A);
+    // Waited out whole: nothing marks a navigation that does not start.
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
     QVERIFY(bar->text().endsWith(QLatin1Char('a')));
@@ -277,6 +278,7 @@ void KeypadTest::dialKeysFollowAccessKeys()
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int slot = 0; slot < 11; ++slot)
         m_rig->window.GrpBtn->dialKeys[slot]->click();
+    // Waited out whole: nothing marks a navigation that does not start.
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
     QCOMPARE(Global.CurrentUrl, m_rig->server.url("/links.html"));

@@ -107,6 +107,7 @@ void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
+    // Waited out whole: the test proves the screen stays hidden meanwhile.
     QTest::qWait(700);
     QVERIFY(!m_rig->window.browser()->Visible());
     QCOMPARE(shown.count(), 0);
@@ -208,6 +209,8 @@ void PageCycleTest::newerNavigationDuringAFetchWins()
     QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
     // The slow page's answer, when it comes, is dropped.
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
+    // Waited out whole: past the slow answer (1.5 s), which nothing marks
+    // once the program drops it.
     QTest::qWait(2000);
     QCOMPARE(shown.count(), 1);
     QVERIFY(readWorkFile().contains("no links"));
