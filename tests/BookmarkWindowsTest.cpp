@@ -122,7 +122,8 @@ void BookmarkWindowsTest::cleanup()
 
 FrmList* BookmarkWindowsTest::openList(const QByteArray& contents)
 {
-    writeFile(file(QStringLiteral("bookmark.dat")), contents);
+    // Failed, but on to the list all the same: the test's own checks say more.
+    QTest::qVerify(writeFile(file(QStringLiteral("bookmark.dat")), contents), "writeFile", "", __FILE__, __LINE__);
     return m_main->openList();
 }
 
@@ -400,7 +401,7 @@ void BookmarkWindowsTest::badLinesAreKeptInABackup()
 
     // A backup from an earlier run holding something else is not overwritten.
     list->close();
-    writeFile(file(QStringLiteral("bookmark.dat")), "http://x/,X\r\nhttp://x/,Y\r\n");
+    QVERIFY(writeFile(file(QStringLiteral("bookmark.dat")), "http://x/,X\r\nhttp://x/,Y\r\n"));
     list = m_main->openList();
     list->CmdDel_Click();
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat.bak"))), contents);
@@ -687,7 +688,7 @@ void BookmarkWindowsTest::commitAfterTheListClosedReachesTheFile()
 void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
 {
     const QString target = QUrl::fromLocalFile(file(QStringLiteral("page.htm"))).toString();
-    writeFile(file(QStringLiteral("page.htm")), "<html><body>page</body></html>");
+    QVERIFY(writeFile(file(QStringLiteral("page.htm")), "<html><body>page</body></html>"));
     FrmList* list = openList((target + QStringLiteral(",Page\r\n")).toUtf8());
     QVERIFY(QTest::qWaitForWindowExposed(list));
     const QUrl before = m_main->browser()->view()->url();
@@ -726,7 +727,7 @@ void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 void BookmarkWindowsTest::listReopensAtNextStart()
 {
     using namespace SettingsStore;
-    writeFile(file(QStringLiteral("bookmark.dat")), "http://a/,A\r\n");
+    QVERIFY(writeFile(file(QStringLiteral("bookmark.dat")), "http://a/,A\r\n"));
 
     // First run: the list is open when the main window closes.
     {

@@ -225,12 +225,8 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
 {
     write(QStringLiteral("page.html"), "<a href=\"a.html\">A</a>");
 
-    QString refused;
-    {
-        TestHttpServer stopped;
-        ASSERT_TRUE(stopped.listen());
-        refused = stopped.url(QStringLiteral("/page.html"));
-    }
+    const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
+    ASSERT_FALSE(refused.isEmpty());
 
     struct Case {
         const char* name;

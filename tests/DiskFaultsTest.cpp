@@ -156,9 +156,9 @@ void DiskFaultsTest::workFileLinkIsReplacedBookmarkLinkIsFollowed()
     QVERIFY(QDir(folder).mkdir(QStringLiteral("mine")));
     const QString precious = QDir(folder).filePath(QStringLiteral("mine/precious.txt"));
     const QString bookmarkTarget = QDir(folder).filePath(QStringLiteral("mine/bookmarks.dat"));
-    writeFile(precious, "the user's own file");
+    QVERIFY(writeFile(precious, "the user's own file"));
     const QByteArray bookmarks = twentyBookmarks();
-    writeFile(bookmarkTarget, bookmarks);
+    QVERIFY(writeFile(bookmarkTarget, bookmarks));
     QVERIFY(QFile::setPermissions(bookmarkTarget, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::link(QStringLiteral("mine/precious.txt"), QDir(folder).filePath(QStringLiteral("work.htm"))));
     QVERIFY(QFile::link(QStringLiteral("mine/bookmarks.dat"), QDir(folder).filePath(QStringLiteral("bookmark.dat"))));

@@ -26,6 +26,8 @@ using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
+using orvane::test::readFile;
+using orvane::test::writeFile;
 
 namespace {
 
@@ -58,18 +60,6 @@ int listedRows(const QRect& list)
         rows += dark > 5 ? 1 : 0;
     }
     return rows;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 class EndToEndBookmarksTest : public QObject {

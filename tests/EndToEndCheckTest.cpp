@@ -23,16 +23,11 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 
 namespace {
-
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that. Waited out
-// whole: nothing outside the program shows the moment.
-constexpr int kRearmWait = 1300;
-
 
 // The marks of the windows: an error's red, a warning's amber.
 const QColor kErrorRed(220, 30, 30);

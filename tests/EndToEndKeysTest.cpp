@@ -24,32 +24,21 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::looksLikeErrorPage;
 
 namespace {
 
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that. Waited out
-// whole: nothing outside the program shows the moment.
-constexpr int kRearmWait = 1300;
 // Long enough for a key that acted twice to have shown its second effect.
 // Waited out whole where the test proves that nothing more happens: no
 // event marks an effect that never comes.
 constexpr int kSecondEffectWait = 1500;
 
-
-// A page whose first line is a bar of `length` black squares: its mark on
-// screen, readable from a screenshot.
-QByteArray barPage(int length, const QByteArray& more = {})
-{
-    QByteArray bar;
-    for (int i = 0; i < length; ++i)
-        bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + more + sjis("<br>日本語の文字です</body></html>");
-}
 
 // A page too long for the screen, without links: scroll mode. Its lines
 // differ in length, so that each scroll position looks different.
@@ -93,11 +82,6 @@ void keys(const QString& names)
 {
     for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         XInput::key(name);
-}
-
-bool looksLikeErrorPage(const QImage& screen)
-{
-    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
 }
 
 // The web view loads each page too, on its own, hidden; these are the
@@ -540,10 +524,8 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     QCOMPARE(greyLines(page), 0);
 
     // Gone when the error page comes instead.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
-    closed.close();
+    const QString nowhere = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+    QVERIFY(!nowhere.isEmpty());
     QTest::qWait(kRearmWait);
     typeAddress(nowhere);
     XInput::key(QStringLiteral("Return"));

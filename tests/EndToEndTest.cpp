@@ -34,42 +34,20 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::looksLikeErrorPage;
 
 namespace {
-
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that. Waited out
-// whole: nothing outside the program shows the moment.
-constexpr int kRearmWait = 1300;
-
-
-// A page whose first line is a bar of `length` black squares: its mark on
-// screen, readable from a screenshot. More lines may follow, and a line of
-// Japanese text ends it (unless `japaneseLine` is false).
-QByteArray barPage(int length, const char* more = "", bool japaneseLine = true)
-{
-    QByteArray bar;
-    for (int i = 0; i < length; ++i)
-        bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + sjis(more)
-        + (japaneseLine ? sjis("<br>日本語の文字です") : QByteArray()) + sjis("</body></html>");
-}
 
 // A solid red GIF, 1 x 1, drawn larger by the page.
 const QByteArray kRedGif = QByteArray::fromHex(
     "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
 
-
-// The error page: lines of text from the screen's left edge to its right,
-// where every test page starts with a short bar.
-bool looksLikeErrorPage(const QImage& screen)
-{
-    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
-}
 
 // Counts the times any process opens a file, as the kernel sees them.
 class FileOpens {
@@ -706,10 +684,8 @@ void EndToEndTest::everyFetchEnds()
 void EndToEndTest::longAddressesWrapOnTheErrorPage()
 {
     // Nobody listens at this address: the error page names it.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString address = closed.url(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
-    closed.close();
+    const QString address = TestHttpServer::refusedUrl(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
+    QVERIFY(!address.isEmpty());
     QVERIFY(start());
     typeAddress(address);
     m_app->click(C::CmdUrl);

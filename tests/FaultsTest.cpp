@@ -327,7 +327,7 @@ void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
     // superuser) around a bookmark file that may still be written.
     const QString folder = m_rig->sandbox.path();
     const QString path = BookmarkStore::filePath();
-    writeFile(path, "http://h/a.html,a\r\nhttp://h/b.html,b\r\n");
+    QVERIFY(writeFile(path, "http://h/a.html,a\r\nhttp://h/b.html,b\r\n"));
     (void)m_rig->window.bookmarks().load();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
         QSKIP("cannot make the folder refuse new files here (chattr +i)");

@@ -125,8 +125,8 @@ void HandsetScreenTest::requestsForLocalFilesAreScreened()
 {
     using Verdict = EmojiPictures::Verdict;
     const QString work = m_rig->sandbox.filePath(QStringLiteral("work.htm"));
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "user picture");
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere");
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "user picture"));
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere"));
     const auto file = [&](const QString& name) { return QUrl::fromLocalFile(m_rig->sandbox.filePath(name)); };
     struct Case {
         const char* name;
@@ -191,8 +191,8 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     QVERIFY(QDir().mkpath(m_rig->sandbox.filePath(QStringLiteral("gif"))));
     QVERIFY(blue.save(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "PNG"));
 
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("pages/emoji.html")),
-        "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>");
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("pages/emoji.html")),
+        "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>"));
     QVERIFY(showAndWait(QStringLiteral("pages/emoji.html")));
     // The work file names the pictures as the converter wrote them.
     const QByteArray work = readFile(m_rig->sandbox.filePath(QStringLiteral("work.htm")));
@@ -308,7 +308,7 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QFETCH(QString, typed);
     QFETCH(QString, page);
     const QByteArray source = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source);
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source));
     const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_rig->sandbox.path()) : typed;
     m_rig->window.Form_Load();
 
@@ -360,10 +360,8 @@ void HandsetScreenTest::coverNamesTheAddressBeingFetched()
     QVERIFY(!cover->waiting());
 
     // Nobody listens here: the error page ends the wait as well.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
-    closed.close();
+    const QString nowhere = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+    QVERIFY(!nowhere.isEmpty());
     Global.WatchNavigate = 1;
     QVERIFY(showAndWait(nowhere, false));
     QVERIFY(!cover->waiting());

@@ -172,7 +172,7 @@ void HostilePagesTest::localFilesStayLocal()
     // host name, which a page could only know by reading it.
     const QByteArray secret = "orvane-secret-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     const auto writeSecret = [&](const char* name, const QByteArray& bytes) {
-        writeFile(m_rig->sandbox.filePath(QString::fromLatin1(name)), bytes);
+        QVERIFY(writeFile(m_rig->sandbox.filePath(QString::fromLatin1(name)), bytes));
     };
     writeSecret("secret.txt", secret + "\n");
     writeSecret("secret.html", "<html><body>" + secret + "</body></html>");
@@ -258,7 +258,7 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
 
     const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port() + "/beacon-bookmark',Go\r\n"
                                  "javascript:void(document.documentElement.id='ran'),Mark\r\n";
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")), bookmarks);
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")), bookmarks));
     FrmList* list = m_rig->window.openList();
     QCOMPARE(list->TreeView->nodeCount(), 2);
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -168,10 +167,8 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
     QFETCH(QString, kind);
     QString url;
     if (kind == QLatin1String("refused")) {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gone.html").arg(probe.serverPort());
-        probe.close();
+        url = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+        QVERIFY(!url.isEmpty());
     } else if (kind == QLatin1String("timeout")) {
         TestHttpServer::Response silent;
         silent.neverAnswer = true;

@@ -109,12 +109,8 @@ TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
 
 TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
 {
-    QString refused;
-    {
-        TestHttpServer stopped;
-        ASSERT_TRUE(stopped.listen());
-        refused = stopped.url(QStringLiteral("/page.html"));
-    }
+    const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
+    ASSERT_FALSE(refused.isEmpty());
     const QString page = server.url(QStringLiteral("/i/index.html"));
     struct Case {
         const char* name;

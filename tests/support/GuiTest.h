@@ -4,6 +4,7 @@
 // every test runs in a scratch working directory with a scratch settings
 // store (Sandbox).
 
+#include "Files.h"
 #include "HandsetApplication.h"
 #include "Sandbox.h"
 #include "core/PageConverter.h"
@@ -77,22 +78,6 @@ inline void closeMessages()
     for (QMessageBox* box : visibleMessages())
         box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A file's bytes; empty when it cannot be read.
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Writes a file whole, making its folder as needed.
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A page with this title and body, its text in the bytes given (Shift-JIS
