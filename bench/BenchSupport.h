@@ -4,7 +4,7 @@
 // the same statistics and the same memory reading, so that the two sides
 // differ only in what they measure.
 
-#include "support/HeadlessWebEngine.h"
+#include "support/Sandbox.h"
 #include "support/TestHttpServer.h"
 
 #include <QApplication>
@@ -36,12 +36,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-// Headless web engine, as the tests run it. Must come before QApplication.
-inline void prepareHeadless()
-{
-    orvane::test::prepareWebEngineEnvironment();
-}
 
 // ---------------------------------------------------------------- the page
 
@@ -294,13 +288,10 @@ inline TreeMemory treeMemory()
 
 // A scratch working folder and settings store for one run, with gif/ empty
 // as tools/run.sh leaves it (the emoji are drawn by the program).
-inline void useScratchPlace(const QTemporaryDir& scratch)
-{
-    QDir(scratch.path()).mkpath(QStringLiteral("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("settings")));
-    QDir::setCurrent(scratch.path());
-    QDir().mkdir(QStringLiteral("gif"));
-}
+class ScratchPlace : public orvane::test::Sandbox {
+public:
+    ScratchPlace() { QDir().mkdir(QStringLiteral("gif")); }
+};
 
 // The web engine's renderer lets the documents of pages gone by pile up until
 // its next major garbage collection, some dozens of pages later, so a reading

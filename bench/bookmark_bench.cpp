@@ -5,15 +5,14 @@
 // with a scratch settings store.
 
 #include "state/Global.h"
-#include "platform/JapaneseFont.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "handset/FrmMain.h"
-#include "pipeline/EmojiPictures.h"
 #include "platform/ShiftJisCodec.h"
-#include "support/HeadlessWebEngine.h"
+#include "support/HandsetApplication.h"
+#include "support/Sandbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,15 +49,12 @@ class Scratch {
 public:
     explicit Scratch(int count)
     {
-        QDir().mkpath(m_dir.filePath(QStringLiteral("settings")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        QDir::setCurrent(m_dir.path());
         std::string bytes;
         for (int n = 0; n < count; ++n) {
             const QString title = QStringLiteral("ｻﾝﾌﾟﾙ 第%1号 お知らせとニュースのページ").arg(n);
             bytes += orvane::toShiftJis(entryUrl(n)) + ',' + orvane::toShiftJis(title) + "\r\n";
         }
-        QFile file(m_dir.filePath(QStringLiteral("bookmark.dat")));
+        QFile file(m_sandbox.filePath(QStringLiteral("bookmark.dat")));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
             qFatal("cannot write the bookmark file");
     }
@@ -66,11 +62,10 @@ public:
     {
         FrmList::closeInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(QDir::tempPath());
     }
 
 private:
-    QTemporaryDir m_dir;
+    orvane::test::Sandbox m_sandbox;
 };
 
 FrmList* openList()
@@ -217,12 +212,8 @@ int main(int argc, char** argv)
         if (!message.startsWith(QLatin1String("This plugin does not support")))
             previous(type, context, message);
     });
-    orvane::test::prepareWebEngineEnvironment();
-    EmojiPictures::registerScheme();
-    QApplication app(argc, argv);
-    JapaneseFont::useAsApplicationFont();
-    QTemporaryDir home; // settings written while the main window is made
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    orvane::test::HandsetApplication handset(argc, argv);
+    const orvane::test::Sandbox home; // settings written while the main window is made
     s_main = new FrmMain;
     s_main->show();
     settle();

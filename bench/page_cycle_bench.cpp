@@ -18,11 +18,10 @@
 
 #include "pipeline/NavigationPage.h"
 #include "state/Global.h"
-#include "platform/JapaneseFont.h"
 #include "handset/FrmMain.h"
-#include "pipeline/EmojiPictures.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "support/HandsetApplication.h"
 #include "support/TestHttpServer.h"
 
 #include <memory>
@@ -183,18 +182,16 @@ void printTrace(const char* name, const std::vector<Trace>& traces)
 
 int main(int argc, char* argv[])
 {
-    bench::prepareHeadless();
+    // The headless set-up first, so that a memory run's flag adds to it.
+    orvane::test::prepareWebEngineEnvironment();
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--memory", 8) == 0)
             bench::exposeGarbageCollector();
-    EmojiPictures::registerScheme(); // as main() does
-    QApplication app(argc, argv);
-    JapaneseFont::useAsApplicationFont();
-    const Args args = parse(app.arguments());
+    orvane::test::HandsetApplication handset(argc, argv);
+    const Args args = parse(handset.app().arguments());
 
     // --gif puts pictures in gif/; by default the program draws the emoji.
-    QTemporaryDir scratch;
-    bench::useScratchPlace(scratch);
+    const bench::ScratchPlace scratch;
     if (args.gif)
         for (int code : bench::portalEmojiCodes())
             QFile::copy(QStringLiteral(ORVANE_SAMPLE_DIR "/img/logo.gif"), QStringLiteral("gif/%1.gif").arg(code));

@@ -11,6 +11,7 @@
 // page_cycle_bench.cpp; each load follows the previous page directly.
 
 #include "BenchSupport.h"
+#include "support/HeadlessWebEngine.h"
 
 #include <cstring>
 #include <vector>
@@ -103,7 +104,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    bench::prepareHeadless();
+    orvane::test::prepareWebEngineEnvironment();
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--memory", 8) == 0)
             bench::exposeGarbageCollector();

@@ -24,11 +24,10 @@
 #include "BenchSupport.h"
 
 #include "state/Global.h"
-#include "platform/JapaneseFont.h"
 #include "handset/FrmMain.h"
-#include "pipeline/EmojiPictures.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "support/HandsetApplication.h"
 #include "support/TestHttpServer.h"
 
 #include <QDirIterator>
@@ -315,14 +314,10 @@ std::string treeParts()
 
 int main(int argc, char* argv[])
 {
-    bench::prepareHeadless();
-    EmojiPictures::registerScheme(); // as main() does
-    QApplication app(argc, argv);
-    JapaneseFont::useAsApplicationFont();
-    const Args args = parse(app.arguments());
+    orvane::test::HandsetApplication handset(argc, argv);
+    const Args args = parse(handset.app().arguments());
 
-    QTemporaryDir scratch;
-    bench::useScratchPlace(scratch);
+    const bench::ScratchPlace scratch;
 
     TestHttpServer server;
     if (!server.listen()) {

@@ -6,6 +6,7 @@
 #include "handset/FrmMain.h"
 #include "platform/Twips.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -50,7 +51,9 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FrmMain> m_main;
+    // The main window the about window opens from, not started.
+    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    FrmMain* m_main = nullptr;
     QStringList m_opened;
     bool m_openerResult = true;
 
@@ -73,7 +76,8 @@ private slots:
             m_opened << target;
             return m_openerResult;
         });
-        m_main = std::make_unique<FrmMain>();
+        m_rig = std::make_unique<orvane::test::HandsetRig>(orvane::test::HandsetRig::Options{.formLoad = false, .show = false});
+        m_main = &m_rig->window;
         placeMain(3000, 2000);
         m_main->show();
     }
@@ -81,14 +85,15 @@ private slots:
     void cleanup()
     {
         closeAndDelete(FrmAbout::instance());
-        m_main.reset();
+        m_main = nullptr;
+        m_rig.reset();
         Shell::setOpener(nullptr);
     }
 
     void openingTwiceKeepsOneWindowApartFromTheMainWindow()
     {
-        FrmAbout* first = FrmAbout::open(m_main.get());
-        FrmAbout* second = FrmAbout::open(m_main.get());
+        FrmAbout* first = FrmAbout::open(m_main);
+        FrmAbout* second = FrmAbout::open(m_main);
         QVERIFY(first);
         QCOMPARE(second, first);
         QCOMPARE(FrmAbout::instance(), first);
@@ -100,7 +105,8 @@ private slots:
 
         // The main window stays usable and the about window outlives it.
         QVERIFY(m_main->isEnabled());
-        m_main.reset();
+        m_main = nullptr;
+        m_rig.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(FrmAbout::instance(), first);
         QVERIFY(first->isVisible());
@@ -108,7 +114,7 @@ private slots:
 
     void placedFromTheMainWindowOnlyWhenOpened()
     {
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         QVERIFY2(nearTwips(about->x(), 2000), qPrintable(QString::number(about->x())));
         QVERIFY2(nearTwips(about->y(), 2500), qPrintable(QString::number(about->y())));
         const QPoint opened = about->pos();
@@ -116,7 +122,7 @@ private slots:
         // It does not follow the main window, not even when asked to open again.
         placeMain(6000, 4000);
         QCOMPARE(about->pos(), opened);
-        QCOMPARE(FrmAbout::open(m_main.get()), about);
+        QCOMPARE(FrmAbout::open(m_main), about);
         QCOMPARE(about->pos(), opened);
 
         // Closed means gone; the next one is placed afresh.
@@ -126,7 +132,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
 
-        FrmAbout* reopened = FrmAbout::open(m_main.get());
+        FrmAbout* reopened = FrmAbout::open(m_main);
         QVERIFY(nearTwips(reopened->x(), 5000));
         QVERIFY(nearTwips(reopened->y(), 4500));
     }
@@ -156,7 +162,7 @@ private slots:
         QFETCH(QString, captionPrefix);
         QFETCH(QString, scheme);
 
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         auto* control = about->findChild<QPushButton*>(button);
         QVERIFY(control);
         const QString caption = control->text();
@@ -199,7 +205,7 @@ private slots:
 
     void keyboardStartsOnOkAndOnlyEnterPresses()
     {
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         QCOMPARE(about->focusWidget(), about->CmdOK);
 
         const QStringList order = { "CmdMail1", "CmdHomepage1", "CmdMail2", "CmdHomepage2", "Command1", "Command2",
@@ -228,7 +234,7 @@ private slots:
 
     void windowLooksAsDesigned()
     {
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         QCOMPARE(about->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QCOMPARE(about->size(), QSize(512, 513));
         QCOMPARE(about->minimumSize(), about->maximumSize());
@@ -266,7 +272,7 @@ private slots:
         QFETCH(QRect, designTwips);
         QFETCH(QString, text);
 
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         auto* control = about->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget(), about);
@@ -299,7 +305,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
 
-        FrmAbout* about = FrmAbout::open(m_main.get());
+        FrmAbout* about = FrmAbout::open(m_main);
         auto* label = about->findChild<QLabel*>(name);
         QVERIFY(label);
         const QString text = label->text();
@@ -308,13 +314,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    // The main window holds a web view, which needs this before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    AboutWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_GUI_TEST_MAIN(AboutWindowTest)
 
 #include "AboutWindowTest.moc"

@@ -37,43 +37,37 @@ TEST(BookmarkFile, RoundTripKeepsOrderJapaneseAndCommas)
     EXPECT_EQ(read.notLoaded, 0);
 }
 
-TEST(BookmarkFile, ReaderLineEnds)
+TEST(BookmarkFile, ReaderLineEndsAndBadLines)
 {
     const struct {
         const char* name;
         std::string bytes;
         std::vector<BookmarkLine> entries;
+        int notLoaded = 0;
     } cases[] = {
-        {"CR alone ends a line", "http://a/,A\rhttp://b/,B\r", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"CR LF is one line end", "http://a/,A\r\nhttp://b/,B\r\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "CR alone ends a line", .bytes = "http://a/,A\rhttp://b/,B\r",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "CR LF is one line end", .bytes = "http://a/,A\r\nhttp://b/,B\r\n",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
         // As a Linux editor saves the file: each line its own entry.
-        {"lone LF ends a line too", "http://a/,A\nhttp://b/,B\n", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"last line needs no end", "http://a/,A\r\nhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"LF CR is two line ends", "http://a/,A\n\rhttp://b/,B", {{"http://a/", "A"}, {"http://b/", "B"}}},
-        {"empty file", "", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto read = readBookmarks(c.bytes);
-        EXPECT_EQ(read.entries, c.entries);
-        EXPECT_EQ(read.notLoaded, 0);
-    }
-}
-
-TEST(BookmarkFile, ReaderBadLines)
-{
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::vector<BookmarkLine> entries;
-        int notLoaded;
-    } cases[] = {
-        {"blank lines are skipped", "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", {{"http://a/", "A"}}, 0},
-        {"no comma: a URL with no title", "http://a/\r\nhttp://b/,B\r\n", {{"http://a/", ""}, {"http://b/", "B"}}, 0},
-        {"a repeated URL is not loaded, the first stays", "http://a/,First\r\nhttp://b/,B\r\nhttp://a/,Second\r\nhttp://a/\r\n",
-            {{"http://a/", "First"}, {"http://b/", "B"}}, 2},
-        {"no URL is not loaded", ",orphan title\r\nhttp://a/,A\r\n  ,spaces\r\n", {{"http://a/", "A"}}, 2},
-        {"URLs differing in case are different", "http://a/,A\r\nHTTP://A/,B\r\n", {{"http://a/", "A"}, {"HTTP://A/", "B"}}, 0},
+        {.name = "lone LF ends a line too", .bytes = "http://a/,A\nhttp://b/,B\n",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "last line needs no end", .bytes = "http://a/,A\r\nhttp://b/,B",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "LF CR is two line ends", .bytes = "http://a/,A\n\rhttp://b/,B",
+            .entries = {{"http://a/", "A"}, {"http://b/", "B"}}},
+        {.name = "empty file", .bytes = "", .entries = {}},
+        {.name = "blank lines are skipped", .bytes = "\r\n\r\nhttp://a/,A\r\n  \r\n\r\n", .entries = {{"http://a/", "A"}},
+            .notLoaded = 0},
+        {.name = "no comma: a URL with no title", .bytes = "http://a/\r\nhttp://b/,B\r\n",
+            .entries = {{"http://a/", ""}, {"http://b/", "B"}}, .notLoaded = 0},
+        {.name = "a repeated URL is not loaded, the first stays",
+            .bytes = "http://a/,First\r\nhttp://b/,B\r\nhttp://a/,Second\r\nhttp://a/\r\n",
+            .entries = {{"http://a/", "First"}, {"http://b/", "B"}}, .notLoaded = 2},
+        {.name = "no URL is not loaded", .bytes = ",orphan title\r\nhttp://a/,A\r\n  ,spaces\r\n",
+            .entries = {{"http://a/", "A"}}, .notLoaded = 2},
+        {.name = "URLs differing in case are different", .bytes = "http://a/,A\r\nHTTP://A/,B\r\n",
+            .entries = {{"http://a/", "A"}, {"HTTP://A/", "B"}}, .notLoaded = 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

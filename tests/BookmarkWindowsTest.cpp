@@ -11,6 +11,7 @@
 #include "handset/FrmMain.h"
 #include "pipeline/WebBrowser.h"
 #include "support/GuiTest.h"
+#include "support/HandsetRig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,44 +21,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEngineView>
 
 #include <memory>
 
+using orvane::test::closeMessages;
+using orvane::test::HandsetRig;
+using orvane::test::readFile;
 using orvane::test::visibleMessages;
+using orvane::test::writeFile;
 
 namespace {
 
 // "日本語のページ" in Shift-JIS, and as text.
 const QByteArray kJapaneseBytes("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x79\x81\x5b\x83\x57");
 const QString kJapanese = QStringLiteral("日本語のページ");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-void closeMessages()
-{
-    for (QMessageBox* box : visibleMessages())
-        box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QStringList keys(const FrmList* list)
 {
@@ -83,8 +64,6 @@ void clickNode(FrmList* list, int position)
 class BookmarkWindowsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -115,37 +94,19 @@ private slots:
     void listReopensAtNextStart();
 
 private:
-    QString file(const QString& name) const { return m_dir->filePath(name); }
+    QString file(const QString& name) const { return m_rig->sandbox.filePath(name); }
     FrmList* openList(const QByteArray& contents);
 
+    // The main window the lists open from; never started or shown.
+    std::unique_ptr<HandsetRig> m_rig;
     FrmMain* m_main = nullptr;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
 };
-
-void BookmarkWindowsTest::initTestCase()
-{
-    m_startDir = QDir::currentPath();
-    m_main = new FrmMain;
-}
-
-void BookmarkWindowsTest::cleanupTestCase()
-{
-    delete m_main;
-}
 
 void BookmarkWindowsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir().mkpath(file(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, file(QStringLiteral("settings")));
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    Global.SelectedNode = {};
-    Global.SelectedIndex = {};
-    Global.BookMarkMode = 0;
-    Global.EditMode = {};
-    m_main->GrpToolbar->setAddressText({});
+    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options{.formLoad = false, .show = false});
+    QVERIFY(m_rig->sandbox.isValid());
+    m_main = &m_rig->window;
 }
 
 void BookmarkWindowsTest::cleanup()
@@ -154,14 +115,15 @@ void BookmarkWindowsTest::cleanup()
         dialog->close();
     FrmList::closeInstance();
     closeMessages();
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    QFile::setPermissions(m_rig->sandbox.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_main = nullptr;
+    m_rig.reset();
 }
 
 FrmList* BookmarkWindowsTest::openList(const QByteArray& contents)
 {
-    writeFile(file(QStringLiteral("bookmark.dat")), contents);
+    // Failed, but on to the list all the same: the test's own checks say more.
+    QTest::qVerify(writeFile(file(QStringLiteral("bookmark.dat")), contents), "writeFile", "", __FILE__, __LINE__);
     return m_main->openList();
 }
 
@@ -326,13 +288,13 @@ void BookmarkWindowsTest::listWindowLayout()
         QRect rect;
         QString caption;
     } controls[] = {
-        {"GrpBtn", "FrmList", QRect(8, 8, 241, 41), {}},
-        {"CmdAdd", "GrpBtn", QRect(8, 8, 49, 25), QStringLiteral("追加")},
-        {"CmdEdit", "GrpBtn", QRect(64, 8, 49, 25), QStringLiteral("編集")},
-        {"CmdDel", "GrpBtn", QRect(120, 8, 49, 25), QStringLiteral("削除")},
-        {"CmdGet", "GrpBtn", QRect(176, 8, 49, 25), QStringLiteral("取得")},
-        {"Frame1", "FrmList", QRect(8, 56, 241, 473), {}},
-        {"TreeView", "Frame1", QRect(8, 8, 225, 457), {}},
+        {.name = "GrpBtn", .container = "FrmList", .rect = QRect(8, 8, 241, 41), .caption = {}},
+        {.name = "CmdAdd", .container = "GrpBtn", .rect = QRect(8, 8, 49, 25), .caption = QStringLiteral("追加")},
+        {.name = "CmdEdit", .container = "GrpBtn", .rect = QRect(64, 8, 49, 25), .caption = QStringLiteral("編集")},
+        {.name = "CmdDel", .container = "GrpBtn", .rect = QRect(120, 8, 49, 25), .caption = QStringLiteral("削除")},
+        {.name = "CmdGet", .container = "GrpBtn", .rect = QRect(176, 8, 49, 25), .caption = QStringLiteral("取得")},
+        {.name = "Frame1", .container = "FrmList", .rect = QRect(8, 56, 241, 473), .caption = {}},
+        {.name = "TreeView", .container = "Frame1", .rect = QRect(8, 8, 225, 457), .caption = {}},
     };
     for (const auto& c : controls) {
         auto* widget = list->findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -439,7 +401,7 @@ void BookmarkWindowsTest::badLinesAreKeptInABackup()
 
     // A backup from an earlier run holding something else is not overwritten.
     list->close();
-    writeFile(file(QStringLiteral("bookmark.dat")), "http://x/,X\r\nhttp://x/,Y\r\n");
+    QVERIFY(writeFile(file(QStringLiteral("bookmark.dat")), "http://x/,X\r\nhttp://x/,Y\r\n"));
     list = m_main->openList();
     list->CmdDel_Click();
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat.bak"))), contents);
@@ -481,7 +443,7 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
         closeMessages();
     } else {
         list = openList(contents);
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(m_rig->sandbox.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         QFile probe(file(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.close();
@@ -502,7 +464,7 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
     else
         QCOMPARE(readFile(path), contents);
     // No stray temporary files are left beside it.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    QCOMPARE(QDir(m_rig->sandbox.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
 void BookmarkWindowsTest::deleteRemovesTheFirstSelected()
@@ -726,7 +688,7 @@ void BookmarkWindowsTest::commitAfterTheListClosedReachesTheFile()
 void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
 {
     const QString target = QUrl::fromLocalFile(file(QStringLiteral("page.htm"))).toString();
-    writeFile(file(QStringLiteral("page.htm")), "<html><body>page</body></html>");
+    QVERIFY(writeFile(file(QStringLiteral("page.htm")), "<html><body>page</body></html>"));
     FrmList* list = openList((target + QStringLiteral(",Page\r\n")).toUtf8());
     QVERIFY(QTest::qWaitForWindowExposed(list));
     const QUrl before = m_main->browser()->view()->url();
@@ -765,7 +727,7 @@ void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 void BookmarkWindowsTest::listReopensAtNextStart()
 {
     using namespace SettingsStore;
-    writeFile(file(QStringLiteral("bookmark.dat")), "http://a/,A\r\n");
+    QVERIFY(writeFile(file(QStringLiteral("bookmark.dat")), "http://a/,A\r\n"));
 
     // First run: the list is open when the main window closes.
     {
@@ -800,13 +762,6 @@ void BookmarkWindowsTest::listReopensAtNextStart()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
-    BookmarkWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_GUI_TEST_MAIN(BookmarkWindowsTest)
 
 #include "BookmarkWindowsTest.moc"

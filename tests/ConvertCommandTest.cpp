@@ -225,12 +225,8 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
 {
     write(QStringLiteral("page.html"), "<a href=\"a.html\">A</a>");
 
-    QString refused;
-    {
-        TestHttpServer stopped;
-        ASSERT_TRUE(stopped.listen());
-        refused = stopped.url(QStringLiteral("/page.html"));
-    }
+    const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
+    ASSERT_FALSE(refused.isEmpty());
 
     struct Case {
         const char* name;
@@ -240,18 +236,25 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
     };
     const QString out = QStringLiteral("out.htm");
     const Case cases[] = {
-        {"missing source file", {QStringLiteral("nothere.html"), QStringLiteral("-o"), out}, 1, "cannot read nothere.html"},
-        {"unknown option", {QStringLiteral("--frobnicate"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, 2,
-         "unknown option --frobnicate"},
-        {"no source", {QStringLiteral("-o"), out}, 2, "no SOURCE given"},
-        {"option without value", {QStringLiteral("page.html"), QStringLiteral("-o")}, 2, "-o needs a value"},
-        {"two sources", {QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, 2,
-         "more than one SOURCE"},
-        {"page url without host", {QStringLiteral("--url"), QStringLiteral("nohost"), QStringLiteral("page.html"),
-                                   QStringLiteral("-o"), out}, 1, "no host part"},
-        {"out in a missing directory", {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("missing/out.htm")},
-         1, "cannot write missing/out.htm"},
-        {"refused connection", {refused, QStringLiteral("-o"), out}, 1, "connection refused"},
+        {.name = "missing source file", .args = {QStringLiteral("nothere.html"), QStringLiteral("-o"), out}, .exitCode = 1,
+            .says = "cannot read nothere.html"},
+        {.name = "unknown option",
+            .args = {QStringLiteral("--frobnicate"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, .exitCode = 2,
+         .says = "unknown option --frobnicate"},
+        {.name = "no source", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no SOURCE given"},
+        {.name = "option without value", .args = {QStringLiteral("page.html"), QStringLiteral("-o")}, .exitCode = 2,
+            .says = "-o needs a value"},
+        {.name = "two sources",
+            .args = {QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, .exitCode = 2,
+         .says = "more than one SOURCE"},
+        {.name = "page url without host",
+            .args = {QStringLiteral("--url"), QStringLiteral("nohost"), QStringLiteral("page.html"),
+                                   QStringLiteral("-o"), out}, .exitCode = 1, .says = "no host part"},
+        {.name = "out in a missing directory",
+            .args = {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("missing/out.htm")},
+         .exitCode = 1, .says = "cannot write missing/out.htm"},
+        {.name = "refused connection", .args = {refused, QStringLiteral("-o"), out}, .exitCode = 1,
+            .says = "connection refused"},
     };
 
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -291,9 +294,11 @@ TEST_F(ConvertCommand, FullDiskKeepsTheOldFileAndSaysSo)
         QString file;
     };
     const Case cases[] = {
-        {"-o on a full disk", {path(QStringLiteral("page.html")), QStringLiteral("-o"), disk.filePath(QStringLiteral("out.htm"))},
-         dir.path(), QStringLiteral("out.htm")},
-        {"work file in a full working folder", {path(QStringLiteral("page.html"))}, disk.path(), QStringLiteral("work.htm")},
+        {.name = "-o on a full disk",
+            .args = {path(QStringLiteral("page.html")), QStringLiteral("-o"), disk.filePath(QStringLiteral("out.htm"))},
+         .workingDir = dir.path(), .file = QStringLiteral("out.htm")},
+        {.name = "work file in a full working folder", .args = {path(QStringLiteral("page.html"))},
+            .workingDir = disk.path(), .file = QStringLiteral("work.htm")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,10 +331,12 @@ TEST_F(ConvertCommand, LinkInPlaceOfTheOutputIsReplacedNotWrittenThrough)
         QStringList args;
     };
     const Case cases[] = {
-        {"work file to a file", QStringLiteral("work.htm"), QStringLiteral("precious.txt"), {QStringLiteral("page.html")}},
-        {"-o to a file", QStringLiteral("out.htm"), QStringLiteral("precious.txt"),
-         {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("out.htm")}},
-        {"work file to nothing yet", QStringLiteral("work.htm"), QStringLiteral("created.txt"), {QStringLiteral("page.html")}},
+        {.name = "work file to a file", .link = QStringLiteral("work.htm"), .target = QStringLiteral("precious.txt"),
+            .args = {QStringLiteral("page.html")}},
+        {.name = "-o to a file", .link = QStringLiteral("out.htm"), .target = QStringLiteral("precious.txt"),
+         .args = {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("out.htm")}},
+        {.name = "work file to nothing yet", .link = QStringLiteral("work.htm"), .target = QStringLiteral("created.txt"),
+            .args = {QStringLiteral("page.html")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,15 +23,17 @@
 
 #include <memory>
 
+using orvane::test::closeMessages;
 using orvane::test::FullDisk;
+using orvane::test::HandsetRig;
+using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
 using orvane::test::visibleMessages;
 using orvane::test::TestHttpServer;
+using orvane::test::writeFile;
 
 namespace {
-
-constexpr int kPageWait = 20000;
 
 QByteArray twentyBookmarks()
 {
@@ -71,12 +73,12 @@ private:
     // Presses 取得 with this address in the box; the messages it put up.
     QList<QMessageBox*> getBookmark(FrmList* list, const QString& url);
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void DiskFaultsTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     for (const char* name : {"/a.html", "/b.html"})
         m_rig->server.setRoute(QString::fromLatin1(name),
@@ -86,9 +88,7 @@ void DiskFaultsTest::init()
 void DiskFaultsTest::cleanup()
 {
     FrmList::closeInstance();
-    for (QMessageBox* box : visibleMessages())
-        box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeMessages();
     m_rig.reset();
 }
 
@@ -97,19 +97,12 @@ bool DiskFaultsTest::show(const QString& path)
     // The page cycle takes navigations again a second after a page.
     if (!QTest::qWaitFor([] { return Global.WatchNavigate == 1; }, kPageWait))
         return false;
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    m_rig->window.browser()->Navigate(m_rig->server.url(path));
-    if (!QTest::qWaitFor([&] { return shown.count() == 1; }, kPageWait)) {
-        qWarning("no page shown for %s", qPrintable(path));
-        return false;
-    }
-    return shown.first().first().toBool();
+    return m_rig->shownAfter([&] { m_rig->window.browser()->Navigate(m_rig->url(path)); }, path) == HandsetRig::Shown::Page;
 }
 
 QList<QMessageBox*> DiskFaultsTest::getBookmark(FrmList* list, const QString& url)
 {
-    for (QMessageBox* box : visibleMessages())
-        box->close();
+    closeMessages();
     m_rig->window.GrpToolbar->setAddressText(url);
     list->CmdGet_Click();
     return visibleMessages();
@@ -143,7 +136,7 @@ void DiskFaultsTest::fullDiskKeepsBookmarksAndWorkFileAndSaysSo()
     QVERIFY(!show(QStringLiteral("/b.html")));
     QCOMPARE(readWorkFile(), workBefore);
     QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_rig->window.cycle->failureDetail()));
-    QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_rig->window.browser()->page(), kPageWait).contains(QStringLiteral("作業ファイル")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("作業ファイル")), kPageWait);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({QStringLiteral(".filler"), QStringLiteral("bookmark.dat"), QStringLiteral("work.htm")}));
 
@@ -163,17 +156,9 @@ void DiskFaultsTest::workFileLinkIsReplacedBookmarkLinkIsFollowed()
     QVERIFY(QDir(folder).mkdir(QStringLiteral("mine")));
     const QString precious = QDir(folder).filePath(QStringLiteral("mine/precious.txt"));
     const QString bookmarkTarget = QDir(folder).filePath(QStringLiteral("mine/bookmarks.dat"));
-    {
-        QFile file(precious);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("the user's own file");
-    }
+    QVERIFY(writeFile(precious, "the user's own file"));
     const QByteArray bookmarks = twentyBookmarks();
-    {
-        QFile file(bookmarkTarget);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bookmarks);
-    }
+    QVERIFY(writeFile(bookmarkTarget, bookmarks));
     QVERIFY(QFile::setPermissions(bookmarkTarget, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QFile::link(QStringLiteral("mine/precious.txt"), QDir(folder).filePath(QStringLiteral("work.htm"))));
     QVERIFY(QFile::link(QStringLiteral("mine/bookmarks.dat"), QDir(folder).filePath(QStringLiteral("bookmark.dat"))));

@@ -19,12 +19,15 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
+using orvane::test::readFile;
+using orvane::test::writeFile;
 
 namespace {
 
@@ -57,18 +60,6 @@ int listedRows(const QRect& list)
         rows += dark > 5 ? 1 : 0;
     }
     return rows;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 class EndToEndBookmarksTest : public QObject {
@@ -165,7 +156,7 @@ void EndToEndBookmarksTest::twoCopiesKeepEachOthersSaves()
     QCOMPARE(readFile(file), QByteArray("http://h/a.html,a\r\nhttp://h/b.html,http://h/b.html\r\nhttp://h/c.html,http://h/c.html\r\n"));
 
     // B's list shows what it saved: the three entries.
-    QTest::qWait(500);
+    (void)RunningHandset::waitFor([&] { return listedRows(listB) == 3; }, 5000);
     const QImage shownB = RunningHandset::grab(QRect(row(listB, 0) - QPoint(16, 9), QSize(150, 5 * 18)));
     RunningHandset::savePicture(shownB, "twoCopiesKeepEachOthersSaves-listB");
     QCOMPARE(listedRows(listB), 3);
@@ -193,16 +184,24 @@ void EndToEndBookmarksTest::messageComesUpOverTheList()
         stack = m_a->windowsBottomToTop();
         return stack.size() >= 3;
     }, 10000), "the main window, the list and a message");
-    QTest::qWait(300);
+    // The message (neither the main window nor the list), once the window
+    // manager has stacked and placed it: the same twice running.
+    const auto messageAt = [&] {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < stack.size(); ++i) {
+            if (stack[i] != list && stack[i] != m_a->frame())
+                at = i;
+        }
+        return at;
+    };
+    (void)RunningHandset::waitFor([&] {
+        const QList<QRect> last = std::exchange(stack, m_a->windowsBottomToTop());
+        return stack == last && messageAt() > stack.indexOf(list);
+    }, 5000);
     RunningHandset::savePicture(RunningHandset::grab(QGuiApplication::primaryScreen()->geometry()), "messageComesUpOverTheList");
-    QTest::qWait(500);
     stack = m_a->windowsBottomToTop();
-    // The message (neither the main window nor the list) stacked above the list.
-    qsizetype message = -1;
-    for (qsizetype i = 0; i < stack.size(); ++i) {
-        if (stack[i] != list && stack[i] != m_a->frame())
-            message = i;
-    }
+    // The message stacked above the list.
+    const qsizetype message = messageAt();
     QVERIFY2(message > stack.indexOf(list), "the message is over the list");
     const QRect top = stack[message];
     // Whole: on the screen, and no window of ours over any part of it.
@@ -278,6 +277,7 @@ void EndToEndBookmarksTest::tooltipShowsTitleAndAddressWhole()
     QVERIFY(!list.isEmpty());
     // Tooltips come in the active window: a click in the list's empty part.
     XInput::click(row(list, 12));
+    // The window manager makes it active a moment later; nothing here shows when.
     QTest::qWait(300);
     const QList<QRect> before = m_a->windows();
     const QPoint over = row(list, 0);
@@ -290,7 +290,8 @@ void EndToEndBookmarksTest::tooltipShowsTitleAndAddressWhole()
         }
         return !tip.isEmpty();
     }, 5000), "a tooltip came up");
-    QTest::qWait(200);
+    // Drawn: its lines of text on it.
+    (void)RunningHandset::waitFor([&] { return Picture::darkBands(RunningHandset::grab(tip), 3).size() >= 2; }, 5000);
     RunningHandset::savePicture(RunningHandset::grab(tip), "tooltipShowsTitleAndAddressWhole");
     // Two lines, wider than the list itself: nothing cut.
     QVERIFY(tip.width() > list.width());

@@ -23,13 +23,11 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 
 namespace {
-
-constexpr int kPageWait = 20000;
-constexpr int kRearmWait = 1300;
-
 
 // The marks of the windows: an error's red, a warning's amber.
 const QColor kErrorRed(220, 30, 30);
@@ -67,7 +65,10 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     XInput::parkPointer();
     QVERIFY2(RunningHandset::waitFor([&] { return m_server->requestCount(QStringLiteral("/i/check.html")) >= 1; }, kPageWait),
         "the page was fetched");
-    QTest::qWait(kRearmWait * 2);
+    // On the screen (its mark and its link), then taken over again.
+    (void)RunningHandset::waitFor([&] { return !Picture::darkBands(m_app->grab(RunningHandset::WebBrowser)).isEmpty(); },
+        kPageWait);
+    QTest::qWait(kRearmWait);
 
     m_app->activate();
     XInput::key(QStringLiteral("alt+v"));

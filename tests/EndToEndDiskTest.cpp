@@ -27,24 +27,13 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
+using orvane::test::readFile;
 
 namespace {
-
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
-constexpr int kRearmWait = 1300;
-
-
-// A page whose only mark is a bar of `length` black squares.
-QByteArray barPage(int length)
-{
-    QByteArray bar;
-    for (int i = 0; i < length; ++i)
-        bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>日本語の文字です</body></html>");
-}
 
 // The width of the first dark line on screen, in squares of the 16-point
 // gothic (about 21 pixels each).
@@ -63,12 +52,6 @@ int firstLineSquares(const QImage& screen)
         }
     }
     return int((right - left + 1) / 21.3 + 0.5);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QByteArray twentyBookmarks()
@@ -183,7 +166,8 @@ void EndToEndDiskTest::bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo()
         }
         return !message.isEmpty();
     }, 10000), "a message came up");
-    QTest::qWait(300); // drawn
+    // Drawn: its lines of text on it.
+    (void)RunningHandset::waitFor([&] { return Picture::darkBands(RunningHandset::grab(message), 6).size() >= 2; }, 5000);
     const QImage picture = RunningHandset::grab(message);
     RunningHandset::savePicture(picture, QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-message"));
     RunningHandset::savePicture(RunningHandset::grab(list), QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-list"));

@@ -24,29 +24,21 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::looksLikeErrorPage;
 
 namespace {
 
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
-constexpr int kRearmWait = 1300;
 // Long enough for a key that acted twice to have shown its second effect.
+// Waited out whole where the test proves that nothing more happens: no
+// event marks an effect that never comes.
 constexpr int kSecondEffectWait = 1500;
 
-
-// A page whose first line is a bar of `length` black squares: its mark on
-// screen, readable from a screenshot.
-QByteArray barPage(int length, const QByteArray& more = {})
-{
-    QByteArray bar;
-    for (int i = 0; i < length; ++i)
-        bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + more + sjis("<br>日本語の文字です</body></html>");
-}
 
 // A page too long for the screen, without links: scroll mode. Its lines
 // differ in length, so that each scroll position looks different.
@@ -90,11 +82,6 @@ void keys(const QString& names)
 {
     for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         XInput::key(name);
-}
-
-bool looksLikeErrorPage(const QImage& screen)
-{
-    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
 }
 
 // The web view loads each page too, on its own, hidden; these are the
@@ -274,6 +261,7 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
     const int allBefore = allFetches();
     for (const char* key : {"space", "Return", "KP_Enter"}) {
         XInput::key(QString::fromLatin1(key));
+        // Waited out whole: the test proves the screen does not move.
         QTest::qWait(500);
         QVERIFY2(Picture::differingPixels(settledScreen(), down) == 0, key);
     }
@@ -446,9 +434,11 @@ void EndToEndKeysTest::pageTextFieldKeepsItsKeys()
     QVERIFY(start());
     QVERIFY(open("/form.html", 1, "form"));
 
-    // ↓ chooses the field (the first of the page's links and fields).
+    // ↓ chooses the field (the first of the page's links and fields): typed
+    // text goes there once the screen shows it chosen.
+    const QImage unchosen = settledScreen();
     XInput::key(QStringLiteral("Down"));
-    QTest::qWait(500);
+    (void)RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), unchosen) > 0; }, 3000);
     XInput::type(QStringLiteral("12 3#x"));
     XInput::key(QStringLiteral("BackSpace"));
     save("typed");
@@ -514,7 +504,7 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     QCOMPARE(Picture::darkBands(first).size(), 0);
     const int linesAtFirst = greyLines(first);
     // It lives: the picture changes as the seconds pass.
-    QTest::qWait(1500);
+    (void)RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), first) > 0; }, 3000);
     QVERIFY(Picture::differingPixels(screen(), first) > 0);
 
     // 停止 by its key (the focus is still in the address box) does not end
@@ -527,25 +517,22 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     QVERIFY(shows(5, "page"));
     QCOMPARE(fetches("/slow.html"), 1);
     // Gone with the page: nothing on the screen but the page's two lines.
-    QTest::qWait(1000);
-    const QImage page = screen();
+    const QImage page = settledScreen();
     save("after");
     QCOMPARE(barOf(page).length, 5);
     QCOMPARE(Picture::darkBands(page).size(), 2);
     QCOMPARE(greyLines(page), 0);
 
     // Gone when the error page comes instead.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
-    closed.close();
+    const QString nowhere = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+    QVERIFY(!nowhere.isEmpty());
     QTest::qWait(kRearmWait);
     typeAddress(nowhere);
     XInput::key(QStringLiteral("Return"));
     QVERIFY(RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, kPageWait));
-    QTest::qWait(500);
+    const QImage error = settledScreen();
     save("error");
-    QCOMPARE(greyLines(screen()), 0);
+    QCOMPARE(greyLines(error), 0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -33,41 +34,20 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::looksLikeErrorPage;
 
 namespace {
-
-constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that.
-constexpr int kRearmWait = 1300;
-
-
-// A page whose first line is a bar of `length` black squares: its mark on
-// screen, readable from a screenshot. More lines may follow, and a line of
-// Japanese text ends it (unless `japaneseLine` is false).
-QByteArray barPage(int length, const char* more = "", bool japaneseLine = true)
-{
-    QByteArray bar;
-    for (int i = 0; i < length; ++i)
-        bar += "■";
-    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + sjis(more)
-        + (japaneseLine ? sjis("<br>日本語の文字です") : QByteArray()) + sjis("</body></html>");
-}
 
 // A solid red GIF, 1 x 1, drawn larger by the page.
 const QByteArray kRedGif = QByteArray::fromHex(
     "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
 
-
-// The error page: lines of text from the screen's left edge to its right,
-// where every test page starts with a short bar.
-bool looksLikeErrorPage(const QImage& screen)
-{
-    return Picture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
-}
 
 // Counts the times any process opens a file, as the kernel sees them.
 class FileOpens {
@@ -397,14 +377,17 @@ void EndToEndTest::tabWalksTheWholeOrder()
     // shows once the keyboard has moved it, so there and back first.
     XInput::key(QStringLiteral("Tab"));
     XInput::key(QStringLiteral("shift+Tab"));
-    QTest::qWait(300);
+    // Drawn: the controls look the same twice running.
+    (void)RunningHandset::waitFor([&, last = pictures()]() mutable {
+        const QList<QImage> now = pictures();
+        return std::exchange(last, now) == now;
+    }, 3000);
     for (const char* direction : {"Tab", "shift+Tab"}) {
         const bool forward = QByteArray(direction) == "Tab";
         int at = 0;
         QList<QImage> before = pictures();
         for (int step = 0; step < order.size(); ++step) {
             XInput::key(QString::fromLatin1(direction));
-            QTest::qWait(150);
             const int next = (at + (forward ? 1 : order.size() - 1)) % order.size();
             QList<C> expected;
             for (C c : {order[at], order[next]}) {
@@ -412,6 +395,8 @@ void EndToEndTest::tabWalksTheWholeOrder()
                     expected << c;
             }
             std::sort(expected.begin(), expected.end());
+            // The focus frame has moved: drawn off the one control, on the next.
+            (void)RunningHandset::waitFor([&] { return changed(before, pictures()) == expected; }, 2000);
             const QList<QImage> after = pictures();
             const QList<C> seen = changed(before, after);
             if (seen != expected) {
@@ -545,17 +530,28 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
     // edge is cut there.
     const struct {
         const char* name;
-        int left, top, width, height;
+        QRect twips; // left, top, width, height
     } labels[] = {
-        {"Label2", 240, 480, 2295, 255}, {"Label3", 240, 960, 2415, 255}, {"Label5", 240, 1320, 2415, 255},
-        {"Label6", 240, 2880, 2415, 255}, {"Label4", 240, 3360, 2415, 255}, {"Label12", 240, 3600, 2415, 255},
-        {"Label7", 240, 4080, 2415, 255}, {"Label8", 240, 4320, 2415, 255}, {"Label13", 240, 4560, 2415, 255},
-        {"Label14", 240, 4800, 2415, 255}, {"Label15", 240, 5160, 2415, 255}, {"Label16", 240, 5400, 2415, 255},
-        {"Label9", 240, 5880, 2415, 255}, {"Label10", 240, 6120, 2415, 255}, {"Label17", 240, 6480, 2415, 255},
-        {"Label18", 240, 6720, 2415, 255},
+        {.name = "Label2", .twips = {240, 480, 2295, 255}},
+        {.name = "Label3", .twips = {240, 960, 2415, 255}},
+        {.name = "Label5", .twips = {240, 1320, 2415, 255}},
+        {.name = "Label6", .twips = {240, 2880, 2415, 255}},
+        {.name = "Label4", .twips = {240, 3360, 2415, 255}},
+        {.name = "Label12", .twips = {240, 3600, 2415, 255}},
+        {.name = "Label7", .twips = {240, 4080, 2415, 255}},
+        {.name = "Label8", .twips = {240, 4320, 2415, 255}},
+        {.name = "Label13", .twips = {240, 4560, 2415, 255}},
+        {.name = "Label14", .twips = {240, 4800, 2415, 255}},
+        {.name = "Label15", .twips = {240, 5160, 2415, 255}},
+        {.name = "Label16", .twips = {240, 5400, 2415, 255}},
+        {.name = "Label9", .twips = {240, 5880, 2415, 255}},
+        {.name = "Label10", .twips = {240, 6120, 2415, 255}},
+        {.name = "Label17", .twips = {240, 6480, 2415, 255}},
+        {.name = "Label18", .twips = {240, 6720, 2415, 255}},
     };
     for (const auto& l : labels) {
-        const QRect r((l.left + 7) / 15, (l.top + 7) / 15, (l.width + 7) / 15, (l.height + 7) / 15);
+        const QRect r((l.twips.x() + 7) / 15, (l.twips.y() + 7) / 15, (l.twips.width() + 7) / 15,
+            (l.twips.height() + 7) / 15);
         const QImage edge = picture.copy(r.right() - 2, r.top(), 3, r.height());
         int dark = 0;
         for (int y = 0; y < edge.height(); ++y)
@@ -688,10 +684,8 @@ void EndToEndTest::everyFetchEnds()
 void EndToEndTest::longAddressesWrapOnTheErrorPage()
 {
     // Nobody listens at this address: the error page names it.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString address = closed.url(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
-    closed.close();
+    const QString address = TestHttpServer::refusedUrl(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
+    QVERIFY(!address.isEmpty());
     QVERIFY(start());
     typeAddress(address);
     m_app->click(C::CmdUrl);

@@ -32,23 +32,21 @@
 
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
+using orvane::test::closeMessages;
 using orvane::test::convertedFrom;
+using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
+using orvane::test::sjisPage;
 using orvane::test::visibleMessages;
 using orvane::test::TestHttpServer;
+using orvane::test::writeFile;
 
 namespace {
 
-constexpr int kPageWait = 20000; // generous: a loaded shared machine
 constexpr int kHugeWait = 120000;
 constexpr int kSaverEntries = 3000;
-
-QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
-{
-    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
-}
 
 // Fifty megabytes of Japanese text in lines, ending in a marker.
 QByteArray hugeSjisPage()
@@ -145,14 +143,15 @@ private slots:
     void folderThatTakesNoNewFileStillSavesBookmarks();
 
 private:
-    void showAndWait(const QString& url, bool ok = true);
+    // The page (ok) or the error page, on the screen.
+    void showAndWait(const QString& url, bool ok = true) { m_rig->showAndWait(url, {.converted = ok, .visible = true}); }
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void FaultsTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/next.html"), TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
 }
@@ -160,19 +159,8 @@ void FaultsTest::init()
 void FaultsTest::cleanup()
 {
     FrmList::closeInstance();
-    for (QMessageBox* box : visibleMessages())
-        box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeMessages();
     m_rig.reset();
-}
-
-void FaultsTest::showAndWait(const QString& url, bool ok)
-{
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    m_rig->window.browser()->Navigate(url);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QCOMPARE(shown.first().first().toBool(), ok);
-    QVERIFY(m_rig->window.browser()->Visible());
 }
 
 void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks_data()
@@ -234,10 +222,10 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
         QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 256 KB in the log
         // Shown until the re-arm tick; skip the second's wait.
         QCOMPARE(Global.WatchNavigate, short(0));
-        m_rig->window.cycle->Timer2_Timer();
+        m_rig->rearm();
     } else {
         QVERIFY2(m_rig->window.cycle->failureDetail().contains(why), qPrintable(m_rig->window.cycle->failureDetail()));
-        QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_rig->window.browser()->page(), kPageWait).contains(url), kPageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(url), kPageWait);
     }
     QCOMPARE(Global.WatchNavigate, short(1));
 
@@ -304,7 +292,7 @@ void FaultsTest::readOnlyWorkingDirectory()
     const QString url = m_rig->server.url(QStringLiteral("/next.html"));
     showAndWait(url, false);
     QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_rig->window.cycle->failureDetail()));
-    QTRY_VERIFY_WITH_TIMEOUT(orvane::test::pageText(m_rig->window.browser()->page(), kPageWait).contains(QStringLiteral("作業ファイル")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("作業ファイル")), kPageWait);
     QVERIFY(!QFileInfo::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
     QCOMPARE(Global.WatchNavigate, short(1));
 
@@ -339,10 +327,7 @@ void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
     // superuser) around a bookmark file that may still be written.
     const QString folder = m_rig->sandbox.path();
     const QString path = BookmarkStore::filePath();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("http://h/a.html,a\r\nhttp://h/b.html,b\r\n");
-    file.close();
+    QVERIFY(writeFile(path, "http://h/a.html,a\r\nhttp://h/b.html,b\r\n"));
     (void)m_rig->window.bookmarks().load();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
         QSKIP("cannot make the folder refuse new files here (chattr +i)");

@@ -31,37 +31,13 @@
 #include <functional>
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
+using orvane::test::kPageWait;
+using orvane::test::readFile;
 using orvane::test::TestHttpServer;
+using orvane::test::writeFile;
 
 namespace {
-
-constexpr int kPageWait = 15000; // generous: a loaded shared machine
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString plainText(QWebEnginePage* page)
-{
-    return orvane::test::pageText(page, kPageWait);
-}
-
-// Runs beside the page's own (disabled) scripts.
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    return orvane::test::evaluateInPage(page, script, kPageWait);
-}
 
 bool isColourful(QRgb pixel)
 {
@@ -110,12 +86,12 @@ private:
     bool showAndWait(const QString& address, bool expectOk = true);
     void typeAddress(const QString& address);
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void HandsetScreenTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>(false);
+    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options{.formLoad = false});
     QVERIFY(m_rig->listening);
 }
 
@@ -134,13 +110,10 @@ void HandsetScreenTest::typeAddress(const QString& address)
 // armed again at once, as it would be a second later.
 bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
 {
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    typeAddress(address);
-    if (!QTest::qWaitFor([&] { return shown.count() == 1; }, kPageWait)) {
-        qWarning("no page shown for %s", qPrintable(address));
+    const HandsetRig::Shown shown = m_rig->shownAfter([&] { typeAddress(address); }, address);
+    if (shown == HandsetRig::Shown::Nothing)
         return false;
-    }
-    if (shown.first().first().toBool() != expectOk) {
+    if ((shown == HandsetRig::Shown::Page) != expectOk) {
         qWarning("page %s: shown %s", qPrintable(address), expectOk ? "as a failure" : "although it should fail");
         return false;
     }
@@ -152,8 +125,8 @@ void HandsetScreenTest::requestsForLocalFilesAreScreened()
 {
     using Verdict = EmojiPictures::Verdict;
     const QString work = m_rig->sandbox.filePath(QStringLiteral("work.htm"));
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "user picture");
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere");
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "user picture"));
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("other/gif/63647.gif")), "elsewhere"));
     const auto file = [&](const QString& name) { return QUrl::fromLocalFile(m_rig->sandbox.filePath(name)); };
     struct Case {
         const char* name;
@@ -163,16 +136,25 @@ void HandsetScreenTest::requestsForLocalFilesAreScreened()
         QString to;
     };
     const Case cases[] = {
-        {"missing picture", file(QStringLiteral("gif/63647.gif")), false, Verdict::Redirect, QStringLiteral("orvane-emoji:63647")},
-        {"missing picture, unmapped code", file(QStringLiteral("gif/63552.gif")), false, Verdict::Redirect,
-         QStringLiteral("orvane-emoji:63552")},
-        {"user's picture", file(QStringLiteral("gif/63648.gif")), false, Verdict::Pass, {}},
-        {"picture beside another page", file(QStringLiteral("other/gif/63647.gif")), false, Verdict::Block, {}},
-        {"code outside the emoji range", file(QStringLiteral("gif/12345.gif")), false, Verdict::Block, {}},
-        {"other local file in a page", QUrl(QStringLiteral("file:///etc/passwd")), false, Verdict::Block, {}},
-        {"the work file itself in a page", file(QStringLiteral("work.htm")), false, Verdict::Block, {}},
-        {"local page opened", QUrl(QStringLiteral("file:///etc/passwd")), true, Verdict::Pass, {}},
-        {"web picture", QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), false, Verdict::Pass, {}},
+        {.name = "missing picture", .url = file(QStringLiteral("gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Redirect, .to = QStringLiteral("orvane-emoji:63647")},
+        {.name = "missing picture, unmapped code", .url = file(QStringLiteral("gif/63552.gif")), .mainFrame = false,
+            .kind = Verdict::Redirect,
+         .to = QStringLiteral("orvane-emoji:63552")},
+        {.name = "user's picture", .url = file(QStringLiteral("gif/63648.gif")), .mainFrame = false, .kind = Verdict::Pass,
+            .to = {}},
+        {.name = "picture beside another page", .url = file(QStringLiteral("other/gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "code outside the emoji range", .url = file(QStringLiteral("gif/12345.gif")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "other local file in a page", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "the work file itself in a page", .url = file(QStringLiteral("work.htm")), .mainFrame = false,
+            .kind = Verdict::Block, .to = {}},
+        {.name = "local page opened", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = true,
+            .kind = Verdict::Pass, .to = {}},
+        {.name = "web picture", .url = QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), .mainFrame = false,
+            .kind = Verdict::Pass, .to = {}},
     };
     for (const Case& c : cases) {
         const Verdict verdict = EmojiPictures::screen(c.url, c.mainFrame, work);
@@ -209,19 +191,18 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     QVERIFY(QDir().mkpath(m_rig->sandbox.filePath(QStringLiteral("gif"))));
     QVERIFY(blue.save(m_rig->sandbox.filePath(QStringLiteral("gif/63648.gif")), "PNG"));
 
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("pages/emoji.html")),
-        "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>");
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("pages/emoji.html")),
+        "<html><body><p>A &#63647; B &#63552; C &#63648; D</p></body></html>"));
     QVERIFY(showAndWait(QStringLiteral("pages/emoji.html")));
     // The work file names the pictures as the converter wrote them.
     const QByteArray work = readFile(m_rig->sandbox.filePath(QStringLiteral("work.htm")));
     QVERIFY(work.contains("<img src='gif/63647.gif'>"));
     QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("gif/63647.gif"))));
 
-    QWebEnginePage* screenPage = m_rig->window.browser()->page();
     QVariantList places;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            places = evaluate(screenPage,
+            places = m_rig->evaluate(
                 QStringLiteral("Array.prototype.map.call(document.images, function (i) {"
                                "  var r = i.getBoundingClientRect();"
                                "  return [i.getAttribute('src'), i.complete && i.naturalWidth > 0, r.left, r.top, r.width, r.height]; })"))
@@ -327,14 +308,14 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QFETCH(QString, typed);
     QFETCH(QString, page);
     const QByteArray source = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
-    writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source);
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source));
     const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_rig->sandbox.path()) : typed;
     m_rig->window.Form_Load();
 
     if (page.isEmpty()) {
         QVERIFY(showAndWait(address, false));
-        QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
-        QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("missing.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("ファイルが見つかりません")), kPageWait);
+        QVERIFY(m_rig->screenText().contains(QStringLiteral("missing.html")));
         QVERIFY(!QFile::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
         return;
     }
@@ -351,10 +332,9 @@ void HandsetScreenTest::localPagesGoThroughTheCycle()
     QVERIFY(next.startsWith(QLatin1String("file:///")));
     QVERIFY(expected.contains("href=\"" + next.toUtf8() + "\""));
     QCOMPARE(QString::fromStdString(Global.AccessKeyUrl[1]), next);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("local page")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("local page")), kPageWait);
 }
 
-ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
 void HandsetScreenTest::coverNamesTheAddressBeingFetched()
 {
     // While a page is fetched the cover names that page, not the one on
@@ -380,13 +360,12 @@ void HandsetScreenTest::coverNamesTheAddressBeingFetched()
     QVERIFY(!cover->waiting());
 
     // Nobody listens here: the error page ends the wait as well.
-    TestHttpServer closed;
-    QVERIFY(closed.listen());
-    const QString nowhere = closed.url(QStringLiteral("/gone.html"));
-    closed.close();
+    const QString nowhere = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+    QVERIFY(!nowhere.isEmpty());
     Global.WatchNavigate = 1;
     QVERIFY(showAndWait(nowhere, false));
     QVERIFY(!cover->waiting());
 }
 
+ORVANE_GUI_TEST_MAIN(HandsetScreenTest)
 #include "HandsetScreenTest.moc"

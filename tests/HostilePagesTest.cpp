@@ -33,16 +33,19 @@
 #include <functional>
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
 using orvane::test::convertedFrom;
+using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
 using orvane::test::TestHttpServer;
+using orvane::test::writeFile;
 
 namespace {
 
-constexpr int kPageWait = 20000; // generous: a loaded shared machine
-// Long enough for anything a page set off to reach the server.
+// Long enough for anything a page set off to reach the server. Waited out
+// whole where the test proves that nothing arrives: no event marks the end
+// of a request that never comes.
 constexpr int kSettleMs = 1500;
 
 // A picture any engine shows, whatever its name says.
@@ -68,25 +71,21 @@ private slots:
 private:
     QString url(const QString& path) const { return m_rig->server.url(path); }
     QByteArray port() const { return QByteArray::number(m_rig->server.port()); }
-    void showAndWait(const std::function<void()>& action);
-    void showAndWait(const QString& address)
-    {
-        showAndWait([&] { m_rig->window.browser()->Navigate(address); });
-    }
-    void rearm() { m_rig->window.cycle->Timer2_Timer(); }
-    QString evaluate(const QString& script)
-    {
-        return orvane::test::evaluateInPage(m_rig->window.browser()->page(), script, kPageWait).toString();
-    }
+    // The converted page on the screen, its work file loaded.
+    static constexpr HandsetRig::Expect kConvertedAndLoaded{.converted = true, .workFileLoaded = true};
+    void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, kConvertedAndLoaded); }
+    void showAndWait(const QString& address) { m_rig->showAndWait(address, kConvertedAndLoaded); }
+    void rearm() { m_rig->rearm(); }
+    QString evaluate(const QString& script) { return m_rig->evaluate(script).toString(); }
     QStringList requestsOutside(const QStringList& paths) const;
     void nextPageStillConverts();
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void HostilePagesTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
 }
@@ -96,19 +95,6 @@ void HostilePagesTest::cleanup()
     FrmList::closeInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_rig.reset();
-}
-
-void HostilePagesTest::showAndWait(const std::function<void()>& action)
-{
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    QSignalSpy complete(m_rig->window.browser(), &WebBrowser::DocumentComplete);
-    action();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QCOMPARE(shown.first().first().toBool(), true);
-    // The work file itself, with everything in it, has been loaded.
-    // (Not the end of the hidden view's own load, which may come later.)
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile()
-            && complete.last().at(1).toBool(), kPageWait);
 }
 
 // Every request the server saw for something other than these paths.
@@ -186,9 +172,7 @@ void HostilePagesTest::localFilesStayLocal()
     // host name, which a page could only know by reading it.
     const QByteArray secret = "orvane-secret-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     const auto writeSecret = [&](const char* name, const QByteArray& bytes) {
-        QFile f(m_rig->sandbox.filePath(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(writeFile(m_rig->sandbox.filePath(QString::fromLatin1(name)), bytes));
     };
     writeSecret("secret.txt", secret + "\n");
     writeSecret("secret.html", "<html><body>" + secret + "</body></html>");
@@ -274,11 +258,7 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
 
     const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port() + "/beacon-bookmark',Go\r\n"
                                  "javascript:void(document.documentElement.id='ran'),Mark\r\n";
-    {
-        QFile f(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bookmarks);
-    }
+    QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")), bookmarks));
     FrmList* list = m_rig->window.openList();
     QCOMPARE(list->TreeView->nodeCount(), 2);
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);

@@ -20,12 +20,10 @@
 
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
 using orvane::test::TestHttpServer;
 
 namespace {
-
-constexpr int kPageWait = 15000;
 
 class RecordingInjector : public KeystrokeInjector {
 public:
@@ -59,16 +57,17 @@ private slots:
     void dialKeysFollowAccessKeys();
 
 private:
-    void showAndWait(const std::function<void()>& action);
-    void rearm() { m_rig->window.cycle->Timer2_Timer(); }
+    // The page the action leads to, on the screen, its work file loaded.
+    void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, {.workFileLoaded = true}); }
+    void rearm() { m_rig->rearm(); }
     QStringList history() const;
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void KeypadTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/a.html"), page("A <a href=\"d.html\" accesskey=\"4\">to D</a>"));
     m_rig->server.setRoute(QStringLiteral("/b.html"), page("B <a href=\"c.html\" accesskey=\"3\">to C</a>"));
@@ -83,18 +82,6 @@ void KeypadTest::init()
 void KeypadTest::cleanup()
 {
     m_rig.reset();
-}
-
-void KeypadTest::showAndWait(const std::function<void()>& action)
-{
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    QSignalSpy complete(m_rig->window.browser(), &WebBrowser::DocumentComplete);
-    action();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    // The work file itself has been loaded into the view.
-    // (Not the end of the hidden view's own load, which may come later.)
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile()
-            && complete.last().at(1).toBool(), kPageWait);
 }
 
 QStringList KeypadTest::history() const
@@ -117,13 +104,19 @@ void KeypadTest::historyWorkedExample()
         QString current;
         QStringList history;
     } steps[] = {
-        {"type A, Go", [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, true, a, {}},
-        {"type B, Enter", [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); }, true, b, {a}},
-        {"dial key to C", [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, true, c, {b, a}},
-        {"Back", [&] { bar->CmdBack->click(); }, true, b, {a}},
-        {"Back (cursor left)", [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, true, a, {}},
-        {"Back, nothing left", [&] { bar->CmdBack->click(); }, false, QString(), {}},
-        {"link from A to D", [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, true, d, {}},
+        {.action = "type A, Go", .act = [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, .navigates = true,
+            .current = a, .history = {}},
+        {.action = "type B, Enter", .act = [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); },
+            .navigates = true, .current = b, .history = {a}},
+        {.action = "dial key to C", .act = [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, .navigates = true,
+            .current = c, .history = {b, a}},
+        {.action = "Back", .act = [&] { bar->CmdBack->click(); }, .navigates = true, .current = b, .history = {a}},
+        {.action = "Back (cursor left)", .act = [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, .navigates = true,
+            .current = a, .history = {}},
+        {.action = "Back, nothing left", .act = [&] { bar->CmdBack->click(); }, .navigates = false, .current = QString(),
+            .history = {}},
+        {.action = "link from A to D", .act = [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, .navigates = true,
+            .current = d, .history = {}},
     };
     for (const auto& step : steps) {
         if (step.navigates) {
@@ -181,6 +174,7 @@ void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
     bar->CmbUrl->setCurrentIndex(0);
     QCOMPARE(bar->text(), history().first());
     QTest::keyClick(bar->CmbUrl, Qt::Key_A);
+    // Waited out whole: nothing marks a navigation that does not start.
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
     QVERIFY(bar->text().endsWith(QLatin1Char('a')));
@@ -284,6 +278,7 @@ void KeypadTest::dialKeysFollowAccessKeys()
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int slot = 0; slot < 11; ++slot)
         m_rig->window.GrpBtn->dialKeys[slot]->click();
+    // Waited out whole: nothing marks a navigation that does not start.
     QTest::qWait(300);
     QCOMPARE(shown.count(), 0);
     QCOMPARE(Global.CurrentUrl, m_rig->server.url("/links.html"));

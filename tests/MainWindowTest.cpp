@@ -36,9 +36,10 @@ private slots:
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
+QRect twipsRect(const QRect& twips)
 {
-    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
+    return QRect(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0), qRound(twips.width() / 15.0),
+        qRound(twips.height() / 15.0));
 }
 
 } // namespace
@@ -52,43 +53,43 @@ void MainWindowTest::controlsSitWhereDesigned_data()
     const struct {
         const char* name;
         const char* container;
-        int l, t, w, h;
+        QRect twips; // left, top, width, height
         const char* caption;
     } rows[] = {
-        {"GrpToolbar", "", 120, 120, 3615, 975, ""},
-        {"CmdBack", "GrpToolbar", 120, 120, 495, 375, "戻る"},
-        {"CmdReload", "GrpToolbar", 720, 120, 855, 375, "ﾘﾛｰﾄﾞ"},
-        {"CmdStop", "GrpToolbar", 1680, 120, 615, 375, "停止"},
-        {"CmbUrl", "GrpToolbar", 120, 600, 2655, 300, ""},
-        {"CmdUrl", "GrpToolbar", 2880, 615, 630, 285, "Go"},
-        {"CmdList", "", 2520, 240, 1095, 375, "ﾌﾞｯｸﾏｰｸ"},
-        {"GrpBody", "", 120, 1200, 3615, 2655, ""},
-        {"WebBrowser", "GrpBody", 120, 120, 3375, 2415, ""},
-        {"GrpBtn", "", 120, 3960, 3615, 3735, ""},
-        {"CmdUp", "GrpBtn", 1320, 240, 975, 375, "↑"},
-        {"LblMode", "GrpBtn", 2400, 240, 975, 255, ""},
-        {"CmdLeft", "GrpBtn", 240, 720, 975, 375, "←"},
-        {"Cmdi", "GrpBtn", 1320, 720, 975, 375, "ｉ"},
-        {"CmdRight", "GrpBtn", 2400, 720, 975, 375, "→"},
-        {"CmdDown", "GrpBtn", 1320, 1200, 975, 375, "↓"},
-        {"RadScroll", "GrpBtn", 2520, 1200, 855, 255, "ｽｸﾛｰﾙ"},
-        {"RadLink", "GrpBtn", 2520, 1440, 855, 255, "ﾘﾝｸ"},
-        {"Cmd1", "GrpBtn", 240, 1800, 975, 375, "１"},
-        {"Cmd2", "GrpBtn", 1320, 1800, 975, 375, "２"},
-        {"Cmd3", "GrpBtn", 2400, 1800, 975, 375, "３"},
-        {"Cmd4", "GrpBtn", 240, 2280, 975, 375, "４"},
-        {"Cmd5", "GrpBtn", 1320, 2280, 975, 375, "５"},
-        {"Cmd6", "GrpBtn", 2400, 2280, 975, 375, "６"},
-        {"Cmd7", "GrpBtn", 240, 2760, 975, 375, "７"},
-        {"Cmd8", "GrpBtn", 1320, 2760, 975, 375, "８"},
-        {"Cmd9", "GrpBtn", 2400, 2760, 975, 375, "９"},
-        {"CmdL", "GrpBtn", 240, 3240, 975, 375, "＊"},
-        {"Cmd0", "GrpBtn", 1320, 3240, 975, 375, "０"},
-        {"CmdR", "GrpBtn", 2400, 3240, 975, 375, "＃"},
+        {.name = "GrpToolbar", .container = "", .twips = {120, 120, 3615, 975}, .caption = ""},
+        {.name = "CmdBack", .container = "GrpToolbar", .twips = {120, 120, 495, 375}, .caption = "戻る"},
+        {.name = "CmdReload", .container = "GrpToolbar", .twips = {720, 120, 855, 375}, .caption = "ﾘﾛｰﾄﾞ"},
+        {.name = "CmdStop", .container = "GrpToolbar", .twips = {1680, 120, 615, 375}, .caption = "停止"},
+        {.name = "CmbUrl", .container = "GrpToolbar", .twips = {120, 600, 2655, 300}, .caption = ""},
+        {.name = "CmdUrl", .container = "GrpToolbar", .twips = {2880, 615, 630, 285}, .caption = "Go"},
+        {.name = "CmdList", .container = "", .twips = {2520, 240, 1095, 375}, .caption = "ﾌﾞｯｸﾏｰｸ"},
+        {.name = "GrpBody", .container = "", .twips = {120, 1200, 3615, 2655}, .caption = ""},
+        {.name = "WebBrowser", .container = "GrpBody", .twips = {120, 120, 3375, 2415}, .caption = ""},
+        {.name = "GrpBtn", .container = "", .twips = {120, 3960, 3615, 3735}, .caption = ""},
+        {.name = "CmdUp", .container = "GrpBtn", .twips = {1320, 240, 975, 375}, .caption = "↑"},
+        {.name = "LblMode", .container = "GrpBtn", .twips = {2400, 240, 975, 255}, .caption = ""},
+        {.name = "CmdLeft", .container = "GrpBtn", .twips = {240, 720, 975, 375}, .caption = "←"},
+        {.name = "Cmdi", .container = "GrpBtn", .twips = {1320, 720, 975, 375}, .caption = "ｉ"},
+        {.name = "CmdRight", .container = "GrpBtn", .twips = {2400, 720, 975, 375}, .caption = "→"},
+        {.name = "CmdDown", .container = "GrpBtn", .twips = {1320, 1200, 975, 375}, .caption = "↓"},
+        {.name = "RadScroll", .container = "GrpBtn", .twips = {2520, 1200, 855, 255}, .caption = "ｽｸﾛｰﾙ"},
+        {.name = "RadLink", .container = "GrpBtn", .twips = {2520, 1440, 855, 255}, .caption = "ﾘﾝｸ"},
+        {.name = "Cmd1", .container = "GrpBtn", .twips = {240, 1800, 975, 375}, .caption = "１"},
+        {.name = "Cmd2", .container = "GrpBtn", .twips = {1320, 1800, 975, 375}, .caption = "２"},
+        {.name = "Cmd3", .container = "GrpBtn", .twips = {2400, 1800, 975, 375}, .caption = "３"},
+        {.name = "Cmd4", .container = "GrpBtn", .twips = {240, 2280, 975, 375}, .caption = "４"},
+        {.name = "Cmd5", .container = "GrpBtn", .twips = {1320, 2280, 975, 375}, .caption = "５"},
+        {.name = "Cmd6", .container = "GrpBtn", .twips = {2400, 2280, 975, 375}, .caption = "６"},
+        {.name = "Cmd7", .container = "GrpBtn", .twips = {240, 2760, 975, 375}, .caption = "７"},
+        {.name = "Cmd8", .container = "GrpBtn", .twips = {1320, 2760, 975, 375}, .caption = "８"},
+        {.name = "Cmd9", .container = "GrpBtn", .twips = {2400, 2760, 975, 375}, .caption = "９"},
+        {.name = "CmdL", .container = "GrpBtn", .twips = {240, 3240, 975, 375}, .caption = "＊"},
+        {.name = "Cmd0", .container = "GrpBtn", .twips = {1320, 3240, 975, 375}, .caption = "０"},
+        {.name = "CmdR", .container = "GrpBtn", .twips = {2400, 3240, 975, 375}, .caption = "＃"},
     };
     for (const auto& r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.container)
-                              << twipsRect(r.l, r.t, r.w, r.h) << QString::fromUtf8(r.caption);
+                              << twipsRect(r.twips) << QString::fromUtf8(r.caption);
 }
 
 void MainWindowTest::controlsSitWhereDesigned()
@@ -212,10 +213,14 @@ void MainWindowTest::modelsResizeAroundTheScreen()
         int keypadTop;
         int keypadWidth;
     } rows[] = {
-        {&FrmMain::IDM_N_Click, 2, "N501i", {4425 / 15, 9135 / 15}, {281, 265}, {265, 249}, 352, 281},
-        {&FrmMain::IDM_DF_Click, 0, "D501i/F501i", {255, 520}, {241, 177}, {225, 161}, 264, 241},
-        {&FrmMain::IDM_P_Click, 1, "P501i", {255, 585}, {241, 241}, {225, 225}, 328, 241},
-        {&FrmMain::IDM_P_Click, 1, "P501i", {255, 585}, {241, 241}, {225, 225}, 328, 241},
+        {.click = &FrmMain::IDM_N_Click, .sizeMode = 2, .label = "N501i", .client = {4425 / 15, 9135 / 15},
+            .body = {281, 265}, .screen = {265, 249}, .keypadTop = 352, .keypadWidth = 281},
+        {.click = &FrmMain::IDM_DF_Click, .sizeMode = 0, .label = "D501i/F501i", .client = {255, 520}, .body = {241, 177},
+            .screen = {225, 161}, .keypadTop = 264, .keypadWidth = 241},
+        {.click = &FrmMain::IDM_P_Click, .sizeMode = 1, .label = "P501i", .client = {255, 585}, .body = {241, 241},
+            .screen = {225, 225}, .keypadTop = 328, .keypadWidth = 241},
+        {.click = &FrmMain::IDM_P_Click, .sizeMode = 1, .label = "P501i", .client = {255, 585}, .body = {241, 241},
+            .screen = {225, 225}, .keypadTop = 328, .keypadWidth = 241},
     };
     const QRect cmdUp = window.GrpBtn->CmdUp->geometry();
     for (const auto& row : rows) {

@@ -20,31 +20,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
 
-using orvane::test::Sandbox;
+using orvane::test::HandsetRig;
+using orvane::test::kPageWait;
 using orvane::test::readWorkFile;
+using orvane::test::sjisPage;
 using orvane::test::TestHttpServer;
-
-namespace {
-
-constexpr int kPageWait = 15000; // generous: a loaded shared machine
-
-QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
-{
-    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
-}
-
-QString plainText(QWebEnginePage* page)
-{
-    return orvane::test::pageText(page, kPageWait);
-}
-
-} // namespace
 
 class PageCycleTest : public QObject {
     Q_OBJECT
@@ -62,15 +47,16 @@ private slots:
     void sampleSiteShowsOnTheScreen();
 
 private:
-    void showAndWait(const QString& url);
-    void waitRearmed();
+    // The converted page on the screen.
+    void showAndWait(const QString& url) { m_rig->showAndWait(url, {.converted = true}); }
+    void waitRearmed() { m_rig->waitRearmed(); }
 
-    std::unique_ptr<orvane::test::HandsetRig> m_rig;
+    std::unique_ptr<HandsetRig> m_rig;
 };
 
 void PageCycleTest::init()
 {
-    m_rig = std::make_unique<orvane::test::HandsetRig>();
+    m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/i/menu/index.html"),
         TestHttpServer::shiftJisPage(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
@@ -81,19 +67,6 @@ void PageCycleTest::init()
 void PageCycleTest::cleanup()
 {
     m_rig.reset();
-}
-
-void PageCycleTest::showAndWait(const QString& url)
-{
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    m_rig->window.browser()->Navigate(url);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QCOMPARE(shown.first().first().toBool(), true);
-}
-
-void PageCycleTest::waitRearmed()
-{
-    QTRY_COMPARE_WITH_TIMEOUT(Global.WatchNavigate, short(1), kPageWait);
 }
 
 void PageCycleTest::firstNavigationIsInterceptedAndConverted()
@@ -122,7 +95,7 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
 
     // The view ends on the work file, shown and rendered.
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("N")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("N")), kPageWait);
     waitRearmed();
     QVERIFY(m_rig->window.cycle->Timer2->isRunning()); // keeps ticking
 }
@@ -133,6 +106,7 @@ void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
+    // Waited out whole: the test proves the screen stays hidden meanwhile.
     QTest::qWait(700);
     QVERIFY(!m_rig->window.browser()->Visible());
     QCOMPARE(shown.count(), 0);
@@ -193,10 +167,8 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
     QFETCH(QString, kind);
     QString url;
     if (kind == QLatin1String("refused")) {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gone.html").arg(probe.serverPort());
-        probe.close();
+        url = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
+        QVERIFY(!url.isEmpty());
     } else if (kind == QLatin1String("timeout")) {
         TestHttpServer::Response silent;
         silent.neverAnswer = true;
@@ -211,14 +183,10 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
         url = QStringLiteral("data:text/html,hello");
     }
 
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    m_rig->window.browser()->Navigate(url);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
-    QCOMPARE(shown.first().first().toBool(), false);
-    QVERIFY(m_rig->window.browser()->Visible());
+    m_rig->showAndWait(url, {.converted = false, .visible = true});
     QCOMPARE(Global.WatchNavigate, short(1));
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(url), kPageWait);
-    QVERIFY(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("表示できません")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(url), kPageWait);
+    QVERIFY(m_rig->screenText().contains(QStringLiteral("表示できません")));
 
     // The next navigation is intercepted again.
     if (kind == QLatin1String("unwritable"))
@@ -238,6 +206,8 @@ void PageCycleTest::newerNavigationDuringAFetchWins()
     QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
     // The slow page's answer, when it comes, is dropped.
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
+    // Waited out whole: past the slow answer (1.5 s), which nothing marks
+    // once the program drops it.
     QTest::qWait(2000);
     QCOMPARE(shown.count(), 1);
     QVERIFY(readWorkFile().contains("no links"));
@@ -253,7 +223,7 @@ void PageCycleTest::workFileInADirectoryWithAwkwardName()
     QDir::setCurrent(dir);
     showAndWait(m_rig->server.url(QStringLiteral("/news.html")));
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
-    QTRY_VERIFY_WITH_TIMEOUT(plainText(m_rig->window.browser()->page()).contains(QStringLiteral("no links")), kPageWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("no links")), kPageWait);
     QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
     QCOMPARE(m_rig->window.GrpToolbar->text(), m_rig->server.url(QStringLiteral("/news.html")));
 }

@@ -109,12 +109,8 @@ TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
 
 TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
 {
-    QString refused;
-    {
-        TestHttpServer stopped;
-        ASSERT_TRUE(stopped.listen());
-        refused = stopped.url(QStringLiteral("/page.html"));
-    }
+    const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
+    ASSERT_FALSE(refused.isEmpty());
     const QString page = server.url(QStringLiteral("/i/index.html"));
     struct Case {
         const char* name;
@@ -124,15 +120,20 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
     };
     const QString out = QStringLiteral("out.png");
     const Case cases[] = {
-        {"refused connection", {refused, QStringLiteral("-o"), out}, 1, "connection refused"},
-        {"missing local file", {path(QStringLiteral("nothere.html")), QStringLiteral("-o"), out}, 1, "not found"},
-        {"no output file", {page}, 2, "no output file given"},
-        {"unknown option", {page, QStringLiteral("-o"), out, QStringLiteral("--zoom")}, 2, "unknown option --zoom"},
-        {"unknown model", {page, QStringLiteral("-o"), out, QStringLiteral("--model"), QStringLiteral("X")}, 2,
-         "unknown model X"},
-        {"no address", {QStringLiteral("-o"), out}, 2, "no ADDRESS given"},
-        {"output in a missing directory", {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")}, 1,
-         "cannot write missing/out.png"},
+        {.name = "refused connection", .args = {refused, QStringLiteral("-o"), out}, .exitCode = 1,
+            .says = "connection refused"},
+        {.name = "missing local file", .args = {path(QStringLiteral("nothere.html")), QStringLiteral("-o"), out},
+            .exitCode = 1, .says = "not found"},
+        {.name = "no output file", .args = {page}, .exitCode = 2, .says = "no output file given"},
+        {.name = "unknown option", .args = {page, QStringLiteral("-o"), out, QStringLiteral("--zoom")}, .exitCode = 2,
+            .says = "unknown option --zoom"},
+        {.name = "unknown model", .args = {page, QStringLiteral("-o"), out, QStringLiteral("--model"), QStringLiteral("X")},
+            .exitCode = 2,
+         .says = "unknown model X"},
+        {.name = "no address", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no ADDRESS given"},
+        {.name = "output in a missing directory", .args = {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")},
+            .exitCode = 1,
+         .says = "cannot write missing/out.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,10 @@
 #pragma once
 // What every end-to-end suite shares: its main() on an X display of its own,
-// Shift-JIS page text, and the bar of black squares at a test page's top by
-// which a screenshot tells one page from another.
+// Shift-JIS page text, the bar of black squares at a test page's top by
+// which a screenshot tells one page from another, and the error page told
+// from the test pages.
 
+#include "support/Files.h"
 #include "support/ScreenPicture.h"
 #include "support/XDisplay.h"
 
@@ -17,6 +19,13 @@
 #include <cstdio>
 
 namespace orvane::test::e2e {
+
+// Generous: a loaded shared machine.
+constexpr int kPageWait = 20000;
+// Navigations are taken over by the page cycle again a second after each
+// page is shown; a user's next action comes later than that. Waited out
+// whole: nothing outside the program shows the moment.
+constexpr int kRearmWait = 1300;
 
 inline QByteArray sjis(const char* utf8)
 {
@@ -47,6 +56,31 @@ inline Bar barOf(const QImage& screen)
     }
     // A square of the 16-point gothic is about 21 pixels wide.
     return {int((right - left + 1) / 21.3 + 0.5), first};
+}
+
+// A page whose first line is a bar of `length` black squares: its mark on
+// screen, readable from a screenshot. More lines may follow (Shift-JIS), and
+// a line of Japanese text ends it (unless `japaneseLine` is false).
+inline QByteArray barPage(int length, const QByteArray& more = {}, bool japaneseLine = true)
+{
+    QByteArray bar;
+    for (int i = 0; i < length; ++i)
+        bar += "■";
+    return sjis("<html><body>") + sjis(bar.constData()) + sjis("<br>") + more
+        + (japaneseLine ? sjis("<br>日本語の文字です") : QByteArray()) + sjis("</body></html>");
+}
+
+// The same, the further lines given as UTF-8 text.
+inline QByteArray barPage(int length, const char* more, bool japaneseLine = true)
+{
+    return barPage(length, sjis(more), japaneseLine);
+}
+
+// The error page: lines of text from the screen's left edge to its right,
+// where every test page starts with a short bar.
+inline bool looksLikeErrorPage(const QImage& screen)
+{
+    return ScreenPicture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
 }
 
 // Runs a suite on an X display of its own. The display comes first: the

@@ -1,23 +1,23 @@
 #pragma once
-// Start-up shared by the tests that open windows: a web view needs a shared
-// GL context set before the application exists, and every test runs in a
-// scratch working directory with a scratch settings store.
+// Start-up and helpers shared by the tests that open windows: the
+// application starts as the program's does, on the headless web engine, and
+// every test runs in a scratch working directory with a scratch settings
+// store (Sandbox).
 
-#include "HeadlessWebEngine.h"
-#include "platform/JapaneseFont.h"
+#include "Files.h"
+#include "HandsetApplication.h"
+#include "Sandbox.h"
 #include "core/PageConverter.h"
 #include "platform/ShiftJisCodec.h"
 #include "core/UrlBases.h"
 #include "pipeline/WorkFile.h"
-#include "pipeline/EmojiPictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -28,25 +28,6 @@
 #include <cstdlib>
 
 namespace orvane::test {
-
-// A working directory and settings store of its own for one test.
-class Sandbox {
-public:
-    Sandbox()
-        : m_previous(QDir::currentPath())
-    {
-        QDir().mkpath(m_dir.filePath(QStringLiteral("settings")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        QDir::setCurrent(m_dir.path());
-    }
-    ~Sandbox() { QDir::setCurrent(m_previous); }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
 
 // The page's text and the value of a script run beside the page's own
 // (disabled) scripts. The answer may come after the wait gives up, even as
@@ -91,10 +72,19 @@ inline bool showsCopyable(QMessageBox* box, const QString& text)
     return false;
 }
 
-inline QByteArray readFile(const QString& path)
+// Closes every message on screen and lets the closed ones go.
+inline void closeMessages()
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (QMessageBox* box : visibleMessages())
+        box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A page with this title and body, its text in the bytes given (Shift-JIS
+// where they are not ASCII).
+inline QByteArray sjisPage(const QByteArray& title, const QByteArray& body)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
 }
 
 // What the converter makes of a page fetched from this address, on a fresh
@@ -122,10 +112,7 @@ inline QByteArray readWorkFile()
 #define ORVANE_GUI_TEST_MAIN(TestObject)                     \
     int main(int argc, char* argv[])                         \
     {                                                        \
-        orvane::test::prepareWebEngineEnvironment();         \
-        EmojiPictures::registerScheme();                     \
-        QApplication app(argc, argv);                        \
-        JapaneseFont::useAsApplicationFont();                \
+        orvane::test::HandsetApplication app(argc, argv);    \
         TestObject test;                                     \
         return QTest::qExec(&test, argc, argv);              \
     }

@@ -114,6 +114,16 @@ QString TestHttpServer::url(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
+QString TestHttpServer::refusedUrl(const QString& path)
+{
+    TestHttpServer closed;
+    if (!closed.listen())
+        return {};
+    const QString address = closed.url(path);
+    closed.close();
+    return address;
+}
+
 void TestHttpServer::setRoute(const QString& path, const Response& response)
 {
     m_routes.insert(path, response);

@@ -73,6 +73,9 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:PORT" + path
     QString url(const QString& path) const;
+    // An address on a port of 127.0.0.1 that was just given up, where nobody
+    // listens: a connection there is refused. Empty when no port was had.
+    static QString refusedUrl(const QString& path);
 
     // Paths are matched without the query string, as sent (not decoded).
     void setRoute(const QString& path, const Response& response);
