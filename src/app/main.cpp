@@ -46,10 +46,8 @@ int main(int argc, char* argv[])
     if (shot)
         orvane::ShotCommand::prepareEnvironment();
     if (!shot && windowCommand.inDataFolder()) {
-        if (const auto error = orvane::WindowCommand::enterDataFolder()) {
-            std::fprintf(stderr, "orvane: %s\n", qPrintable(*error));
-            return 1;
-        }
+        if (const auto entered = orvane::WindowCommand::enterDataFolder(); !entered)
+            return CommandLine::fail("", entered.error());
     }
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -92,8 +92,8 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Users link the file to one kept elsewhere on purpose: the link stays.
-    const auto failure = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
-    if (!failure)
+    const auto written = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
+    if (written)
         return true;
     // A writable file in a folder that refuses new files can still be
     // saved where it is.
@@ -101,7 +101,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
     if (file.exists() && file.isWritable() && !QFileInfo(file.canonicalPath()).isWritable()
         && writeInPlace(file.canonicalFilePath(), bytes))
         return true;
-    *error = reasonText(*failure);
+    *error = reasonText(written.error());
     return false;
 }
 

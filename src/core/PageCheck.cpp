@@ -281,8 +281,7 @@ private:
 
     void checkLinks()
     {
-        std::string whyNot;
-        const auto bases = deriveUrlBases(m_url, &whyNot);
+        const auto bases = deriveUrlBases(m_url);
         std::array<int, kAccessKeySlots> keyLines{};
         for (std::size_t k = 0; k < m_text.tags.size(); ++k) {
             const PageTag& tag = m_text.tags[k];
@@ -365,13 +364,13 @@ private:
             if (!done.insert(address).second)
                 continue;
             const ImageBytes image = m_images(address);
-            if (!image.ok) {
-                add(tag.line, Severity::Note, "read", "Image " + src->value + " could not be read (" + image.error + "): it is not counted.");
+            if (!image) {
+                add(tag.line, Severity::Note, "read", "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
                 continue;
             }
-            m_report.imageBytes += image.bytes.size();
+            m_report.imageBytes += image->size();
             ++m_report.imagesRead;
-            const ImageFacts facts = readImageFacts(image.bytes);
+            const ImageFacts facts = readImageFacts(*image);
             const std::string name = "Image " + src->value;
             if (facts.format != ImageFacts::Gif) {
                 add(tag.line, Severity::Error, "image", name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");

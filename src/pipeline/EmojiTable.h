@@ -3,6 +3,8 @@
 // data file that maps carrier Shift-JIS codes to code points. The work file
 // names each emoji picture by that Shift-JIS code in decimal.
 
+#include "core/Expected.h"
+
 #include <QHash>
 #include <QString>
 
@@ -22,8 +24,8 @@ public:
     // Reads the file's text: lines of "code points;DoCoMo;KDDI;SoftBank"
     // with "#" comments. Lines that cannot be read are skipped and counted.
     static EmojiTable parse(QByteArrayView text);
-    // Reads a file; nullopt and the reason when it cannot be read.
-    static std::optional<EmojiTable> load(const QString& path, QString* error = nullptr);
+    // Reads a file; fails with the reason when it cannot be read.
+    static Expected<EmojiTable, QString> load(const QString& path);
     // The installed file, read once; empty (with one warning) when missing.
     static const EmojiTable& system();
 
