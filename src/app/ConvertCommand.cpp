@@ -46,13 +46,6 @@ int fail(const QString& message, int status = kExitFailure)
     return CommandLine::fail("convert", message, status);
 }
 
-bool isAddress(const QString& source)
-{
-    const QUrl url(source);
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
-}
-
 void printReport(const PageState& state, bool json)
 {
     QTextStream out(stdout);
@@ -120,7 +113,7 @@ int ConvertCommand::run() const
         page = in.readAll();
         if (pageUrl.isNull())
             pageUrl = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
-    } else if (isAddress(m_source)) {
+    } else if (isPageAddress(QUrl(m_source))) {
         PageFetcher fetcher;
         fetcher.setUserAgent(m_model->userAgent);
         const FetchResult result = fetcher.fetchAndWait(QUrl(m_source));

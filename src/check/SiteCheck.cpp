@@ -17,12 +17,6 @@ namespace orvane {
 
 namespace {
 
-bool isAddress(const QString& source)
-{
-    const QString scheme = QUrl(source).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
-}
-
 std::string stdString(const QString& text)
 {
     return text.toUtf8().toStdString();
@@ -89,7 +83,7 @@ QString SiteCheck::fileAddress(const QString& path)
 
 void SiteCheck::add(const QString& source)
 {
-    if (source == QLatin1String("-") || isAddress(source)) {
+    if (source == QLatin1String("-") || isPageAddress(QUrl(source))) {
         m_sources.push_back({source, {}, source, {}});
         return;
     }

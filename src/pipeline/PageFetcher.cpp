@@ -11,14 +11,13 @@
 
 namespace orvane {
 
-namespace {
-
-bool isSupportedScheme(const QUrl& url)
+bool isPageAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("file");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
 }
+
+namespace {
 
 FetchFailure failureFor(QNetworkReply::NetworkError error)
 {
@@ -96,7 +95,7 @@ void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
 quint64 PageFetcher::OpenURL(const QUrl& url)
 {
     const quint64 ticket = m_nextTicket++;
-    if (!url.isValid() || !isSupportedScheme(url)) {
+    if (!url.isValid() || !isPageAddress(url)) {
         refuse(ticket, url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress);
         return ticket;
     }

@@ -46,6 +46,10 @@ struct FetchError {
 // The page, or why there is none.
 using FetchResult = Expected<FetchedPage, FetchError>;
 
+// Whether the address is one a page is fetched from: http://, https:// or
+// file://, in any case.
+bool isPageAddress(const QUrl& url);
+
 class PageFetcher : public QObject {
     Q_OBJECT
 public:
