@@ -53,12 +53,4 @@ inline constexpr int kPageTroubleSize = 2 * 1024;
 inline constexpr int kImageWidth = 94;
 inline constexpr int kImageHeight = 72;
 
-// Emoji: the handset's pictograms as Shift-JIS codes. The basic set of the
-// 501i; codes from kEmojiBasicLast + 1 up came with later models.
-inline constexpr unsigned kEmojiBasicFirst = 0xF89F;
-inline constexpr unsigned kEmojiBasicLast = 0xF9B0;
-// The area of the code page that holds pictograms at all.
-inline constexpr unsigned kEmojiAreaFirst = 0xF840;
-inline constexpr unsigned kEmojiAreaLast = 0xF9FC;
-
 } // namespace orvane::facts

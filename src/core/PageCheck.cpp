@@ -1,5 +1,6 @@
 #include "core/PageCheck.h"
 
+#include "core/EmojiCodes.h"
 #include "core/ImageFacts.h"
 #include "core/LinkTarget.h"
 #include "core/PageTags.h"
@@ -113,7 +114,7 @@ private:
             const bool pair = i + 1 < s.size() && sjis::isLead(b) && sjis::isTrail(static_cast<unsigned char>(s[i + 1]));
             if (pair) {
                 const unsigned code = b * 256u + static_cast<unsigned char>(s[i + 1]);
-                if (code >= facts::kEmojiAreaFirst && code <= facts::kEmojiAreaLast)
+                if (isEmojiAreaCode(code))
                     useEmoji(code, m_text.lineOf(i));
                 i += 2;
                 continue;
@@ -142,7 +143,7 @@ private:
             std::size_t k = at + 2;
             while (k < s.size() && k < at + 8 && s[k] >= '0' && s[k] <= '9')
                 code = code * 10 + unsigned(s[k++] - '0');
-            if (k > at + 2 && code >= facts::kEmojiAreaFirst && code <= facts::kEmojiAreaLast)
+            if (k > at + 2 && isEmojiAreaCode(code))
                 useEmoji(code, m_text.lineOf(at));
         }
     }
@@ -416,10 +417,10 @@ private:
         for (std::size_t k = 0; k < m_report.emoji.size(); ++k) {
             const unsigned code = m_report.emoji[k];
             codes += (k ? " " : "") + hex4(code);
-            if (code < facts::kEmojiBasicFirst || code > facts::kEmojiBasicLast)
+            if (!isBasicEmojiCode(code))
                 add(m_emojiLines[k], Severity::Warning, "emoji",
-                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(facts::kEmojiBasicFirst) + "-"
-                        + hex4(facts::kEmojiBasicLast) + "): a 501i shows no picture for it.");
+                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(unsigned(kEmojiBasicFirst)) + "-"
+                        + hex4(unsigned(kEmojiBasicLast)) + "): a 501i shows no picture for it.");
         }
         add(m_emojiLines.front(), Severity::Note, "emoji", "Emoji used: " + codes + ".");
     }

@@ -102,7 +102,7 @@ std::optional<int> emojiCodeOfPictureName(const QString& fileName)
     if (!match.hasMatch())
         return std::nullopt;
     const int code = match.captured(1).toInt();
-    if (code < kEmojiCodeFirst || code > kEmojiCodeLast)
+    if (!isEmojiPictureCode(code))
         return std::nullopt;
     return code;
 }

@@ -3,6 +3,7 @@
 // data file that maps carrier Shift-JIS codes to code points. The work file
 // names each emoji picture by that Shift-JIS code in decimal.
 
+#include "core/EmojiCodes.h"
 #include "core/Expected.h"
 
 #include <QHash>
@@ -11,10 +12,6 @@
 #include <optional>
 
 namespace orvane {
-
-// The emoji codes the converter turns into pictures (F840..F9B0).
-inline constexpr int kEmojiCodeFirst = 0xF840;
-inline constexpr int kEmojiCodeLast = 0xF9B0;
 
 // Where Debian's unicode-data package puts the file.
 inline constexpr const char* kSystemEmojiSources = "/usr/share/unicode/EmojiSources.txt";
