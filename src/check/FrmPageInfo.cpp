@@ -117,12 +117,8 @@ void FrmPageInfo::showPage()
     const ShownPage shown = ShownPage::of(m_main);
     LstFindings->clear();
     LstKeys->clear();
-    if (shown.address.isEmpty()) {
-        LblPage->setText(QStringLiteral("ページが表示されていません。"));
-        return;
-    }
     if (!shown.shown) {
-        LblPage->setText(QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(shown.failure, shown.address));
+        LblPage->setText(shown.whyNone());
         return;
     }
     const orvane::CheckedPage page = shown.check();

@@ -17,6 +17,13 @@ ShownPage ShownPage::of(const FrmMain* main)
     return page;
 }
 
+QString ShownPage::whyNone() const
+{
+    if (address.isEmpty())
+        return QStringLiteral("ページが表示されていません。");
+    return QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(failure, address);
+}
+
 orvane::CheckedPage ShownPage::check() const
 {
     orvane::CheckedPage page{address, address, {}};
