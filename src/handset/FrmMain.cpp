@@ -10,6 +10,7 @@
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
 #include "platform/CaptionFit.h"
+#include "platform/GroupStyle.h"
 #include "state/Global.h"
 #include "platform/HelpDocument.h"
 #include "platform/SettingsStore.h"
@@ -32,15 +33,6 @@ namespace {
 constexpr int kDesignedClientWidth = 3825;
 constexpr int kDesignedClientHeight = 7800;
 
-// Groups keep the desktop's control colour, not the window's grey.
-void styleAsGroup(QWidget* group)
-{
-    group->setAutoFillBackground(true);
-    QPalette palette = group->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    group->setPalette(palette);
-}
-
 } // namespace
 
 FrmMain::FrmMain(QWidget* parent)
@@ -52,22 +44,20 @@ FrmMain::FrmMain(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(palette);
+    orvane::styleAsHandsetWindow(this);
     setCentralWidget(m_client);
 
     GrpBody = new QWidget(m_client);
     GrpBody->setObjectName(QStringLiteral("GrpBody"));
-    styleAsGroup(GrpBody);
+    orvane::styleAsGroup(GrpBody);
     m_browser = new WebBrowser(GrpBody);
     m_browser->setObjectName(QStringLiteral("WebBrowser"));
     m_injector.setTarget(m_browser);
 
     GrpToolbar = new AddressBar(m_browser, m_client);
-    styleAsGroup(GrpToolbar);
+    orvane::styleAsGroup(GrpToolbar);
     GrpBtn = new Keypad(m_browser, &m_injector, m_client);
-    styleAsGroup(GrpBtn);
+    orvane::styleAsGroup(GrpBtn);
 
     CmdList = new QPushButton(QStringLiteral("ﾌﾞｯｸﾏｰｸ"), m_client);
     CmdList->setObjectName(QStringLiteral("CmdList"));
