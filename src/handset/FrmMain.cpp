@@ -127,7 +127,7 @@ void FrmMain::setTabOrder()
         GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
         GrpBtn->dialKeys[1], GrpBtn->dialKeys[2], GrpBtn->dialKeys[3], GrpBtn->dialKeys[4], GrpBtn->dialKeys[5],
         GrpBtn->dialKeys[6], GrpBtn->dialKeys[7], GrpBtn->dialKeys[8], GrpBtn->dialKeys[9], GrpBtn->dialKeys[0],
-        GrpBtn->dialKeys[10], GrpBtn->dialKeys[11], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
+        GrpBtn->dialKeys[Keypad::kStarSlot], GrpBtn->dialKeys[Keypad::kHashSlot], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
         GrpBtn->RadLink, CmdList,
     };
     for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
