@@ -1,5 +1,6 @@
 #include "check/ShownPage.h"
 
+#include "state/HandsetModel.h"
 #include "state/Global.h"
 #include "handset/FrmMain.h"
 #include "pipeline/PageCycle.h"
@@ -11,9 +12,8 @@ ShownPage ShownPage::of(const FrmMain* main)
     page.address = Global.CurrentUrl;
     page.failure = main->cycle->failureDetail();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
-    static constexpr char kLetters[] = {'D', 'P', 'N'};
-    const int model = Global.SizeMode.toString().trimmed().toInt();
-    page.screen = orvane::facts::screenFor(kLetters[model >= 0 && model <= 2 ? model : 1]);
+    const HandsetModel* model = HandsetModels::byNumber(Global.SizeMode.toString().trimmed().toInt());
+    page.screen = orvane::facts::screenFor((model ? model : &HandsetModels::P)->label[0]);
     return page;
 }
 

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -224,13 +225,10 @@ void FrmMain::Form_Load()
 
     // A stored value that is not a number counts as absent.
     Global.SizeMode = readNumericText(QStringLiteral("SizeMode"), QStringLiteral("1"));
-    const double model = Global.SizeMode.toString().trimmed().toDouble();
-    if (model == 0)
-        DFSize();
-    else if (model == 1)
-        PSize();
-    else if (model == 2)
-        NSize();
+    const double number = Global.SizeMode.toString().trimmed().toDouble();
+    if (const HandsetModel* model = number == std::trunc(number) && std::abs(number) <= 2
+            ? HandsetModels::byNumber(int(number)) : nullptr)
+        applyModel(*model);
 
     // Seconds a whole page may take; a site known to be slow can be given more.
     const double deadline = readNumber(QStringLiteral("PageDeadline"), 60);
