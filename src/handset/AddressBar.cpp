@@ -127,7 +127,7 @@ void AddressBar::pushHistory(const QString& url)
 
 void AddressBar::fitHistoryList()
 {
-    // The box keeps its designed size; its open list is as wide as the
+    // The box keeps its laid-out size; its open list is as wide as the
     // longest address, up to the screen's width.
     QAbstractItemView* list = CmbUrl->view();
     int widest = 0;

@@ -31,8 +31,9 @@
 
 namespace {
 
-constexpr int kDesignedClientWidth = 3825;
-constexpr int kDesignedClientHeight = 7800;
+// The client area until a model is applied.
+constexpr int kStartClientWidth = 3825;
+constexpr int kStartClientHeight = 7800;
 
 } // namespace
 
@@ -63,7 +64,7 @@ FrmMain::FrmMain(QWidget* parent)
     CmdList = new QPushButton(QStringLiteral("ﾌﾞｯｸﾏｰｸ"), m_client);
     CmdList->setObjectName(QStringLiteral("CmdList"));
 
-    // The designed layout, before any model is applied.
+    // The layout before any model is applied.
     twips::place(GrpToolbar, 120, 120, 3615, 975);
     twips::place(CmdList, 2520, 240, 1095, 375);
     CmdList->raise(); // in front of the toolbar group
@@ -84,7 +85,7 @@ FrmMain::FrmMain(QWidget* parent)
     buildMenu();
     setTabOrder();
     GrpBtn->CmdUp->setFocus(); // first in the tab order
-    setClientSize(kDesignedClientWidth, kDesignedClientHeight);
+    setClientSize(kStartClientWidth, kStartClientHeight);
 }
 
 FrmMain::~FrmMain() = default;
@@ -122,7 +123,7 @@ void FrmMain::buildMenu()
 
 void FrmMain::setTabOrder()
 {
-    // The designed tab order runs across the groups.
+    // The tab order runs across the groups.
     m_tabOrder = {
         GrpBtn->CmdUp, GrpBtn->CmdLeft, GrpBtn->CmdRight, GrpToolbar->CmdUrl, GrpToolbar->CmdReload,
         GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
@@ -139,7 +140,7 @@ bool FrmMain::focusNextPrevChild(bool next)
 {
     // The screen and the address box hold the focus in inner widgets of
     // their own (the engine's, the editor), which the toolkit's focus chain
-    // does not place where the controls stand; walk the designed order from
+    // does not place where the controls stand; walk m_tabOrder from
     // the control that holds the focus instead.
     QWidget* focused = QApplication::focusWidget();
     const auto holds = [focused](QWidget* control) { return control == focused || control->isAncestorOf(focused); };
