@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace CommandLine {
+namespace orvane::commandline {
 
 namespace {
 
@@ -74,7 +74,7 @@ int fail(const char* command, const QString& message, int status)
     return status;
 }
 
-orvane::Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
+Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
 {
     // Single-dash words are whole names, so "-o" is an option and "-ofile" is
     // an unknown one rather than "-o file".
@@ -84,7 +84,7 @@ orvane::Expected<void, QString> parse(QCommandLineParser& parser, const QList<QC
     // The parser takes the first word as the program's name.
     if (parser.parse(QStringList{QStringLiteral("orvane")} + words))
         return {};
-    return orvane::Unexpected(reason(parser, options, words));
+    return Unexpected(reason(parser, options, words));
 }
 
 bool helpAsked(const QCommandLineParser& parser)
@@ -92,7 +92,7 @@ bool helpAsked(const QCommandLineParser& parser)
     return parser.isSet(kHelp);
 }
 
-std::optional<int> stopForUsage(const char* command, const char* usage, const orvane::Expected<void, QString>& parsed, bool help)
+std::optional<int> stopForUsage(const char* command, const char* usage, const Expected<void, QString>& parsed, bool help)
 {
     if (!parsed)
         return fail(command, parsed.error(), kExitUsage);
@@ -103,4 +103,4 @@ std::optional<int> stopForUsage(const char* command, const char* usage, const or
     return std::nullopt;
 }
 
-} // namespace CommandLine
+} // namespace orvane::commandline

@@ -25,7 +25,7 @@ namespace orvane {
 
 namespace {
 
-using CommandLine::kExitFailure;
+using commandline::kExitFailure;
 
 const char* const kUsage =
     "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
@@ -43,7 +43,7 @@ const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    return CommandLine::fail("convert", message, status);
+    return commandline::fail("convert", message, status);
 }
 
 void printReport(const PageState& state, bool json)
@@ -81,8 +81,8 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = CommandLine::parse(parser, {url, lastLink, json, out, model}, words);
-    const bool help = parsed && CommandLine::helpAsked(parser);
+    Expected<void, QString> parsed = commandline::parse(parser, {url, lastLink, json, out, model}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList sources = parser.positionalArguments();
         m_pageUrl = parser.isSet(url) ? parser.value(url) : QString();
@@ -99,7 +99,7 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
         else
             m_source = sources.first();
     }
-    return CommandLine::stopForUsage("convert", kUsage, parsed, help);
+    return commandline::stopForUsage("convert", kUsage, parsed, help);
 }
 
 int ConvertCommand::run() const

@@ -28,7 +28,7 @@ namespace orvane {
 
 namespace {
 
-using CommandLine::kExitFailure;
+using commandline::kExitFailure;
 // The page must have come (or failed) by the fetch's own time-out.
 constexpr int kShowWaitMs = PageFetcher::kDefaultTimeoutMs + 10000;
 constexpr int kLoadWaitMs = 20000;
@@ -51,7 +51,7 @@ const char* const kUsage =
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    return CommandLine::fail("shot", message, status);
+    return commandline::fail("shot", message, status);
 }
 
 // Runs the event loop until done() holds or the time is up.
@@ -111,8 +111,8 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = CommandLine::parse(parser, {out, model}, words);
-    const bool help = parsed && CommandLine::helpAsked(parser);
+    Expected<void, QString> parsed = commandline::parse(parser, {out, model}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
         m_out = parser.value(out);
@@ -128,7 +128,7 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
         else
             m_address = addresses.first();
     }
-    return CommandLine::stopForUsage("shot", kUsage, parsed, help);
+    return commandline::stopForUsage("shot", kUsage, parsed, help);
 }
 
 void ShotCommand::prepareEnvironment()

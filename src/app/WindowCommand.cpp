@@ -33,8 +33,8 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption dataFolder(QStringLiteral("data-folder"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = CommandLine::parse(parser, {version, dataFolder}, words);
-    const bool help = parsed && CommandLine::helpAsked(parser);
+    Expected<void, QString> parsed = commandline::parse(parser, {version, dataFolder}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help && parser.isSet(version)) {
         std::puts("orvane " ORVANE_VERSION);
         return 0;
@@ -47,7 +47,7 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
             m_address = addresses.value(0);
         m_inDataFolder = parser.isSet(dataFolder);
     }
-    return CommandLine::stopForUsage("", kUsage, parsed, help);
+    return commandline::stopForUsage("", kUsage, parsed, help);
 }
 
 QString WindowCommand::userDataFolder()

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
 {
     // Every command line is read before any application object exists, so
     // help and bad options are answered without a display.
-    const QStringList words = CommandLine::words(argc, argv);
+    const QStringList words = orvane::commandline::words(argc, argv);
     const QString command = words.value(0);
     if (command == QLatin1String("convert")) {
         orvane::ConvertCommand convert;
@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
         orvane::ShotCommand::prepareEnvironment();
     if (!shot && windowCommand.inDataFolder()) {
         if (const auto entered = orvane::WindowCommand::enterDataFolder(); !entered)
-            return CommandLine::fail("", entered.error());
+            return orvane::commandline::fail("", entered.error());
     }
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -272,7 +272,7 @@ void FrmMain::IDM_EXIT_Click()
 
 void FrmMain::IDM_EASYHELP_Click()
 {
-    HelpDocument::open(this);
+    orvane::helpdocument::open(this);
 }
 
 void FrmMain::IDM_ABOUT_Click()
