@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWidget>
 
 #include <algorithm>
@@ -300,21 +302,58 @@ inline void useScratchPlace(const QTemporaryDir& scratch)
     QDir().mkdir(QStringLiteral("gif"));
 }
 
-// Loads `second` small pages one after the other and prints the memory of
-// the process tree after `first` and after `second` of them.
+// The web engine's renderer lets the documents of pages gone by pile up until
+// its next major garbage collection, some dozens of pages later, so a reading
+// of its memory rises and falls with the page count (a saw-tooth of about 50
+// MiB). `collect` asks the renderer for a full collection first (the memory
+// runs start the engine with --js-flags=--expose-gc), so that the "live"
+// reading is what is still held, whatever the phase: what a leak would grow.
+inline void collectGarbage(QWebEnginePage* page)
+{
+    for (int round = 0; round < 2; ++round) { // the second frees what the first's finalisers let go
+        bool done = false;
+        page->runJavaScript(QStringLiteral("if (typeof gc === 'function') gc();"), QWebEngineScript::ApplicationWorld,
+            [&](const QVariant&) { done = true; });
+        spinUntil([&] { return done; });
+    }
+    QElapsedTimer settle; // the allocator hands freed pages back shortly after
+    settle.start();
+    spinUntil([&] { return settle.elapsed() >= 500; });
+}
+
+// Memory runs need the engine's gc() in scripts of our own (not the page's).
+inline void exposeGarbageCollector()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--js-flags"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --js-flags=--expose-gc");
+}
+
+// Loads small pages one after the other and prints the memory of the process
+// tree after each count in `at` (ascending): as found (mem_rss_N, mem_hwm_N)
+// and after `collect` (mem_live_N).
 inline void measureMemory(const std::function<double(const QString&)>& load,
-    const orvane::test::TestHttpServer& server, int first, int second)
+    const orvane::test::TestHttpServer& server, const std::vector<int>& at, const std::function<void()>& collect)
 {
     int failures = 0;
-    for (int i = 0; i < second; ++i) {
+    const int last = at.empty() ? 0 : *std::max_element(at.begin(), at.end());
+    for (int i = 0; i < last; ++i) {
         if (load(server.url(pagePath(5, i))) < 0)
             ++failures; // reported; the page was loaded all the same
-        if (i + 1 == first || i + 1 == second) {
+        if (std::getenv("BENCH_MEMORY_TRACE")) {
+            std::printf("MEMTRACE %d", i + 1);
+            for (long pid : processTree())
+                std::printf(" %.1f", double(statusKiB(std::to_string(pid), "VmRSS")) / 1024.0);
+            std::printf("\n");
+        }
+        if (std::find(at.begin(), at.end(), i + 1) != at.end()) {
             const TreeMemory m = treeMemory();
-            const std::string at = std::to_string(i + 1);
-            printValue(("mem_rss_" + at).c_str(), m.rssMiB);
-            printValue(("mem_hwm_" + at).c_str(), m.hwmMiB);
-            printValue(("mem_procs_" + at).c_str(), m.processes);
+            const std::string count = std::to_string(i + 1);
+            printValue(("mem_rss_" + count).c_str(), m.rssMiB);
+            printValue(("mem_hwm_" + count).c_str(), m.hwmMiB);
+            printValue(("mem_procs_" + count).c_str(), m.processes);
+            collect();
+            printValue(("mem_live_" + count).c_str(), treeMemory().rssMiB);
         }
     }
     std::printf("FAILURES memory %d\n", failures);

@@ -75,7 +75,7 @@ private:
 
 FrmList* openList()
 {
-    FrmList* list = FrmList::open(s_main);
+    FrmList* list = s_main->openList();
     settle();
     return list;
 }
@@ -176,14 +176,15 @@ void BM_open_read(benchmark::State& state)
 {
     Scratch scratch(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(BookmarkStore::load());
+        benchmark::DoNotOptimize(s_main->bookmarks().load());
 }
 
 void BM_open_fill(benchmark::State& state)
 {
     Scratch scratch(int(state.range(0)));
     QList<TreeEntry> nodes;
-    for (const BookmarkEntry& entry : BookmarkStore::load().entries)
+    const auto loaded = s_main->bookmarks().load();
+    for (const BookmarkEntry& entry : loaded->entries)
         nodes.append({entry.url, entry.title, 1});
     TreeList tree;
     for (auto _ : state) {

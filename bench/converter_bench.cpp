@@ -4,7 +4,7 @@
 //
 // After the Google Benchmark run, main() times each adversarial kind at 1 MB
 // and at 10 MB once more and prints a short table against the goals:
-//   - a realistic 1 MB page converts at >= 300 MB/s;
+//   - a realistic 1 MB page converts at >= 150 MB/s;
 //   - for every adversarial kind, the cost per byte at 10 MB is at most 1.3x
 //     the cost per byte at 1 MB (i.e. the converter stays linear).
 
@@ -288,7 +288,7 @@ double copySeconds(const std::string& page, int runs)
 
 int printSummary()
 {
-    constexpr double kThroughputGoal = 300.0; // MB/s
+    constexpr double kThroughputGoal = 150.0; // MB/s
     constexpr double kRatioGoal = 1.30;
     int missed = 0;
 

@@ -4,7 +4,7 @@
 // plain web view so that run_all.sh can put the two side by side.
 //
 //   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--gif]   timed cycles, 5 KB and 100 KB
-//   orvane_bench_cycle --memory[=A:B]                      tree memory after A and B cycles
+//   orvane_bench_cycle --memory[=A:B:...]                  tree memory after A, B, ... cycles (20, 200, 400)
 //
 // Painted: the load of the work file completed, then the first grab of the view
 // that shows text and differs from the previous page's (pages alternate
@@ -16,6 +16,7 @@
 
 #include "BenchSupport.h"
 
+#include "pipeline/NavigationPage.h"
 #include "state/Global.h"
 #include "platform/JapaneseFont.h"
 #include "handset/FrmMain.h"
@@ -31,6 +32,7 @@
 #include <QWebEngineView>
 
 #include <cstring>
+#include <vector>
 
 using orvane::test::TestHttpServer;
 
@@ -41,8 +43,7 @@ struct Args {
     int warmup = 3;
     bool trace = false;
     bool gif = false;
-    int memoryFirst = 0; // 0: timed mode
-    int memorySecond = 0;
+    std::vector<int> memoryAt; // page counts to read memory after; none: timed mode
 };
 
 Args parse(const QStringList& args)
@@ -58,11 +59,10 @@ Args parse(const QStringList& args)
         else if (arg == QLatin1String("--gif"))
             a.gif = true;
         else if (arg == QLatin1String("--memory"))
-            a.memoryFirst = 20, a.memorySecond = 200;
+            a.memoryAt = {20, 200, 400};
         else if (arg.startsWith(QLatin1String("--memory="))) {
-            const QStringList ab = arg.mid(9).split(QLatin1Char(':'));
-            a.memoryFirst = ab.value(0).toInt();
-            a.memorySecond = ab.value(1).toInt();
+            for (const QString& count : arg.mid(9).split(QLatin1Char(':')))
+                a.memoryAt.push_back(count.toInt());
         } else {
             std::fprintf(stderr, "unknown option %s\n", qPrintable(arg));
             std::exit(2);
@@ -184,6 +184,9 @@ void printTrace(const char* name, const std::vector<Trace>& traces)
 int main(int argc, char* argv[])
 {
     bench::prepareHeadless();
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--memory", 8) == 0)
+            bench::exposeGarbageCollector();
     EmojiPictures::registerScheme(); // as main() does
     QApplication app(argc, argv);
     JapaneseFont::useAsApplicationFont();
@@ -212,8 +215,8 @@ int main(int argc, char* argv[])
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
 
     const auto load = [&](const QString& url) { return bench.run(url); };
-    if (args.memoryFirst > 0) {
-        bench::measureMemory(load, server, args.memoryFirst, args.memorySecond);
+    if (!args.memoryAt.empty()) {
+        bench::measureMemory(load, server, args.memoryAt, [&] { bench::collectGarbage(window.browser()->page()); });
         return 0;
     }
 

@@ -3,7 +3,7 @@
 // server, page, painted test and statistics as page_cycle_bench.cpp.
 //
 //   plain_view [--size=WxH] [--runs=N] [--warmup=N]   timed loads, 5 KB and 100 KB
-//   plain_view [--size=WxH] --memory[=A:B]            tree memory after A and B loads
+//   plain_view [--size=WxH] --memory[=A:B:...]        tree memory after A, B, ... loads (20, 200, 400)
 //   plain_view [--size=WxH] --show                    shows the view until ended (start-up, timed by run_all.sh)
 //
 // Painted: loadFinished(ok) of the address, then the first grab of the view
@@ -11,6 +11,9 @@
 // page_cycle_bench.cpp; each load follows the previous page directly.
 
 #include "BenchSupport.h"
+
+#include <cstring>
+#include <vector>
 
 #include "support/TestHttpServer.h"
 
@@ -25,8 +28,7 @@ struct Args {
     int runs = 50;
     int warmup = 3;
     bool show = false;
-    int memoryFirst = 0;
-    int memorySecond = 0;
+    std::vector<int> memoryAt; // page counts to read memory after
 };
 
 Args parse(const QStringList& args)
@@ -43,11 +45,10 @@ Args parse(const QStringList& args)
         else if (arg == QLatin1String("--show"))
             a.show = true;
         else if (arg == QLatin1String("--memory"))
-            a.memoryFirst = 20, a.memorySecond = 200;
+            a.memoryAt = {20, 200, 400};
         else if (arg.startsWith(QLatin1String("--memory="))) {
-            const QStringList ab = arg.mid(9).split(QLatin1Char(':'));
-            a.memoryFirst = ab.value(0).toInt();
-            a.memorySecond = ab.value(1).toInt();
+            for (const QString& count : arg.mid(9).split(QLatin1Char(':')))
+                a.memoryAt.push_back(count.toInt());
         } else {
             std::fprintf(stderr, "unknown option %s\n", qPrintable(arg));
             std::exit(2);
@@ -97,6 +98,9 @@ private:
 int main(int argc, char* argv[])
 {
     bench::prepareHeadless();
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--memory", 8) == 0)
+            bench::exposeGarbageCollector();
     QApplication app(argc, argv);
     const Args args = parse(app.arguments());
 
@@ -120,8 +124,8 @@ int main(int argc, char* argv[])
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
 
     const auto load = [&](const QString& url) { return bench.run(url); };
-    if (args.memoryFirst > 0) {
-        bench::measureMemory(load, server, args.memoryFirst, args.memorySecond);
+    if (!args.memoryAt.empty()) {
+        bench::measureMemory(load, server, args.memoryAt, [&] { bench::collectGarbage(view.page()); });
         return 0;
     }
 

@@ -92,10 +92,10 @@ for ((i = 0; i < startups; i++)); do
 done
 cleanup_x
 
-# --- memory: 200 cycles / loads, readings after 20 and 200
-step "memory, orvane (200 cycles)"
+# --- memory: 400 cycles / loads, readings after 20, 200 and 400
+step "memory, orvane (400 cycles)"
 "$ours" --memory >"$logs/ours_mem" 2>"$logs/ours_mem.err" || echo "orvane_bench_cycle --memory failed" >&2
-step "memory, plain view (200 loads)"
+step "memory, plain view (400 loads)"
 "$peer" --size="$size" --memory >"$logs/peer_mem" 2>"$logs/peer_mem.err" || echo "plain_view --memory failed" >&2
 
 # --- the table
@@ -108,22 +108,24 @@ result() { # file name -> "median p10 p90"
   awk -v n="$2" '$1 == "RESULT" && $2 == n { print $3, $4, $5 }' "$1"
 }
 
+growth() { # file from to kind -> percent
+  awk -v a="mem_${4}_$2" -v b="mem_${4}_$3" '$2 == a { x = $3 } $2 == b { y = $3 } END { if (x > 0) printf "%.1f", (y - x) / x * 100 }' "$1"
+}
 {
   echo "figure ours peer goal"
-  for size_name in 5KB 100KB; do
-    echo "cycle_${size_name}_ms|$(result "$logs/ours_cycle" "cycle_$size_name")|$(result "$logs/peer_cycle" "cycle_$size_name")|1.5"
-  done
-  echo "startup_ms|$(summarise "$logs/ours_start")|$(summarise "$logs/peer_start")|1.2"
-  for key in hwm_20 rss_20 rss_200 procs_20; do
+  echo "cycle_5KB_ms|$(result "$logs/ours_cycle" cycle_5KB)|$(result "$logs/peer_cycle" cycle_5KB)|1.2"
+  echo "cycle_100KB_ms|$(result "$logs/ours_cycle" cycle_100KB)|$(result "$logs/peer_cycle" cycle_100KB)|1.0"
+  echo "startup_ms|$(summarise "$logs/ours_start")|$(summarise "$logs/peer_start")|1.1"
+  for key in hwm_20 rss_20 rss_200 live_20 live_200 live_400 procs_20; do
     o=$(result "$logs/ours_mem" "mem_$key" | cut -d' ' -f1)
     p=$(result "$logs/peer_mem" "mem_$key" | cut -d' ' -f1)
     goal=-
-    [ "$key" = hwm_20 ] && goal=1.2
+    [ "$key" = hwm_20 ] && goal=1.1
     echo "mem_${key}|$o|$p|$goal"
   done
-  og=$(awk '$2 == "mem_rss_20" { a = $3 } $2 == "mem_rss_200" { b = $3 } END { printf "%.1f", (b - a) / a * 100 }' "$logs/ours_mem")
-  pg=$(awk '$2 == "mem_rss_20" { a = $3 } $2 == "mem_rss_200" { b = $3 } END { printf "%.1f", (b - a) / a * 100 }' "$logs/peer_mem")
-  echo "growth_20_200_pct|$og|$pg|<10%"
+  echo "growth_20_200_pct|$(growth "$logs/ours_mem" 20 200 rss)|$(growth "$logs/peer_mem" 20 200 rss)|<5%"
+  echo "live_20_200_pct|$(growth "$logs/ours_mem" 20 200 live)|$(growth "$logs/peer_mem" 20 200 live)|<5%"
+  echo "live_200_400_pct|$(growth "$logs/ours_mem" 200 400 live)|$(growth "$logs/peer_mem" 200 400 live)|<5%"
 } >"$logs/rows"
 
 echo
@@ -136,13 +138,16 @@ tail -n +2 "$logs/rows" | while IFS='|' read -r name o p goal; do
   fmt() { set -- $1; if [ $# -ge 3 ]; then printf '%s [%s %s]' "$1" "$2" "$3"; else printf '%s' "$1"; fi; }
   verdict=""
   case $goal in
-    1.5|1.2) verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'); goal="<= ${goal}x" ;;
-    "<10%") verdict=$(awk -v x="$om" 'BEGIN { print (x < 10) ? "met" : "MISSED" }'); ratio=- ;;
+    -) ;;
+    "<5%") verdict=$(awk -v x="$om" 'BEGIN { print (x != "" && x < 5) ? "met" : "MISSED" }'); ratio=- ;;
+    *) verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r != "-" && r <= g) ? "met" : "MISSED" }'); goal="<= ${goal}x" ;;
   esac
   printf '%-20s %-26s %-26s %-7s %s %s\n' "$name" "$(fmt "$o")" "$(fmt "$p")" "$ratio" "$goal" "$verdict"
 done
 echo
-echo "mem_hwm_20: sum of each process's peak (VmHWM) after 20 pages; mem_rss_N: sum of VmRSS after N pages"
+echo "mem_hwm_20: sum of each process's peak (VmHWM) after 20 pages; mem_rss_N: sum of VmRSS after N pages;"
+echo "mem_live_N: the same after a full garbage collection in the renderer (what is still held, whatever the"
+echo "phase of its collection cycle); growth: rss from 20 to 200 pages, live from 20 to 200 and 200 to 400"
 cat "$logs/ours_cycle" "$logs/ours_mem" | grep -h '^FAILURES' | sed 's/^/orvane: /' || true
 cat "$logs/peer_cycle" "$logs/peer_mem" | grep -h '^FAILURES' | sed 's/^/plain view: /' || true
 grep -h 'failed' "$logs"/*.err | sed 's/^/  /' || true

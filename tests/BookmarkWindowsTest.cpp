@@ -162,7 +162,7 @@ void BookmarkWindowsTest::cleanup()
 FrmList* BookmarkWindowsTest::openList(const QByteArray& contents)
 {
     writeFile(file(QStringLiteral("bookmark.dat")), contents);
-    return FrmList::open(m_main);
+    return m_main->openList();
 }
 
 void BookmarkWindowsTest::treeListKeysAndPositions()
@@ -310,7 +310,7 @@ void BookmarkWindowsTest::treeListClicks()
 
 void BookmarkWindowsTest::listWindowLayout()
 {
-    FrmList* list = FrmList::open(m_main);
+    FrmList* list = m_main->openList();
     QCOMPARE(list->windowTitle(), QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
     QCOMPARE(list->size(), QSize(257, 536));
     QCOMPARE(list->minimumSize(), list->maximumSize());
@@ -344,7 +344,7 @@ void BookmarkWindowsTest::listWindowLayout()
     }
 
     // One window: opening again brings the same one forward.
-    QCOMPARE(FrmList::open(m_main), list);
+    QCOMPARE(m_main->openList(), list);
     QCOMPARE(FrmList::instance(), list);
     QPointer<FrmList> guard(list);
     list->close();
@@ -440,7 +440,7 @@ void BookmarkWindowsTest::badLinesAreKeptInABackup()
     // A backup from an earlier run holding something else is not overwritten.
     list->close();
     writeFile(file(QStringLiteral("bookmark.dat")), "http://x/,X\r\nhttp://x/,Y\r\n");
-    list = FrmList::open(m_main);
+    list = m_main->openList();
     list->CmdDel_Click();
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat.bak"))), contents);
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat.bak2"))), QByteArray("http://x/,X\r\nhttp://x/,Y\r\n"));
@@ -475,7 +475,7 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
     FrmList* list = nullptr;
     if (fileIsAFolder) {
         QVERIFY(QDir().mkdir(path));
-        list = FrmList::open(m_main);
+        list = m_main->openList();
         // Reading it already failed, and said so.
         QCOMPARE(visibleMessages().size(), 1);
         closeMessages();
@@ -745,7 +745,7 @@ void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
 void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 {
     using namespace SettingsStore;
-    FrmList* list = FrmList::open(m_main);
+    FrmList* list = m_main->openList();
     QCOMPARE(list->pos(), QPoint(100, 100)); // 1500 twips
     list->move(150, 90);
     list->close();
@@ -753,12 +753,12 @@ void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
     QCOMPARE(GetSetting(kApplication, kSection, QStringLiteral("ListTop"), {}), QStringLiteral("1350"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    list = FrmList::open(m_main);
+    list = m_main->openList();
     QCOMPARE(list->pos(), QPoint(150, 90));
     list->close();
 
     SaveSetting(kApplication, kSection, QStringLiteral("ListLeft"), QStringLiteral("left"));
-    list = FrmList::open(m_main);
+    list = m_main->openList();
     QCOMPARE(list->pos(), QPoint(100, 90));
 }
 

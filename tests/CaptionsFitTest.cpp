@@ -99,7 +99,7 @@ void CaptionsFitTest::everyWindowShowsItsCaptionsWhole()
     }
     FrmAbout* about = FrmAbout::open(&main);
     captions << captionsOf(about);
-    FrmList* list = FrmList::open(&main);
+    FrmList* list = main.openList();
     captions << captionsOf(list);
     FrmUrl* entry = FrmUrl::open(list, FrmUrl::Mode::Add);
     QVERIFY(entry);

@@ -129,7 +129,7 @@ void DiskFaultsTest::fullDiskKeepsBookmarksAndWorkFileAndSaysSo()
     QVERIFY(disk.fill());
 
     // 取得: the file keeps its twenty lines and a message says it was not saved.
-    FrmList* list = FrmList::open(&m_rig->window);
+    FrmList* list = m_rig->window.openList();
     QCOMPARE(list->entries().size(), 20);
     const QString b = m_rig->server.url(QStringLiteral("/b.html"));
     const QList<QMessageBox*> messages = getBookmark(list, b);
@@ -186,7 +186,7 @@ void DiskFaultsTest::workFileLinkIsReplacedBookmarkLinkIsFollowed()
 
     // The bookmark file: the link stays, the file it points at is saved,
     // with the permissions it had.
-    FrmList* list = FrmList::open(&m_rig->window);
+    FrmList* list = m_rig->window.openList();
     QCOMPARE(list->entries().size(), 20);
     const QString a = m_rig->server.url(QStringLiteral("/a.html"));
     QVERIFY(getBookmark(list, a).isEmpty());

@@ -4,6 +4,7 @@
 // screen and the next navigation handled as usual.
 
 #include "state/Global.h"
+#include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/AddressBar.h"
@@ -257,9 +258,9 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
         const QString here = QDir::currentPath();
         QVERIFY(QDir().mkdir(m_rig->sandbox.filePath(QStringLiteral("reference"))));
         QVERIFY(QDir::setCurrent(m_rig->sandbox.filePath(QStringLiteral("reference"))));
-        QVERIFY(BookMarkSave(orvane::test::saverList('A', kSaverEntries)));
+        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), orvane::test::saverList('A', kSaverEntries)));
         a = readFile(BookmarkStore::filePath());
-        QVERIFY(BookMarkSave(orvane::test::saverList('B', kSaverEntries)));
+        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), orvane::test::saverList('B', kSaverEntries)));
         b = readFile(BookmarkStore::filePath());
         QVERIFY(QDir::setCurrent(here));
     }
@@ -308,7 +309,7 @@ void FaultsTest::readOnlyWorkingDirectory()
     QCOMPARE(Global.WatchNavigate, short(1));
 
     // A bookmark save says it could not save and keeps the list as it was.
-    FrmList* list = FrmList::open(&m_rig->window);
+    FrmList* list = m_rig->window.openList();
     QVERIFY(visibleMessages().isEmpty()); // no file to read is no error
     m_rig->window.GrpToolbar->setAddressText(url);
     list->CmdGet_Click();
@@ -328,7 +329,7 @@ void FaultsTest::readOnlyWorkingDirectory()
     readOnly.release();
     showAndWait(url);
     QCOMPARE(readWorkFile(), convertedFrom(url, sjisPage("next", "<a href=\"a.html\">next page</a>")));
-    QVERIFY(BookMarkSave({{url, QStringLiteral("next")}}));
+    QVERIFY(BookMarkSave(m_rig->window.bookmarks(), {{url, QStringLiteral("next")}}));
     QCOMPARE(readFile(BookmarkStore::filePath()), (url + QStringLiteral(",next\r\n")).toLatin1());
 }
 
@@ -342,10 +343,10 @@ void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("http://h/a.html,a\r\nhttp://h/b.html,b\r\n");
     file.close();
-    BookmarkStore::load();
+    (void)m_rig->window.bookmarks().load();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
         QSKIP("cannot make the folder refuse new files here (chattr +i)");
-    const bool saved = BookMarkSave({{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
+    const bool saved = BookMarkSave(m_rig->window.bookmarks(), {{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
     const QByteArray after = readFile(path);
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});

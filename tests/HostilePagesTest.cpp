@@ -279,7 +279,7 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bookmarks);
     }
-    FrmList* list = FrmList::open(&m_rig->window);
+    FrmList* list = m_rig->window.openList();
     QCOMPARE(list->TreeView->nodeCount(), 2);
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int position = 1; position <= 2; ++position) {

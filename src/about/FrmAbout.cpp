@@ -4,7 +4,6 @@
 
 #include "about/AboutInfo.h"
 #include "platform/DesktopOpen.h"
-#include "handset/FrmMain.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -14,8 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-FrmAbout* g_instance = nullptr;
 
 constexpr int kClientWidth = 7680;
 constexpr int kClientHeight = 7695;
@@ -92,25 +89,17 @@ QFrame* makeRule(QWidget* parent, const char* name, int top)
 
 } // namespace
 
-FrmAbout* FrmAbout::instance()
+FrmAbout* FrmAbout::open(const QWidget* main)
 {
-    return g_instance;
-}
-
-FrmAbout* FrmAbout::open(FrmMain* main)
-{
-    if (g_instance) {
-        g_instance->show();
-        g_instance->raise();
-        g_instance->activateWindow();
-        return g_instance;
+    FrmAbout* about = instance();
+    if (!about) {
+        about = adopt(new FrmAbout);
+        about->Form_Load(main);
     }
-    g_instance = new FrmAbout;
-    g_instance->Form_Load(main);
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
-    return g_instance;
+    about->show();
+    about->raise();
+    about->activateWindow();
+    return about;
 }
 
 FrmAbout::FrmAbout()
@@ -206,11 +195,10 @@ FrmAbout::FrmAbout()
 
 FrmAbout::~FrmAbout()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    forget(this);
 }
 
-void FrmAbout::Form_Load(FrmMain* main)
+void FrmAbout::Form_Load(const QWidget* main)
 {
     if (!main)
         return;
@@ -237,8 +225,8 @@ void FrmAbout::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     // Closed is gone: the next open makes and places a new window even
     // before this one's deferred delete has run.
-    if (event->isAccepted() && g_instance == this)
-        g_instance = nullptr;
+    if (event->isAccepted())
+        forget(this);
 }
 
 void FrmAbout::CmdOK_Click()

@@ -2,21 +2,20 @@
 // The version information window: who made the program and who helped,
 // with buttons that open their home pages and mail.
 
+#include "platform/SingleWindow.h"
+
 #include <QWidget>
 
-class FrmMain;
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class FrmAbout : public QWidget {
+class FrmAbout : public QWidget, public SingleWindow<FrmAbout> {
     Q_OBJECT
 public:
-    // The open window, or nullptr.
-    static FrmAbout* instance();
-    // Shows the window (created and placed from the main window if it is
-    // not open; else brought to the front).
-    static FrmAbout* open(FrmMain* main);
+    // Shows the window (created and placed from the main window, `main`,
+    // if it is not open; else brought to the front).
+    static FrmAbout* open(const QWidget* main);
 
     ~FrmAbout() override;
 
@@ -73,5 +72,5 @@ protected:
 
 private:
     FrmAbout();
-    void Form_Load(FrmMain* main);
+    void Form_Load(const QWidget* main);
 };

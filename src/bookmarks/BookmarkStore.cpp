@@ -1,9 +1,8 @@
 #include "bookmarks/BookmarkStore.h"
 
-#include "bookmarks/FrmList.h"
-#include "platform/WholeFileWriter.h"
 #include "core/BookmarkFormat.h"
 #include "platform/ShiftJisCodec.h"
+#include "platform/WholeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,104 +10,39 @@
 #include <QHash>
 #include <QLockFile>
 
-#include <unistd.h>
-
-namespace BookmarkStore {
+#include <cerrno>
 
 namespace {
-
-// What the last load of a file found that a save would throw away.
-struct Keep {
-    QString path;
-    int notLoaded = 0;
-    int altered = 0;
-    bool unreadable = false; // an existing file we could not read
-    bool needed() const { return notLoaded > 0 || altered > 0 || unreadable; }
-};
-Keep s_keep;
-
-// The file as this copy of the program last read or wrote it: another
-// copy's save since then shows as different bytes.
-struct Known {
-    QString path;
-    bool known = false;
-    QByteArray bytes;
-    QList<BookmarkEntry> entries;
-};
-Known s_known;
-
-// The common reasons in the user's language; the system's own words for
-// the rare rest.
-QString reasonText(const QString& system)
-{
-    static const std::pair<const char*, const char*> kReasons[] = {
-        {"No such file or directory", "ファイルまたはフォルダーが見つかりません"},
-        {"Permission denied", "権限がありません"},
-        {"Operation not permitted", "権限がありません"},
-        {"Is a directory", "フォルダーです"},
-        {"Filename refers to a directory", "フォルダーです"},
-        {"No space left on device", "ディスクがいっぱいです"},
-        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
-        {"Read-only file system", "読み取り専用のファイルシステムです"},
-    };
-    for (const auto& [english, japanese] : kReasons) {
-        if (system.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QString::fromUtf8(japanese);
-    }
-    return system;
-}
 
 bool roundTrips(const std::string& bytes)
 {
     return orvane::toShiftJis(orvane::fromShiftJis(bytes)) == bytes;
 }
 
-bool readWhole(const QString& path, QByteArray* bytes, QString* error)
+orvane::Expected<QByteArray, QString> readWhole(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    const bool ok = file.error() == QFileDevice::NoError;
-    if (!ok)
-        *error = file.errorString();
-    file.close();
-    return ok;
+    if (!file.open(QIODevice::ReadOnly))
+        return orvane::Unexpected(file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return orvane::Unexpected(file.errorString());
+    return bytes;
 }
 
-// Over the file's own bytes, for a folder that takes no new file: all the
-// bytes written and flushed, then the file cut to their length.
-bool writeInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush() && file.resize(bytes.size())
-        && ::fsync(file.handle()) == 0;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+orvane::Expected<void, QString> writeWhole(const QString& path, const QByteArray& bytes)
 {
     // Users link the file to one kept elsewhere on purpose: the link stays.
-    const auto written = orvane::WholeFileWriter(path, orvane::WholeFileWriter::Link::Follow).write(bytes);
-    if (written)
-        return true;
-    // A writable file in a folder that refuses new files can still be
-    // saved where it is.
-    const QFileInfo file(path);
-    if (file.exists() && file.isWritable() && !QFileInfo(file.canonicalPath()).isWritable()
-        && writeInPlace(file.canonicalFilePath(), bytes))
-        return true;
-    *error = reasonText(written.error());
-    return false;
+    // A writable file in a folder that refuses new files can still be saved
+    // where it is.
+    using orvane::WholeFileWriter;
+    return WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses).write(bytes);
 }
 
 // The file's bytes as the list shows them, with what the list cannot.
-Loaded entriesOf(const QByteArray& bytes)
+BookmarkStore::Loaded entriesOf(const QByteArray& bytes)
 {
-    Loaded result;
+    BookmarkStore::Loaded result;
     const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
     result.notLoaded = read.notLoaded;
     result.entries.reserve(qsizetype(read.entries.size()));
@@ -154,65 +88,62 @@ QList<BookmarkEntry> applyChange(const QList<BookmarkEntry>& before, const QList
 }
 
 // Copies the file to "<name>.bak", or to "<name>.bak2", ... when an earlier
-// backup holds something else. Returns the backup's path, or empty.
-QString backUp(const QString& path, QString* error)
+// backup holds something else. Returns the backup's path.
+orvane::Expected<QString, QString> backUp(const QString& path)
 {
-    QByteArray former;
-    if (!readWhole(path, &former, error))
-        return {};
+    const auto former = readWhole(path);
+    if (!former)
+        return orvane::Unexpected(former.error());
     for (int n = 1;; ++n) {
         const QString candidate = path + QStringLiteral(".bak") + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(candidate)) {
-            QByteArray existing;
-            QString ignored;
-            if (readWhole(candidate, &existing, &ignored) && existing == former)
+            const auto existing = readWhole(candidate);
+            if (existing && *existing == *former)
                 return candidate;
             continue;
         }
-        return writeWhole(candidate, former, error) ? candidate : QString();
+        if (const auto written = writeWhole(candidate, *former); !written)
+            return orvane::Unexpected(written.error());
+        return candidate;
     }
 }
 
 } // namespace
 
-QString filePath()
+QString BookmarkStore::filePath()
 {
     return QDir::current().absoluteFilePath(kFileName);
 }
 
-Loaded load()
+orvane::Expected<BookmarkStore::Loaded, QString> BookmarkStore::load()
 {
-    Loaded result;
     const QString path = filePath();
-    s_keep = Keep{path};
-    s_known = Known{path};
+    m_keep = Keep{path};
+    m_known = Known{path, false, {}, {}};
     const QFileInfo info(path);
     if (!info.exists()) {
-        s_known.known = true;
-        return result;
+        m_known.known = true;
+        return Loaded{};
     }
-    if (info.isDir()) {
-        result.error = QStringLiteral("フォルダーです");
-        return result;
-    }
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, &result.error)) {
-        result.error = reasonText(result.error);
+    if (info.isDir())
+        return orvane::Unexpected(qt_error_string(EISDIR));
+    const auto bytes = readWhole(path);
+    if (!bytes) {
         // Saving over it unread would lose it; the save must copy it first.
-        s_keep.unreadable = true;
-        return result;
+        m_keep.unreadable = true;
+        return orvane::Unexpected(bytes.error());
     }
 
-    result = entriesOf(bytes);
-    s_keep.notLoaded = result.notLoaded;
-    s_keep.altered = result.altered;
-    s_known.known = true;
-    s_known.bytes = bytes;
-    s_known.entries = result.entries;
+    Loaded result = entriesOf(*bytes);
+    m_keep.notLoaded = result.notLoaded;
+    m_keep.altered = result.altered;
+    m_known.known = true;
+    m_known.bytes = *bytes;
+    m_known.entries = result.entries;
     return result;
 }
 
-QString storable(const QString& text)
+QString BookmarkStore::storable(const QString& text)
 {
     // Twins that input methods produce but Shift-JIS spells otherwise.
     static const std::pair<char16_t, char16_t> kTwins[] = {
@@ -230,15 +161,16 @@ QString storable(const QString& text)
     return out;
 }
 
-QString entryProblem(const BookmarkEntry& entry)
+orvane::Expected<void, QString> BookmarkStore::check(const BookmarkEntry& entry)
 {
+    using orvane::Unexpected;
     if (entry.url.trimmed().isEmpty())
-        return QStringLiteral("URL を入力してください。");
+        return Unexpected(QStringLiteral("URL を入力してください。"));
     if (entry.url.contains(QLatin1Char(',')))
-        return QStringLiteral("URL にカンマ (,) は使えません。%2C と書いてください。");
+        return Unexpected(QStringLiteral("URL にカンマ (,) は使えません。%2C と書いてください。"));
     for (const QString* text : {&entry.url, &entry.title}) {
         if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')))
-            return QStringLiteral("URL とタイトルに改行は使えません。");
+            return Unexpected(QStringLiteral("URL とタイトルに改行は使えません。"));
     }
     QString unsaveable;
     for (const QString* text : {&entry.url, &entry.title}) {
@@ -249,29 +181,14 @@ QString entryProblem(const BookmarkEntry& entry)
         }
     }
     if (!unsaveable.isEmpty())
-        return QStringLiteral("次の文字はブックマークファイル (Shift-JIS) に保存できません: %1").arg(unsaveable);
+        return Unexpected(QStringLiteral("次の文字はブックマークファイル (Shift-JIS) に保存できません: %1").arg(unsaveable));
     return {};
 }
 
-QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
+orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore::save(const QList<BookmarkEntry>& changed)
 {
-    auto* box = new QMessageBox(icon, kCaption, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    // Above every other window until read: a window opened at the same
-    // time (the main window at start-up, say) must not come over any of it.
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    box->show();
-    return box;
-}
-
-} // namespace BookmarkStore
-
-bool BookMarkSave(const QList<BookmarkEntry>& changed)
-{
-    using namespace BookmarkStore;
+    using orvane::Unexpected;
     const QString path = filePath();
-    QWidget* parent = FrmList::instance();
 
     // Another running copy may save the same file: one at a time, and what
     // it saved since this copy last looked is kept.
@@ -279,68 +196,37 @@ bool BookMarkSave(const QList<BookmarkEntry>& changed)
     lock.setStaleLockTime(30000);
     // A folder where no lock can be made is one where only an in-place save
     // is possible: the save goes ahead without one.
-    if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError) {
-        showMessage(parent,
-            QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"
-                           "一覧の内容はそのまま残っています。もう一度お試しください。")
-                .arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    QList<BookmarkEntry> entries = changed;
-    bool merged = false;
-    if (s_known.known && s_known.path == path) {
+    if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError)
+        return Unexpected(SaveFailure{SaveFailure::Kind::Busy, {}, {}});
+    Saved saved{changed, false, {}};
+    if (m_known.known && m_known.path == path) {
         // A file gone altogether was removed by hand, not saved by a copy
         // of ours: the list is written whole, as it stands.
-        QByteArray onDisk;
-        QString ignored;
-        if (QFileInfo::exists(path) && readWhole(path, &onDisk, &ignored) && onDisk != s_known.bytes) {
-            entries = applyChange(s_known.entries, changed, entriesOf(onDisk).entries);
-            merged = true;
+        if (QFileInfo::exists(path)) {
+            if (const auto onDisk = readWhole(path); onDisk && *onDisk != m_known.bytes) {
+                saved.entries = applyChange(m_known.entries, changed, entriesOf(*onDisk).entries);
+                saved.merged = true;
+            }
         }
     }
 
-    if (s_keep.path == path && s_keep.needed() && QFileInfo::exists(path)) {
-        QString error;
-        const QString backup = backUp(path, &error);
-        if (backup.isEmpty()) {
-            showMessage(parent,
-                QStringLiteral("ブックマークを保存しませんでした。%1 には一覧に出ていない内容があり、"
-                               "その控えを作れなかったためです: %2")
-                    .arg(QDir::toNativeSeparators(path), error));
-            return false;
-        }
-        QStringList what;
-        if (s_keep.notLoaded > 0)
-            what << QStringLiteral("%1 行は読み込めませんでした (同じ URL が前にあるか、URL がありません)").arg(s_keep.notLoaded);
-        if (s_keep.altered > 0)
-            what << QStringLiteral("%1 行には Shift-JIS として読めない文字がありました").arg(s_keep.altered);
-        if (s_keep.unreadable)
-            what << QStringLiteral("読み込めなかった内容があります");
-        showMessage(parent,
-            QStringLiteral("%1 のうち %2。保存前のファイルを %3 に残しました。")
-                .arg(kFileName, what.join(QStringLiteral("。")), QDir::toNativeSeparators(backup)),
-            QMessageBox::Information);
-        s_keep = Keep{path};
+    if (m_keep.path == path && m_keep.needed() && QFileInfo::exists(path)) {
+        const auto backup = backUp(path);
+        if (!backup)
+            return Unexpected(SaveFailure{SaveFailure::Kind::NotBackedUp, backup.error(), {}});
+        saved.backup = Backup{*backup, m_keep.notLoaded, m_keep.altered, m_keep.unreadable};
+        m_keep = Keep{path};
     }
 
     std::vector<orvane::BookmarkLine> lines;
-    lines.reserve(size_t(entries.size()));
-    for (const BookmarkEntry& entry : entries)
+    lines.reserve(size_t(saved.entries.size()));
+    for (const BookmarkEntry& entry : saved.entries)
         lines.push_back({orvane::toShiftJis(entry.url), orvane::toShiftJis(entry.title)});
     const std::string bytes = orvane::writeBookmarks(lines);
 
-    QString error;
     const QByteArray written(bytes.data(), qsizetype(bytes.size()));
-    if (!writeWhole(path, written, &error)) {
-        showMessage(parent,
-            QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。")
-                .arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    s_known = Known{path, true, written, entries};
-    if (merged) {
-        if (FrmList* list = FrmList::instance())
-            list->showEntries(entries);
-    }
-    return true;
+    if (const auto result = writeWhole(path, written); !result)
+        return Unexpected(SaveFailure{SaveFailure::Kind::NotWritten, result.error(), saved.backup});
+    m_known = Known{path, true, written, saved.entries};
+    return saved;
 }

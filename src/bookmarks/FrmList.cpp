@@ -1,14 +1,12 @@
 #include "bookmarks/FrmList.h"
 
+#include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
-#include "handset/AddressBar.h"
-#include "handset/FrmMain.h"
 #include "platform/Twips.h"
-#include "pipeline/WebBrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,8 +20,6 @@ namespace {
 constexpr int kClientWidth = 3855;
 constexpr int kClientHeight = 8040;
 constexpr int kPagePicture = 1;
-
-QPointer<FrmList> s_instance;
 
 // Groups keep the desktop's control colour, not the window's grey.
 QWidget* makeGroup(const char* name, QWidget* parent)
@@ -46,39 +42,36 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
 
 } // namespace
 
-FrmList* FrmList::instance()
+FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<QString()> address)
 {
-    return s_instance;
-}
-
-FrmList* FrmList::open(FrmMain* main)
-{
-    const bool opening = !s_instance;
+    FrmList* list = instance();
+    const bool opening = !list;
     if (opening) {
-        s_instance = new FrmList(main);
-        s_instance->placeOnScreen();
+        list = adopt(new FrmList(std::move(store), std::move(address)));
+        list->placeOnScreen();
     }
     // Brought back whatever its state: minimised, behind others, or new.
-    s_instance->setWindowState((s_instance->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    s_instance->show();
-    s_instance->raise();
-    s_instance->activateWindow();
+    list->setWindowState((list->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    list->show();
+    list->raise();
+    list->activateWindow();
     // Loaded once on screen, so that a message about the file comes up
     // over the list rather than under it.
     if (opening)
-        s_instance->Form_Load();
-    return s_instance;
+        list->Form_Load();
+    return list;
 }
 
 void FrmList::closeInstance()
 {
-    if (s_instance)
-        s_instance->close();
+    if (FrmList* list = instance())
+        list->close();
 }
 
-FrmList::FrmList(FrmMain* main)
+FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<QString()> address)
     : QWidget(nullptr)
-    , m_main(main)
+    , m_store(std::move(store))
+    , m_address(std::move(address))
 {
     setObjectName(QStringLiteral("FrmList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -121,8 +114,7 @@ FrmList::FrmList(FrmMain* main)
 
 FrmList::~FrmList()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
 }
 
 void FrmList::Form_Load()
@@ -170,19 +162,18 @@ void FrmList::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
     // Gone as far as open() is concerned, though deleted a little later.
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
     event->accept();
 }
 
 void FrmList::BookMarkLoad()
 {
-    const BookmarkStore::Loaded loaded = BookmarkStore::load();
-    showEntries(loaded.entries);
-    if (!loaded.error.isEmpty()) {
-        BookmarkStore::showMessage(this,
+    const auto loaded = m_store->load();
+    showEntries(loaded ? loaded->entries : QList<BookmarkEntry>());
+    if (!loaded) {
+        BookmarkMessages::showMessage(this,
             QStringLiteral("%1 を読み込めませんでした: %2")
-                .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), loaded.error));
+                .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
     }
 }
 
@@ -228,23 +219,24 @@ void FrmList::CmdDel_Click()
 {
     if (const int position = TreeView->firstSelected())
         TreeView->remove(position);
-    BookMarkSave(entries());
+    BookMarkSave(*m_store, entries());
 }
 
 void FrmList::CmdGet_Click()
 {
-    const QString url = m_main ? BookmarkStore::storable(m_main->GrpToolbar->text()) : QString();
+    using BookmarkMessages::showMessage;
+    const QString url = m_address ? BookmarkStore::storable(m_address()) : QString();
     if (url.trimmed().isEmpty()) {
-        BookmarkStore::showMessage(this, QStringLiteral("アドレス欄が空なので、追加するものがありません。"), QMessageBox::Information);
+        showMessage(this, QStringLiteral("アドレス欄が空なので、追加するものがありません。"), QMessageBox::Information);
         return;
     }
-    if (const QString problem = BookmarkStore::entryProblem({url, url}); !problem.isEmpty()) {
-        BookmarkStore::showMessage(this, problem);
+    if (const auto storable = BookmarkStore::check({url, url}); !storable) {
+        showMessage(this, storable.error());
         return;
     }
     if (!TreeView->add(url, url, kPagePicture))
-        BookmarkStore::showMessage(this, QStringLiteral("%1 はもうブックマークにあります。").arg(url), QMessageBox::Information);
-    BookMarkSave(entries());
+        showMessage(this, QStringLiteral("%1 はもうブックマークにあります。").arg(url), QMessageBox::Information);
+    BookMarkSave(*m_store, entries());
 }
 
 void FrmList::TreeView_NodeClick(int position)
@@ -259,7 +251,7 @@ void FrmList::TreeView_NodeClick(int position)
 void FrmList::TreeView_DblClick()
 {
     // Nothing has been chosen yet in this run: nowhere to go.
-    if (Global.SelectedNode.url.isEmpty() || !m_main)
+    if (Global.SelectedNode.url.isEmpty())
         return;
-    m_main->browser()->Navigate(Global.SelectedNode.url, true);
+    emit navigationWanted(Global.SelectedNode.url);
 }

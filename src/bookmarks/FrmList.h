@@ -1,26 +1,29 @@
 #pragma once
 // The bookmark list window: one at a time, made on first use and gone when
 // closed. It shows the bookmark file's entries and adds, edits, deletes and
-// opens them.
+// opens them. Opening an entry is asked of whoever opened the list, with
+// navigationWanted.
 
+#include "platform/SingleWindow.h"
 #include "state/Global.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
-class FrmMain;
+#include <functional>
+#include <memory>
+
+class BookmarkStore;
 class QPushButton;
 class TreeList;
 
-class FrmList : public QWidget {
+class FrmList : public QWidget, public SingleWindow<FrmList> {
     Q_OBJECT
 public:
-    // The open window, or nullptr.
-    static FrmList* instance();
-    // Shows the window modeless, creating it (and loading the bookmarks) if
-    // it is not open.
-    static FrmList* open(FrmMain* main);
+    // Shows the window modeless, creating it (and loading the bookmarks
+    // from the store) if it is not open. `address` gives the text of the
+    // address box that 取得 adds.
+    static FrmList* open(std::shared_ptr<BookmarkStore> store, std::function<QString()> address);
     // Closes the window if it is open.
     static void closeInstance();
 
@@ -43,6 +46,13 @@ public:
     // (or on renamedTo, when the selected one was renamedFrom).
     void showEntries(const QList<BookmarkEntry>& entries, const QString& renamedFrom = {}, const QString& renamedTo = {});
 
+    // The store the list loads from and saves to.
+    const std::shared_ptr<BookmarkStore>& store() const { return m_store; }
+
+signals:
+    // The entry's URL, to be shown on the handset's screen.
+    void navigationWanted(const QString& url);
+
 public slots:
     void CmdAdd_Click();
     void CmdEdit_Click();
@@ -56,10 +66,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit FrmList(FrmMain* main);
+    FrmList(std::shared_ptr<BookmarkStore> store, std::function<QString()> address);
     void Form_Load();
     void placeOnScreen();
     void Form_Unload();
 
-    QPointer<FrmMain> m_main;
+    std::shared_ptr<BookmarkStore> m_store;
+    std::function<QString()> m_address;
 };

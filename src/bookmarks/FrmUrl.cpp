@@ -1,5 +1,6 @@
 #include "bookmarks/FrmUrl.h"
 
+#include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -19,44 +19,38 @@ constexpr int kClientWidth = 6570;
 constexpr int kClientHeight = 1620;
 constexpr int kOffset = 1000; // from the list window, left and down
 
-QPointer<FrmUrl> s_instance;
-
 } // namespace
-
-FrmUrl* FrmUrl::instance()
-{
-    return s_instance;
-}
 
 FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
 {
-    if (s_instance) {
-        s_instance->show();
-        s_instance->raise();
-        s_instance->activateWindow();
-        return s_instance;
+    if (FrmUrl* open = instance()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
     }
     QString editedUrl;
     if (mode == Mode::Edit) {
         const TreeNode node = list->TreeView->node(list->TreeView->firstSelected());
         if (!node.exists()) {
-            BookmarkStore::showMessage(list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
+            BookmarkMessages::showMessage(list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
             return nullptr;
         }
         editedUrl = node.key;
     }
-    s_instance = new FrmUrl(mode, editedUrl);
-    s_instance->Form_Load(list);
-    s_instance->show();
-    s_instance->raise();
-    s_instance->activateWindow();
-    return s_instance;
+    FrmUrl* entry = adopt(new FrmUrl(mode, editedUrl, list->store()));
+    entry->Form_Load(list);
+    entry->show();
+    entry->raise();
+    entry->activateWindow();
+    return entry;
 }
 
-FrmUrl::FrmUrl(Mode mode, const QString& editedUrl)
+FrmUrl::FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStore> store)
     : QWidget(nullptr)
     , m_mode(mode)
     , m_editedUrl(editedUrl)
+    , m_store(std::move(store))
 {
     setObjectName(QStringLiteral("FrmUrl"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -106,8 +100,7 @@ void FrmUrl::Form_Load(FrmList* list)
 
 void FrmUrl::closeEvent(QCloseEvent* event)
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
     event->accept();
 }
 
@@ -123,9 +116,10 @@ void FrmUrl::CmdCancel_Click()
 
 bool FrmUrl::OKFunc()
 {
+    using BookmarkMessages::showMessage;
     const BookmarkEntry entry{BookmarkStore::storable(TxtUrl->text()), BookmarkStore::storable(TxtTitle->text())};
-    if (const QString problem = BookmarkStore::entryProblem(entry); !problem.isEmpty()) {
-        BookmarkStore::showMessage(this, problem);
+    if (const auto storable = BookmarkStore::check(entry); !storable) {
+        showMessage(this, storable.error());
         return false;
     }
 
@@ -135,14 +129,14 @@ bool FrmUrl::OKFunc()
     if (list) {
         entries = list->entries();
     } else {
-        const BookmarkStore::Loaded loaded = BookmarkStore::load();
-        if (!loaded.error.isEmpty()) {
-            BookmarkStore::showMessage(this,
+        const auto loaded = m_store->load();
+        if (!loaded) {
+            showMessage(this,
                 QStringLiteral("%1 を読み込めないので、変更を保存できません: %2")
-                    .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), loaded.error));
+                    .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
             return false;
         }
-        entries = loaded.entries;
+        entries = loaded->entries;
     }
 
     const auto indexOf = [&entries](const QString& url) {
@@ -158,7 +152,7 @@ bool FrmUrl::OKFunc()
     const qsizetype edited = m_mode == Mode::Edit ? indexOf(m_editedUrl) : -1;
     const qsizetype clash = indexOf(entry.url);
     if (clash >= 0 && clash != edited) {
-        BookmarkStore::showMessage(this,
+        showMessage(this,
             m_mode == Mode::Edit
                 ? QStringLiteral("%1 は別のブックマークの URL です。同じ URL は二つ登録できません。").arg(entry.url)
                 : QStringLiteral("%1 はもうブックマークにあります。").arg(entry.url));
@@ -170,8 +164,8 @@ bool FrmUrl::OKFunc()
 
     if (list) {
         list->showEntries(entries, m_editedUrl, entry.url);
-        BookMarkSave(entries);
-    } else if (!BookMarkSave(entries)) {
+        BookMarkSave(*m_store, entries);
+    } else if (!BookMarkSave(*m_store, entries)) {
         return false; // only the file held it: keep the text
     }
     close();

@@ -2,20 +2,23 @@
 // The bookmark entry window: a URL and a title, for a new entry or for the
 // one selected in the list. One at a time, not modal.
 
+#include "platform/SingleWindow.h"
+
 #include <QWidget>
 
+#include <memory>
+
+class BookmarkStore;
 class FrmList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class FrmUrl : public QWidget {
+class FrmUrl : public QWidget, public SingleWindow<FrmUrl> {
     Q_OBJECT
 public:
     enum class Mode { Add, Edit };
 
-    // The open window, or nullptr.
-    static FrmUrl* instance();
     // Opens the window for the list, or brings the open one to the front
     // unchanged. Editing needs a selected entry; without one it says so and
     // opens nothing.
@@ -44,9 +47,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    FrmUrl(Mode mode, const QString& editedUrl);
+    FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStore> store);
     void Form_Load(FrmList* list);
 
     Mode m_mode;
     QString m_editedUrl;
+    // The list's store, which the commit goes to even when the list has closed.
+    std::shared_ptr<BookmarkStore> m_store;
 };

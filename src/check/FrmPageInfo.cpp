@@ -3,7 +3,6 @@
 #include "check/ShownPage.h"
 #include "check/ReportText.h"
 #include "platform/SettingsStore.h"
-#include "handset/FrmMain.h"
 #include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
 
@@ -15,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPointer<FrmPageInfo> s_instance;
 
 QIcon severityIcon(orvane::Severity severity)
 {
@@ -39,28 +36,24 @@ QTreeWidget* makeList(const char* name, const QStringList& headers, QWidget* par
 
 } // namespace
 
-FrmPageInfo* FrmPageInfo::instance()
+FrmPageInfo* FrmPageInfo::open(QWidget* main, PageCycle* cycle)
 {
-    return s_instance;
-}
-
-FrmPageInfo* FrmPageInfo::open(FrmMain* main)
-{
-    if (!s_instance) {
-        s_instance = new FrmPageInfo(main);
-        s_instance->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoLeft"), 4500)),
+    FrmPageInfo* window = instance();
+    if (!window) {
+        window = adopt(new FrmPageInfo(main, cycle));
+        window->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoLeft"), 4500)),
             twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoTop"), 500)));
     }
-    s_instance->showPage();
-    s_instance->show();
-    s_instance->raise();
-    s_instance->activateWindow();
-    return s_instance;
+    window->showPage();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
-FrmPageInfo::FrmPageInfo(FrmMain* main)
+FrmPageInfo::FrmPageInfo(QWidget* main, PageCycle* cycle)
     : QWidget(main, Qt::Window)
-    , m_main(main)
+    , m_cycle(cycle)
 {
     setObjectName(QStringLiteral("FrmPageInfo"));
     setWindowTitle(QStringLiteral("ページ情報"));
@@ -81,15 +74,14 @@ FrmPageInfo::FrmPageInfo(FrmMain* main)
     layout->addWidget(LstKeys, 2);
     resize(620, 460);
 
-    connect(main->cycle, &PageCycle::pageShown, this, &FrmPageInfo::showPage);
+    connect(cycle, &PageCycle::pageShown, this, &FrmPageInfo::showPage);
 }
 
 FrmPageInfo::~FrmPageInfo()
 {
     // Also when the handset window closes and takes this one with it.
     savePlace();
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
 }
 
 void FrmPageInfo::savePlace()
@@ -105,16 +97,15 @@ void FrmPageInfo::savePlace()
 void FrmPageInfo::closeEvent(QCloseEvent* event)
 {
     savePlace();
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
     event->accept();
 }
 
 void FrmPageInfo::showPage()
 {
-    if (!m_main)
+    if (!m_cycle)
         return;
-    const ShownPage shown = ShownPage::of(m_main);
+    const ShownPage shown = ShownPage::of(*m_cycle);
     LstFindings->clear();
     LstKeys->clear();
     if (!shown.shown) {

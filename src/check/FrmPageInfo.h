@@ -2,19 +2,20 @@
 // ページ情報: the check report of the page on the handset's screen and its
 // access-key map. One at a time, non-modal; it follows the page shown.
 
+#include "platform/SingleWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class FrmMain;
+class PageCycle;
 class QLabel;
 class QTreeWidget;
 
-class FrmPageInfo : public QWidget {
+class FrmPageInfo : public QWidget, public SingleWindow<FrmPageInfo> {
     Q_OBJECT
 public:
-    static FrmPageInfo* instance();
     // Shows the window, creating it at its remembered place if need be.
-    static FrmPageInfo* open(FrmMain* main);
+    static FrmPageInfo* open(QWidget* main, PageCycle* cycle);
 
     ~FrmPageInfo() override;
 
@@ -30,9 +31,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit FrmPageInfo(FrmMain* main);
+    FrmPageInfo(QWidget* main, PageCycle* cycle);
     void savePlace();
 
-    QPointer<FrmMain> m_main;
+    QPointer<PageCycle> m_cycle;
     bool m_placeSaved = false;
 };

@@ -3,7 +3,6 @@
 #include "check/ShownPage.h"
 #include "check/SourceView.h"
 #include "platform/SettingsStore.h"
-#include "handset/FrmMain.h"
 #include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
 #include "platform/ShiftJisCodec.h"
@@ -14,34 +13,24 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<FrmSource> s_instance;
-
-} // namespace
-
-FrmSource* FrmSource::instance()
+FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
 {
-    return s_instance;
-}
-
-FrmSource* FrmSource::open(FrmMain* main)
-{
-    if (!s_instance) {
-        s_instance = new FrmSource(main);
-        s_instance->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceLeft"), 4500)),
+    FrmSource* window = instance();
+    if (!window) {
+        window = adopt(new FrmSource(main, cycle));
+        window->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceLeft"), 4500)),
             twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceTop"), 3500)));
     }
-    s_instance->showPage();
-    s_instance->show();
-    s_instance->raise();
-    s_instance->activateWindow();
-    return s_instance;
+    window->showPage();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
-FrmSource::FrmSource(FrmMain* main)
+FrmSource::FrmSource(QWidget* main, PageCycle* cycle)
     : QWidget(main, Qt::Window)
-    , m_main(main)
+    , m_cycle(cycle)
 {
     setObjectName(QStringLiteral("FrmSource"));
     setWindowTitle(QStringLiteral("ソース表示"));
@@ -59,14 +48,13 @@ FrmSource::FrmSource(FrmMain* main)
     layout->addWidget(TabSource);
     resize(640, 480);
 
-    connect(main->cycle, &PageCycle::pageShown, this, &FrmSource::showPage);
+    connect(cycle, &PageCycle::pageShown, this, &FrmSource::showPage);
 }
 
 FrmSource::~FrmSource()
 {
     savePlace();
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
 }
 
 void FrmSource::savePlace()
@@ -82,16 +70,15 @@ void FrmSource::savePlace()
 void FrmSource::closeEvent(QCloseEvent* event)
 {
     savePlace();
-    if (s_instance == this)
-        s_instance = nullptr;
+    forget(this);
     event->accept();
 }
 
 void FrmSource::showPage()
 {
-    if (!m_main)
+    if (!m_cycle)
         return;
-    const ShownPage shown = ShownPage::of(m_main);
+    const ShownPage shown = ShownPage::of(*m_cycle);
     if (!shown.shown) {
         const QString none = shown.whyNone();
         TxtPage->showText(none);

@@ -3,18 +3,19 @@
 // by side in tabs, the lines of findings marked. One at a time, non-modal;
 // it follows the page shown.
 
+#include "platform/SingleWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class FrmMain;
+class PageCycle;
 class QTabWidget;
 class SourceView;
 
-class FrmSource : public QWidget {
+class FrmSource : public QWidget, public SingleWindow<FrmSource> {
     Q_OBJECT
 public:
-    static FrmSource* instance();
-    static FrmSource* open(FrmMain* main);
+    static FrmSource* open(QWidget* main, PageCycle* cycle);
 
     ~FrmSource() override;
 
@@ -29,9 +30,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit FrmSource(FrmMain* main);
+    FrmSource(QWidget* main, PageCycle* cycle);
     void savePlace();
 
-    QPointer<FrmMain> m_main;
+    QPointer<PageCycle> m_cycle;
     bool m_placeSaved = false;
 };

@@ -2,15 +2,14 @@
 
 #include "state/HandsetModel.h"
 #include "state/Global.h"
-#include "handset/FrmMain.h"
 #include "pipeline/PageCycle.h"
 
-ShownPage ShownPage::of(const FrmMain* main)
+ShownPage ShownPage::of(const PageCycle& cycle)
 {
     ShownPage page;
-    page.bytes = main->cycle->shownPage();
+    page.bytes = cycle.shownPage();
     page.address = Global.CurrentUrl;
-    page.failure = main->cycle->failureDetail();
+    page.failure = cycle.failureDetail();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
     const HandsetModel* model = HandsetModels::byNumber(Global.SizeMode.toString().trimmed().toInt());
     page.screen = orvane::facts::screenFor((model ? model : &HandsetModels::P)->label[0]);

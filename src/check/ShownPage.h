@@ -9,7 +9,7 @@
 #include <QMap>
 #include <QString>
 
-class FrmMain;
+class PageCycle;
 
 struct ShownPage {
     bool shown = false;     // a converted page is on screen
@@ -18,7 +18,7 @@ struct ShownPage {
     QString failure;        // when the error page is shown: why
     const orvane::facts::ScreenFact* screen = nullptr;
 
-    static ShownPage of(const FrmMain* main);
+    static ShownPage of(const PageCycle& cycle);
 
     // Why no converted page is on the screen, as the page windows say it:
     // none opened yet, or the error page with its reason.

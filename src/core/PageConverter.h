@@ -2,6 +2,15 @@
 // The page converter: rewrites the raw Shift-JIS text of an i-mode page,
 // fragment by fragment, into the page the handset screen shows. Pure: no
 // files, no globals; the shared state it reads and writes is passed in.
+//
+// Where its parts live:
+//   PageSweep.cpp        ConvertPageText: one sweep over the page
+//   FragmentRules        the rules of one fragment, RewriteFragment, MakeAbsolute
+//   RuleTriggers         which rules a text triggers, found in one read
+//   NumericReferences    the "&#" rule
+//   RawEmoji             the raw-emoji rule
+//   PictureReference.h   the picture reference both emoji rules write
+//   FragmentText.h       a fragment whose ">" may be implied
 
 #include <array>
 #include <string>

@@ -6,6 +6,7 @@
 #include "handset/Keypad.h"
 #include "platform/Twips.h"
 #include "about/FrmAbout.h"
+#include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,6 +42,7 @@ constexpr int kStartClientHeight = 7800;
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent)
     , m_client(new QWidget(this))
+    , m_bookmarks(std::make_shared<BookmarkStore>())
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("orvane"));
@@ -241,7 +244,7 @@ void FrmMain::Form_Load()
 
     Global.BookMarkMode = readNumericText(QStringLiteral("BookMarkMode"), QStringLiteral("0"));
     if (Global.BookMarkMode.toString().trimmed().toDouble() == 1)
-        FrmList::open(this);
+        openList();
 }
 
 void FrmMain::Form_Unload()
@@ -282,15 +285,28 @@ void FrmMain::IDM_ABOUT_Click()
 
 void FrmMain::IDM_INFO_Click()
 {
-    FrmPageInfo::open(this);
+    FrmPageInfo::open(this, cycle);
 }
 
 void FrmMain::IDM_SOURCE_Click()
 {
-    FrmSource::open(this);
+    FrmSource::open(this, cycle);
 }
 
 void FrmMain::CmdList_Click()
 {
-    FrmList::open(this);
+    openList();
+}
+
+FrmList* FrmMain::openList()
+{
+    const QPointer<FrmMain> self(this);
+    FrmList* list = FrmList::open(m_bookmarks, [self] { return self ? self->GrpToolbar->text() : QString(); });
+    connect(list, &FrmList::navigationWanted, this, &FrmMain::List_Navigate, Qt::UniqueConnection);
+    return list;
+}
+
+void FrmMain::List_Navigate(const QString& url)
+{
+    m_browser->Navigate(url, true);
 }

@@ -5,7 +5,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class AddressBar;
+class BookmarkStore;
+class FrmList;
 class Keypad;
 class PageCycle;
 class QAction;
@@ -35,6 +39,8 @@ public:
     QAction* IDM_ABOUT;
 
     WebBrowser* browser() const { return m_browser; }
+    // The bookmark file, for this window and the bookmark windows it opens.
+    BookmarkStore& bookmarks() const { return *m_bookmarks; }
     KeystrokeInjector* injector() { return &m_injector; }
 
     void DFSize();
@@ -43,6 +49,10 @@ public:
 
     // Start-up: flags, stored model, position and bookmark window.
     void Form_Load();
+
+    // Opens the bookmark list (or brings it to the front), reading this
+    // window's address box and showing the entries it opens.
+    FrmList* openList();
 
 public slots:
     void IDM_EXIT_Click();
@@ -54,6 +64,8 @@ public slots:
     void IDM_EASYHELP_Click();
     void IDM_ABOUT_Click();
     void CmdList_Click();
+    // An entry opened in the bookmark list.
+    void List_Navigate(const QString& url);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,5 +82,6 @@ private:
     QList<QWidget*> m_tabOrder;
     WebBrowser* m_browser;
     KeystrokeInjector m_injector;
+    std::shared_ptr<BookmarkStore> m_bookmarks;
     bool m_unloaded = false;
 };

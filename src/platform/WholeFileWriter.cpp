@@ -53,15 +53,39 @@ bool writeAll(int fd, const char* data, qsizetype size, int* error)
     return true;
 }
 
+// Over the file's own bytes: all the bytes written and flushed, then the
+// file cut to their length. Only for an existing, writable file in a folder
+// that refuses new files.
+bool writeInPlace(const QString& path, QByteArrayView bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isWritable() || QFileInfo(info.canonicalPath()).isWritable())
+        return false;
+    QFile file(info.canonicalFilePath());
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush() && file.resize(bytes.size())
+        && ::fsync(file.handle()) == 0;
+}
+
 } // namespace
 
-WholeFileWriter::WholeFileWriter(QString path, Link link)
+WholeFileWriter::WholeFileWriter(QString path, Link link, InPlace inPlace)
     : m_path(std::move(path))
     , m_link(link)
+    , m_inPlace(inPlace)
 {
 }
 
 Expected<void, QString> WholeFileWriter::write(QByteArrayView bytes) const
+{
+    const Expected<void, QString> replaced = replace(bytes);
+    if (!replaced && m_inPlace == InPlace::WhenFolderRefuses && writeInPlace(m_path, bytes))
+        return {};
+    return replaced;
+}
+
+Expected<void, QString> WholeFileWriter::replace(QByteArrayView bytes) const
 {
     const Expected<QString, QString> followed =
         m_link == Link::Follow ? followLinks(m_path) : Expected<QString, QString>(QFileInfo(m_path).absoluteFilePath());

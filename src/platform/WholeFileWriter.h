@@ -21,15 +21,24 @@ public:
         Replace, // our own file: the link itself is replaced, its target left alone
         Follow,  // a link the user made: the file it leads to is written, the link stays
     };
+    // What a folder that takes no new file (so no temporary beside the
+    // file) means for a file in it that may itself be written.
+    enum class InPlace {
+        Never,             // the write fails
+        WhenFolderRefuses, // the file's own bytes are overwritten, then it is cut to length
+    };
 
-    explicit WholeFileWriter(QString path, Link link = Link::Replace);
+    explicit WholeFileWriter(QString path, Link link = Link::Replace, InPlace inPlace = InPlace::Never);
 
     // Puts bytes in place of the file; the reason when it could not.
     Expected<void, QString> write(QByteArrayView bytes) const;
 
 private:
+    Expected<void, QString> replace(QByteArrayView bytes) const;
+
     QString m_path;
     Link m_link;
+    InPlace m_inPlace;
 };
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 //
 //     bookmark_saver [ENTRIES]
 
+#include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "support/BookmarkSaverLists.h"
 
@@ -21,8 +22,9 @@ int main(int argc, char* argv[])
     const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
     const QList<BookmarkEntry> a = orvane::test::saverList('A', count);
     const QList<BookmarkEntry> b = orvane::test::saverList('B', count);
+    BookmarkStore store;
     for (bool first = true;; first = false) {
-        if (!BookMarkSave(a) || !BookMarkSave(b)) {
+        if (!BookMarkSave(store, a) || !BookMarkSave(store, b)) {
             std::fputs("save failed\n", stderr);
             return 1;
         }

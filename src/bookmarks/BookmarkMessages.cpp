@@ -1,0 +1,96 @@
+#include "bookmarks/BookmarkMessages.h"
+
+#include "bookmarks/FrmList.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <utility>
+
+namespace BookmarkMessages {
+
+QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
+{
+    auto* box = new QMessageBox(icon, BookmarkStore::kCaption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // Above every other window until read: a window opened at the same
+    // time (the main window at start-up, say) must not come over any of it.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+    return box;
+}
+
+QString reasonText(const QString& system)
+{
+    static const std::pair<const char*, const char*> kReasons[] = {
+        {"No such file or directory", "ファイルまたはフォルダーが見つかりません"},
+        {"Permission denied", "権限がありません"},
+        {"Operation not permitted", "権限がありません"},
+        {"Is a directory", "フォルダーです"},
+        {"Filename refers to a directory", "フォルダーです"},
+        {"No space left on device", "ディスクがいっぱいです"},
+        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
+        {"Read-only file system", "読み取り専用のファイルシステムです"},
+    };
+    for (const auto& [english, japanese] : kReasons) {
+        if (system.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return QString::fromUtf8(japanese);
+    }
+    return system;
+}
+
+} // namespace BookmarkMessages
+
+namespace {
+
+QString backupText(const BookmarkStore::Backup& backup)
+{
+    QStringList what;
+    if (backup.notLoaded > 0)
+        what << QStringLiteral("%1 行は読み込めませんでした (同じ URL が前にあるか、URL がありません)").arg(backup.notLoaded);
+    if (backup.altered > 0)
+        what << QStringLiteral("%1 行には Shift-JIS として読めない文字がありました").arg(backup.altered);
+    if (backup.unreadable)
+        what << QStringLiteral("読み込めなかった内容があります");
+    return QStringLiteral("%1 のうち %2。保存前のファイルを %3 に残しました。")
+        .arg(BookmarkStore::kFileName, what.join(QStringLiteral("。")), QDir::toNativeSeparators(backup.path));
+}
+
+QString failureText(const BookmarkStore::SaveFailure& failure)
+{
+    const QString path = QDir::toNativeSeparators(BookmarkStore::filePath());
+    const QString reason = BookmarkMessages::reasonText(failure.reason);
+    switch (failure.kind) {
+    case BookmarkStore::SaveFailure::Kind::Busy:
+        return QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"
+                              "一覧の内容はそのまま残っています。もう一度お試しください。")
+            .arg(path);
+    case BookmarkStore::SaveFailure::Kind::NotBackedUp:
+        return QStringLiteral("ブックマークを保存しませんでした。%1 には一覧に出ていない内容があり、"
+                              "その控えを作れなかったためです: %2")
+            .arg(path, reason);
+    case BookmarkStore::SaveFailure::Kind::NotWritten:
+        break;
+    }
+    return QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。").arg(path, reason);
+}
+
+} // namespace
+
+bool BookMarkSave(BookmarkStore& store, const QList<BookmarkEntry>& entries)
+{
+    using BookmarkMessages::showMessage;
+    const auto saved = store.save(entries);
+    FrmList* list = FrmList::instance();
+    // A backup is told of even when the save after it failed.
+    if (const auto& backup = saved ? saved->backup : saved.error().backup)
+        showMessage(list, backupText(*backup), QMessageBox::Information);
+    if (!saved) {
+        showMessage(list, failureText(saved.error()));
+        return false;
+    }
+    if (saved->merged && list)
+        list->showEntries(saved->entries);
+    return true;
+}

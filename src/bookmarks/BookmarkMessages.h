@@ -1,0 +1,27 @@
+#pragma once
+// What the bookmark windows tell the user about the file: messages that
+// do not block, the system's reasons in the user's language, and the save
+// that says what came of it.
+
+#include "bookmarks/BookmarkStore.h"
+
+#include <QMessageBox>
+
+class QWidget;
+
+namespace BookmarkMessages {
+
+// A message that does not block: the window stays usable behind it.
+QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
+
+// The common reasons a file cannot be read or written, in the user's
+// language; the system's own words for the rare rest.
+QString reasonText(const QString& system);
+
+} // namespace BookmarkMessages
+
+// Saves the entries through the store and says what came of it, over the
+// list window when it is open: a backup made, or why nothing was saved.
+// When another copy of the program had saved the file, the open list shows
+// the merged entries.
+bool BookMarkSave(BookmarkStore& store, const QList<BookmarkEntry>& entries);
