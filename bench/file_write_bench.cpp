@@ -34,7 +34,7 @@ void BM_WholeFileWriter(benchmark::State& state)
     const QByteArray bytes = content(state.range(0));
     const orvane::WholeFileWriter writer(dir.filePath(QStringLiteral("work.htm")));
     for (auto _ : state) {
-        if (writer.write(bytes))
+        if (!writer.write(bytes))
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -4,7 +4,7 @@
 //
 //   plain_view [--size=WxH] [--runs=N] [--warmup=N]   timed loads, 5 KB and 100 KB
 //   plain_view [--size=WxH] --memory[=A:B:...]        tree memory after A, B, ... loads (20, 200, 400)
-//   plain_view [--size=WxH] --startup                 prints "READY <epoch seconds>" once shown, quits
+//   plain_view [--size=WxH] --show                    shows the view until ended (start-up, timed by run_all.sh)
 //
 // Painted: loadFinished(ok) of the address, then the first grab of the view
 // that shows text and differs from the previous page's, as in
@@ -19,7 +19,6 @@
 #include "support/TestHttpServer.h"
 
 #include <QWebEngineView>
-#include <QWindow>
 
 using orvane::test::TestHttpServer;
 
@@ -29,7 +28,7 @@ struct Args {
     QSize size{225, 328};
     int runs = 50;
     int warmup = 3;
-    bool startup = false;
+    bool show = false;
     std::vector<int> memoryAt; // page counts to read memory after
 };
 
@@ -44,8 +43,8 @@ Args parse(const QStringList& args)
             a.runs = arg.mid(7).toInt();
         else if (arg.startsWith(QLatin1String("--warmup=")))
             a.warmup = arg.mid(9).toInt();
-        else if (arg == QLatin1String("--startup"))
-            a.startup = true;
+        else if (arg == QLatin1String("--show"))
+            a.show = true;
         else if (arg == QLatin1String("--memory"))
             a.memoryAt = {20, 200, 400};
         else if (arg.startsWith(QLatin1String("--memory="))) {
@@ -57,11 +56,6 @@ Args parse(const QStringList& args)
         }
     }
     return a;
-}
-
-double epochSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 class LoadBench {
@@ -116,20 +110,9 @@ int main(int argc, char* argv[])
     view.resize(args.size);
     view.show();
 
-    if (args.startup) {
-        // Ready: the window is exposed and the event loop has turned once.
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!view.windowHandle() || !view.windowHandle()->isExposed())
-                return;
-            poll.stop();
-            std::printf("READY %.6f\n", epochSeconds());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-        poll.start(0);
+    // Start-up is timed from outside, up to the window's mapping, as orvane's is.
+    if (args.show)
         return app.exec();
-    }
 
     TestHttpServer server;
     if (!server.listen()) {

@@ -16,8 +16,11 @@ app=$build/src/orvane
 for exe in "$ours" "$peer" "$app"; do
   [ -x "$exe" ] || { echo "missing $exe: build it first (see bench/README.md)" >&2; exit 1; }
 done
+for tool in Xvfb xev stdbuf; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: start-up is timed on a private X display (see bench/README.md)" >&2; exit 1; }
+done
 
-# Headless, as the tests run the web engine.
+# Headless, as the tests run the web engine (start-up alone runs on Xvfb).
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_CHROMIUM_FLAGS=${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -36,20 +39,47 @@ size=${size:-225x225}
 step "page cycle, plain view at $size"
 "$peer" --size="$size" --runs="$runs" >"$logs/peer_cycle" 2>"$logs/peer_cycle.err" || echo "plain_view failed" >&2
 
-# --- start-up: separate processes, each in a scratch folder and settings store
-launch() { # side -> ms from launch to READY
-  local side=$1 scratch t0 out ready
+# --- start-up: separate processes on a private X display, each in a scratch
+# folder and settings store. Timed from outside: from the launch to the X
+# server's MapNotify of the program's first top-level window, as xev on the
+# root window reports it; then the program is ended.
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$logs/display" 2>/dev/null &
+xvfb=$!
+for ((i = 0; i < 100; i++)); do [ -s "$logs/display" ] && break; sleep 0.05; done
+[ -s "$logs/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=:$(head -n 1 "$logs/display")
+exec {events}< <(exec stdbuf -oL xev -display "$display" -root -event substructure 2>/dev/null)
+xev_pid=$!
+cleanup_x() { kill "$xev_pid" "$xvfb" 2>/dev/null || true; }
+trap 'cleanup_x; cleanup' EXIT
+sleep 0.5 # xev listening before the first launch
+
+drain() { # drops the events of earlier launches
+  local line
+  while read -r -t 0.3 -u "$events" line; do :; done
+}
+launch() { # side -> ms from launch to its window mapped
+  local side=$1 scratch t0 t1="" pid line
   scratch=$(mktemp -d)
+  drain
   t0=$EPOCHREALTIME
   if [ "$side" = ours ]; then
-    out=$(cd "$scratch" && XDG_CONFIG_HOME=$scratch ORVANE_BENCH_READY=1 "$app" 2>/dev/null || true)
+    (cd "$scratch" && XDG_CONFIG_HOME=$scratch QT_QPA_PLATFORM=xcb DISPLAY=$display exec "$app") >/dev/null 2>&1 &
   else
-    out=$(cd "$scratch" && XDG_CONFIG_HOME=$scratch "$peer" --size="$size" --startup 2>/dev/null || true)
+    (cd "$scratch" && XDG_CONFIG_HOME=$scratch QT_QPA_PLATFORM=xcb DISPLAY=$display exec "$peer" --size="$size" --show) >/dev/null 2>&1 &
   fi
+  pid=$!
+  while read -r -t 30 -u "$events" line; do
+    if [[ $line == MapNotify* ]]; then
+      t1=$EPOCHREALTIME
+      break
+    fi
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   rm -rf "$scratch"
-  ready=$(awk '$1 == "READY" { print $2 }' <<<"$out")
-  [ -n "$ready" ] || { echo "no READY line from $side" >&2; return 1; }
-  awk -v a="$t0" -v b="$ready" 'BEGIN { printf "%.2f\n", (b - a) * 1000 }'
+  [ -n "$t1" ] || { echo "no window mapped by $side" >&2; return 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f\n", (b - a) * 1000 }'
 }
 step "start-up, $startups launches per side (alternating, after one untimed launch each)"
 launch ours >/dev/null
@@ -60,6 +90,7 @@ for ((i = 0; i < startups; i++)); do
   launch ours >>"$logs/ours_start"
   launch peer >>"$logs/peer_start"
 done
+cleanup_x
 
 # --- memory: 400 cycles / loads, readings after 20, 200 and 400
 step "memory, orvane (400 cycles)"

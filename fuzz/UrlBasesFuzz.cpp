@@ -17,12 +17,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view url(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto bases = orvane::deriveUrlBases(url, &error);
+    const auto bases = orvane::deriveUrlBases(url);
     const auto model = orvane::literal::urlBases(url);
     CHECK(bool(bases) == bool(model));
     if (!bases) {
-        CHECK(!error.empty());
+        CHECK(!bases.error().empty());
         return 0;
     }
     CHECK(bases->SiteRoot == model->SiteRoot);

@@ -27,8 +27,8 @@ std::string hex(const QString& text)
 
 EmojiTable sample()
 {
-    QString error;
-    const auto table = EmojiTable::load(QStringLiteral(ORVANE_TEST_DATA_DIR "/EmojiSourcesSample.txt"), &error);
+    const auto table = EmojiTable::load(QStringLiteral(ORVANE_TEST_DATA_DIR "/EmojiSourcesSample.txt"));
+    const QString error = table ? QString() : table.error();
     EXPECT_TRUE(table.has_value()) << error.toStdString();
     return table.value_or(EmojiTable{});
 }
@@ -61,8 +61,9 @@ TEST(EmojiTable, SampleFileMapsDocomoCodesAndSkipsBadLines)
 
 TEST(EmojiTable, MissingFileIsReportedNotFatal)
 {
-    QString error;
-    EXPECT_FALSE(EmojiTable::load(QStringLiteral("/nonexistent/EmojiSources.txt"), &error).has_value());
+    const auto loaded = EmojiTable::load(QStringLiteral("/nonexistent/EmojiSources.txt"));
+    const QString error = loaded ? QString() : loaded.error();
+    EXPECT_FALSE(loaded.has_value());
     EXPECT_NE(error.toStdString().find("cannot read /nonexistent/EmojiSources.txt"), std::string::npos) << error.toStdString();
     const EmojiTable empty = EmojiTable::parse("");
     EXPECT_EQ(empty.size(), 0);

@@ -40,11 +40,11 @@ const std::string kJpeg = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x30\x00\
 // Images the tests serve, by their address.
 ImageReader reader(std::map<std::string, std::string> images)
 {
-    return [images](const std::string& address) {
+    return [images](const std::string& address) -> ImageBytes {
         const auto found = images.find(address);
         if (found == images.end())
-            return ImageBytes{false, {}, "no such file"};
-        return ImageBytes{true, found->second, {}};
+            return orvane::Unexpected(std::string("no such file"));
+        return found->second;
     };
 }
 

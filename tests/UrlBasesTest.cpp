@@ -31,8 +31,9 @@ TEST(UrlBases, Table)
 TEST(UrlBases, NoHostPart)
 {
     for (const char* url : {"", "host.example", "a/b", "about:blank"}) {
-        std::string error;
-        EXPECT_FALSE(deriveUrlBases(url, &error)) << url;
+        const auto bases = deriveUrlBases(url);
+        const std::string error = bases ? std::string() : bases.error();
+        EXPECT_FALSE(bases) << url;
         EXPECT_EQ(error, "no host part");
     }
 }

@@ -30,20 +30,20 @@ std::optional<int> CheckCommand::parse(const QStringList& words)
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    std::optional<QString> error = CommandLine::parse(parser, {json, model}, words);
-    const bool help = !error && CommandLine::helpAsked(parser);
-    if (!error && !help) {
+    Expected<void, QString> parsed = commandline::parse(parser, {json, model}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
+    if (parsed && !help) {
         m_sources = parser.positionalArguments();
         m_json = parser.isSet(json);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
         if (!m_model)
-            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (m_sources.isEmpty())
-            error = QStringLiteral("no SOURCE given");
+            parsed = Unexpected(QStringLiteral("no SOURCE given"));
         else if (m_sources.count(QStringLiteral("-")) > 1)
-            error = QStringLiteral("standard input (-) given more than once");
+            parsed = Unexpected(QStringLiteral("standard input (-) given more than once"));
     }
-    return CommandLine::stopForUsage("check", kUsage, error, help);
+    return commandline::stopForUsage("check", kUsage, parsed, help);
 }
 
 int CheckCommand::run() const
@@ -60,13 +60,13 @@ int CheckCommand::run() const
     for (const CheckedPage& page : pages) {
         anyError = anyError || page.report.hasError();
         if (m_json)
-            out << QJsonDocument(ReportText::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
+            out << QJsonDocument(reporttext::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
         else
-            out << ReportText::pageText(page);
+            out << reporttext::pageText(page);
     }
     if (!m_json)
-        out << ReportText::summary(pages) << '\n';
-    return anyError ? CommandLine::kExitFailure : 0;
+        out << reporttext::summary(pages) << '\n';
+    return anyError ? commandline::kExitFailure : 0;
 }
 
 } // namespace orvane

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace CommandLine {
+namespace orvane::commandline {
 
 namespace {
 
@@ -74,7 +74,7 @@ int fail(const char* command, const QString& message, int status)
     return status;
 }
 
-std::optional<QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
+Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
 {
     // Single-dash words are whole names, so "-o" is an option and "-ofile" is
     // an unknown one rather than "-o file".
@@ -83,8 +83,8 @@ std::optional<QString> parse(QCommandLineParser& parser, const QList<QCommandLin
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}));
     // The parser takes the first word as the program's name.
     if (parser.parse(QStringList{QStringLiteral("orvane")} + words))
-        return std::nullopt;
-    return reason(parser, options, words);
+        return {};
+    return Unexpected(reason(parser, options, words));
 }
 
 bool helpAsked(const QCommandLineParser& parser)
@@ -92,10 +92,10 @@ bool helpAsked(const QCommandLineParser& parser)
     return parser.isSet(kHelp);
 }
 
-std::optional<int> stopForUsage(const char* command, const char* usage, const std::optional<QString>& error, bool help)
+std::optional<int> stopForUsage(const char* command, const char* usage, const Expected<void, QString>& parsed, bool help)
 {
-    if (error)
-        return fail(command, *error, kExitUsage);
+    if (!parsed)
+        return fail(command, parsed.error(), kExitUsage);
     if (help) {
         std::fputs(usage, stdout);
         return 0;
@@ -103,4 +103,4 @@ std::optional<int> stopForUsage(const char* command, const char* usage, const st
     return std::nullopt;
 }
 
-} // namespace CommandLine
+} // namespace orvane::commandline

@@ -3,6 +3,8 @@
 // words read before any application object exists, and one way of parsing
 // them with --help and bad options handled alike.
 
+#include "core/Expected.h"
+
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
@@ -12,7 +14,7 @@
 
 class QCommandLineParser;
 
-namespace CommandLine {
+namespace orvane::commandline {
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
@@ -27,9 +29,9 @@ QStringList words(int argc, char* argv[]);
 int fail(const char* command, const QString& message, int status = kExitFailure);
 
 // Parses words with options and -h/--help. Every option is a word of its own
-// (-o FILE, --json, --url=PAGE_URL) and "-" is a positional word. Returns
-// the reason when the words do not parse, naming the option as typed.
-std::optional<QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
+// (-o FILE, --json, --url=PAGE_URL) and "-" is a positional word. Fails
+// with the reason when the words do not parse, naming the option as typed.
+Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
 
 // Whether parse() found -h or --help.
 bool helpAsked(const QCommandLineParser& parser);
@@ -37,6 +39,6 @@ bool helpAsked(const QCommandLineParser& parser);
 // The reason for a bad command line as its one line, or the usage on
 // standard output for --help. Returns the exit status when the command stops
 // there.
-std::optional<int> stopForUsage(const char* command, const char* usage, const std::optional<QString>& error, bool help);
+std::optional<int> stopForUsage(const char* command, const char* usage, const Expected<void, QString>& parsed, bool help);
 
-} // namespace CommandLine
+} // namespace orvane::commandline

@@ -25,7 +25,7 @@ namespace orvane {
 
 namespace {
 
-using CommandLine::kExitFailure;
+using commandline::kExitFailure;
 
 const char* const kUsage =
     "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
@@ -43,14 +43,7 @@ const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    return CommandLine::fail("convert", message, status);
-}
-
-bool isAddress(const QString& source)
-{
-    const QUrl url(source);
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
+    return commandline::fail("convert", message, status);
 }
 
 void printReport(const PageState& state, bool json)
@@ -88,9 +81,9 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    std::optional<QString> error = CommandLine::parse(parser, {url, lastLink, json, out, model}, words);
-    const bool help = !error && CommandLine::helpAsked(parser);
-    if (!error && !help) {
+    Expected<void, QString> parsed = commandline::parse(parser, {url, lastLink, json, out, model}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
+    if (parsed && !help) {
         const QStringList sources = parser.positionalArguments();
         m_pageUrl = parser.isSet(url) ? parser.value(url) : QString();
         m_lastLink = parser.value(lastLink);
@@ -98,15 +91,15 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
         m_json = parser.isSet(json);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
         if (!m_model)
-            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (sources.isEmpty())
-            error = QStringLiteral("no SOURCE given");
+            parsed = Unexpected(QStringLiteral("no SOURCE given"));
         else if (sources.size() > 1)
-            error = QStringLiteral("more than one SOURCE given");
+            parsed = Unexpected(QStringLiteral("more than one SOURCE given"));
         else
             m_source = sources.first();
     }
-    return CommandLine::stopForUsage("convert", kUsage, error, help);
+    return commandline::stopForUsage("convert", kUsage, parsed, help);
 }
 
 int ConvertCommand::run() const
@@ -120,13 +113,13 @@ int ConvertCommand::run() const
         page = in.readAll();
         if (pageUrl.isNull())
             pageUrl = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
-    } else if (isAddress(m_source)) {
+    } else if (isPageAddress(QUrl(m_source))) {
         PageFetcher fetcher;
         fetcher.setUserAgent(m_model->userAgent);
         const FetchResult result = fetcher.fetchAndWait(QUrl(m_source));
-        if (!result.ok)
-            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, result.error));
-        page = result.body;
+        if (!result)
+            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, result.error().reason));
+        page = result->body;
         if (pageUrl.isNull())
             pageUrl = m_source;
     } else {
@@ -140,18 +133,17 @@ int ConvertCommand::run() const
             pageUrl = QUrl::fromLocalFile(QFileInfo(m_source).absoluteFilePath()).toString();
     }
 
-    std::string whyNot;
-    const auto bases = deriveUrlBases(toShiftJis(pageUrl), &whyNot);
+    const auto bases = deriveUrlBases(toShiftJis(pageUrl));
     if (!bases)
-        return fail(QStringLiteral("%1: %2").arg(pageUrl, QString::fromStdString(whyNot)));
+        return fail(QStringLiteral("%1: %2").arg(pageUrl, QString::fromStdString(bases.error())));
 
     PageState state;
     state.SiteRoot = bases->SiteRoot;
     state.BaseDir = bases->BaseDir;
     state.LastLinkUrl = toShiftJis(m_lastLink);
     const std::string converted = ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
-    if (const auto error = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(converted))
-        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, *error));
+    if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(converted); !written)
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, written.error()));
 
     printReport(state, m_json);
     return 0;

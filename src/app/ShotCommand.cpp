@@ -28,7 +28,7 @@ namespace orvane {
 
 namespace {
 
-using CommandLine::kExitFailure;
+using commandline::kExitFailure;
 // The page must have come (or failed) by the fetch's own time-out.
 constexpr int kShowWaitMs = PageFetcher::kDefaultTimeoutMs + 10000;
 constexpr int kLoadWaitMs = 20000;
@@ -51,7 +51,7 @@ const char* const kUsage =
 
 int fail(const QString& message, int status = kExitFailure)
 {
-    return CommandLine::fail("shot", message, status);
+    return commandline::fail("shot", message, status);
 }
 
 // Runs the event loop until done() holds or the time is up.
@@ -111,24 +111,24 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    std::optional<QString> error = CommandLine::parse(parser, {out, model}, words);
-    const bool help = !error && CommandLine::helpAsked(parser);
-    if (!error && !help) {
+    Expected<void, QString> parsed = commandline::parse(parser, {out, model}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
+    if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
         m_out = parser.value(out);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
         if (!m_model)
-            error = QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model));
+            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (addresses.size() > 1)
-            error = QStringLiteral("more than one ADDRESS given");
+            parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
         else if (addresses.isEmpty() || addresses.first().trimmed().isEmpty())
-            error = QStringLiteral("no ADDRESS given");
+            parsed = Unexpected(QStringLiteral("no ADDRESS given"));
         else if (m_out.isEmpty())
-            error = QStringLiteral("no output file given (-o FILE.png)");
+            parsed = Unexpected(QStringLiteral("no output file given (-o FILE.png)"));
         else
             m_address = addresses.first();
     }
-    return CommandLine::stopForUsage("shot", kUsage, error, help);
+    return commandline::stopForUsage("shot", kUsage, parsed, help);
 }
 
 void ShotCommand::prepareEnvironment()
@@ -187,8 +187,8 @@ int ShotCommand::run() const
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG"))
         return fail(QStringLiteral("cannot write %1: the picture could not be made").arg(m_out));
-    if (const auto error = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(png))
-        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, *error));
+    if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(png); !written)
+        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, written.error()));
     return 0;
 }
 

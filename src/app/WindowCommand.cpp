@@ -33,21 +33,21 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption dataFolder(QStringLiteral("data-folder"));
     QCommandLineParser parser;
-    std::optional<QString> error = CommandLine::parse(parser, {version, dataFolder}, words);
-    const bool help = !error && CommandLine::helpAsked(parser);
-    if (!error && !help && parser.isSet(version)) {
+    Expected<void, QString> parsed = commandline::parse(parser, {version, dataFolder}, words);
+    const bool help = parsed && commandline::helpAsked(parser);
+    if (parsed && !help && parser.isSet(version)) {
         std::puts("orvane " ORVANE_VERSION);
         return 0;
     }
-    if (!error && !help) {
+    if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
         if (addresses.size() > 1)
-            error = QStringLiteral("more than one ADDRESS given");
+            parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
         else
             m_address = addresses.value(0);
         m_inDataFolder = parser.isSet(dataFolder);
     }
-    return CommandLine::stopForUsage("", kUsage, error, help);
+    return commandline::stopForUsage("", kUsage, parsed, help);
 }
 
 QString WindowCommand::userDataFolder()
@@ -58,14 +58,14 @@ QString WindowCommand::userDataFolder()
     return QDir(base).filePath(QStringLiteral("orvane"));
 }
 
-std::optional<QString> WindowCommand::enterDataFolder()
+Expected<void, QString> WindowCommand::enterDataFolder()
 {
     const QString folder = userDataFolder();
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("gif"))))
-        return QStringLiteral("cannot make the folder %1").arg(folder);
+        return Unexpected(QStringLiteral("cannot make the folder %1").arg(folder));
     if (!QDir::setCurrent(folder))
-        return QStringLiteral("cannot work in the folder %1").arg(folder);
-    return std::nullopt;
+        return Unexpected(QStringLiteral("cannot work in the folder %1").arg(folder));
+    return {};
 }
 
 } // namespace orvane

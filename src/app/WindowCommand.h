@@ -2,6 +2,8 @@
 // `orvane [ADDRESS]`: the window's own command line, with --help and
 // --version answered before any window or display is needed.
 
+#include "core/Expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,8 @@ public:
     // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane.
     static QString userDataFolder();
     // Makes that folder (and its gif/) if need be and works in it from now
-    // on; why not, when it cannot.
-    static std::optional<QString> enterDataFolder();
+    // on; fails with the reason when it cannot.
+    static Expected<void, QString> enterDataFolder();
 
 private:
     QString m_address;

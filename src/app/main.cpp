@@ -11,17 +11,12 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
-#include <QWindow>
-
-#include <chrono>
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     // Every command line is read before any application object exists, so
     // help and bad options are answered without a display.
-    const QStringList words = CommandLine::words(argc, argv);
+    const QStringList words = orvane::commandline::words(argc, argv);
     const QString command = words.value(0);
     if (command == QLatin1String("convert")) {
         orvane::ConvertCommand convert;
@@ -46,10 +41,8 @@ int main(int argc, char* argv[])
     if (shot)
         orvane::ShotCommand::prepareEnvironment();
     if (!shot && windowCommand.inDataFolder()) {
-        if (const auto error = orvane::WindowCommand::enterDataFolder()) {
-            std::fprintf(stderr, "orvane: %s\n", qPrintable(*error));
-            return 1;
-        }
+        if (const auto entered = orvane::WindowCommand::enterDataFolder(); !entered)
+            return orvane::commandline::fail("", entered.error());
     }
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -64,21 +57,6 @@ int main(int argc, char* argv[])
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->Form_Load();
     main->show();
-    if (qEnvironmentVariableIsSet("ORVANE_BENCH_READY")) {
-        // Start-up benchmark (bench/run_all.sh): print the wall-clock time
-        // once the window is exposed and the event loop has turned, then quit.
-        auto* poll = new QTimer(main);
-        QObject::connect(poll, &QTimer::timeout, main, [main, poll] {
-            if (!main->windowHandle() || !main->windowHandle()->isExposed())
-                return;
-            poll->stop();
-            std::printf("READY %.6f\n",
-                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-        poll->start(0);
-    }
 
     if (const QString address = windowCommand.address(); !address.isEmpty()) {
         // As if typed into the address box and Go pressed.

@@ -36,9 +36,7 @@ orvane::Expected<void, QString> writeWhole(const QString& path, const QByteArray
     // A writable file in a folder that refuses new files can still be saved
     // where it is.
     using orvane::WholeFileWriter;
-    if (const auto failure = WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses).write(bytes))
-        return orvane::Unexpected(*failure);
-    return {};
+    return WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses).write(bytes);
 }
 
 // The file's bytes as the list shows them, with what the list cannot.

@@ -108,12 +108,8 @@ void FrmPageInfo::showPage()
     const ShownPage shown = ShownPage::of(*m_cycle);
     LstFindings->clear();
     LstKeys->clear();
-    if (shown.address.isEmpty()) {
-        LblPage->setText(QStringLiteral("ページが表示されていません。"));
-        return;
-    }
     if (!shown.shown) {
-        LblPage->setText(QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(shown.failure, shown.address));
+        LblPage->setText(shown.whyNone());
         return;
     }
     const orvane::CheckedPage page = shown.check();
@@ -127,15 +123,15 @@ void FrmPageInfo::showPage()
         auto* item = new QTreeWidgetItem(LstFindings);
         item->setText(0, finding.line ? QString::number(finding.line) : QStringLiteral("-"));
         item->setIcon(1, severityIcon(finding.severity));
-        item->setText(1, orvane::ReportText::severityCaption(finding.severity));
-        item->setText(2, orvane::ReportText::text(finding.message));
+        item->setText(1, orvane::reporttext::severityCaption(finding.severity));
+        item->setText(2, orvane::reporttext::text(finding.message));
         item->setToolTip(2, item->text(2));
     }
     for (const orvane::AccessKey& key : report.keys) {
         auto* item = new QTreeWidgetItem(LstKeys);
         item->setText(0, QString(QLatin1Char(key.key)));
-        item->setText(1, orvane::ReportText::text(key.text));
-        item->setText(2, orvane::ReportText::text(key.target));
+        item->setText(1, orvane::reporttext::text(key.text));
+        item->setText(2, orvane::reporttext::text(key.target));
         item->setToolTip(2, item->text(2));
     }
     for (QTreeWidget* list : {LstFindings, LstKeys}) {

@@ -80,9 +80,7 @@ void FrmSource::showPage()
         return;
     const ShownPage shown = ShownPage::of(*m_cycle);
     if (!shown.shown) {
-        const QString none = shown.address.isEmpty()
-            ? QStringLiteral("ページが表示されていません。")
-            : QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(shown.failure, shown.address);
+        const QString none = shown.whyNone();
         TxtPage->showText(none);
         TxtWork->showText(none);
         return;

@@ -4,7 +4,7 @@
 
 #include <QJsonArray>
 
-namespace orvane::ReportText {
+namespace orvane::reporttext {
 
 QString text(const std::string& bytes)
 {
@@ -88,4 +88,4 @@ QJsonObject pageJson(const CheckedPage& page)
     };
 }
 
-} // namespace orvane::ReportText
+} // namespace orvane::reporttext

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orvane::ReportText {
+namespace orvane::reporttext {
 
 // "12: warning: <font> came with ..." ("page: ..." for the whole page).
 QString findingLine(const Finding& finding);
@@ -24,4 +24,4 @@ QJsonObject pageJson(const CheckedPage& page);
 // Page text (Shift-JIS) for showing.
 QString text(const std::string& bytes);
 
-} // namespace orvane::ReportText
+} // namespace orvane::reporttext

@@ -1,5 +1,6 @@
 #include "check/ShownPage.h"
 
+#include "state/HandsetModel.h"
 #include "state/Global.h"
 #include "pipeline/PageCycle.h"
 
@@ -10,10 +11,16 @@ ShownPage ShownPage::of(const PageCycle& cycle)
     page.address = Global.CurrentUrl;
     page.failure = cycle.failureDetail();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
-    static constexpr char kLetters[] = {'D', 'P', 'N'};
-    const int model = Global.SizeMode.toString().trimmed().toInt();
-    page.screen = orvane::facts::screenFor(kLetters[model >= 0 && model <= 2 ? model : 1]);
+    const HandsetModel* model = HandsetModels::byNumber(Global.SizeMode.toString().trimmed().toInt());
+    page.screen = orvane::facts::screenFor((model ? model : &HandsetModels::P)->label[0]);
     return page;
+}
+
+QString ShownPage::whyNone() const
+{
+    if (address.isEmpty())
+        return QStringLiteral("ページが表示されていません。");
+    return QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(failure, address);
 }
 
 orvane::CheckedPage ShownPage::check() const

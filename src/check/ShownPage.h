@@ -20,6 +20,10 @@ struct ShownPage {
 
     static ShownPage of(const PageCycle& cycle);
 
+    // Why no converted page is on the screen, as the page windows say it:
+    // none opened yet, or the error page with its reason.
+    QString whyNone() const;
+
     // The check report of the page, for the model in use. Images of local
     // pages are read; those of pages fetched over the network are not.
     orvane::CheckedPage check() const;

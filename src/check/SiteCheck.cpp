@@ -17,32 +17,21 @@ namespace orvane {
 
 namespace {
 
-bool isAddress(const QString& source)
-{
-    const QString scheme = QUrl(source).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
-}
-
 std::string stdString(const QString& text)
 {
     return text.toUtf8().toStdString();
 }
 
 // The whole file, or the reason it cannot be read.
-bool readFile(const QString& path, std::string& bytes, QString& error)
+Expected<std::string, QString> readFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Unexpected(file.errorString());
     const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    bytes.assign(all.constData(), std::size_t(all.size()));
-    return true;
+    if (file.error() != QFileDevice::NoError)
+        return Unexpected(file.errorString());
+    return std::string(all.constData(), std::size_t(all.size()));
 }
 
 std::string cannotRead(const QString& what, const QString& why)
@@ -50,34 +39,34 @@ std::string cannotRead(const QString& what, const QString& why)
     return stdString(QStringLiteral("The page cannot be read (%1: %2).").arg(what, why));
 }
 
-// Why a fetch brought no page: a failure, or an HTTP status saying so.
-QString failureOf(const FetchResult& result)
+// The page a fetch brought, or why it brought none: a failure, or an HTTP
+// status saying so.
+Expected<QByteArray, QString> pageOf(const FetchResult& result)
 {
-    if (!result.ok)
-        return result.error;
-    if (result.httpStatus >= 400)
-        return QStringLiteral("HTTP status %1").arg(result.httpStatus);
-    return {};
+    if (!result)
+        return Unexpected(result.error().reason);
+    if (result->httpStatus >= 400)
+        return Unexpected(QStringLiteral("HTTP status %1").arg(result->httpStatus));
+    return result->body;
 }
 
 } // namespace
 
 ImageReader localImageReader(const QString& mirrorRoot)
 {
-    return [mirrorRoot](const std::string& address) {
+    return [mirrorRoot](const std::string& address) -> ImageBytes {
         const QUrl url(QString::fromStdString(address));
         if (!url.isLocalFile())
-            return ImageBytes{false, {}, "not a local file"};
-        ImageBytes image;
-        QString error;
+            return Unexpected(std::string("not a local file"));
         const QString path = url.toLocalFile();
-        image.ok = readFile(path, image.bytes, error);
-        if (!image.ok && !mirrorRoot.isEmpty() && !path.startsWith(mirrorRoot + QLatin1Char('/'))) {
-            QString again;
-            image.ok = readFile(mirrorRoot + path, image.bytes, again);
+        auto image = readFile(path);
+        if (!image && !mirrorRoot.isEmpty() && !path.startsWith(mirrorRoot + QLatin1Char('/'))) {
+            if (auto mirrored = readFile(mirrorRoot + path))
+                return std::move(mirrored).value();
         }
-        image.error = stdString(error);
-        return image;
+        if (!image)
+            return Unexpected(stdString(image.error())); // the first reason: the address as the page gave it
+        return std::move(image).value();
     };
 }
 
@@ -94,7 +83,7 @@ QString SiteCheck::fileAddress(const QString& path)
 
 void SiteCheck::add(const QString& source)
 {
-    if (source == QLatin1String("-") || isAddress(source)) {
+    if (source == QLatin1String("-") || isPageAddress(QUrl(source))) {
         m_sources.push_back({source, {}, source, {}});
         return;
     }
@@ -116,15 +105,14 @@ void SiteCheck::add(const QString& source)
 CheckedPage SiteCheck::checkFile(const Source& source) const
 {
     CheckedPage page{source.name, fileAddress(source.path), {}};
-    std::string bytes;
-    QString error;
-    if (QFileInfo(source.path).isDir())
-        error = QStringLiteral("a folder holds no page of its own");
-    if (!error.isEmpty() || !readFile(source.path, bytes, error)) {
-        page.report = unreadablePage(cannotRead(source.name, error));
+    const Expected<std::string, QString> bytes = QFileInfo(source.path).isDir()
+        ? Unexpected(QStringLiteral("a folder holds no page of its own"))
+        : readFile(source.path);
+    if (!bytes) {
+        page.report = unreadablePage(cannotRead(source.name, bytes.error()));
         return page;
     }
-    page.report = checkPage(bytes, stdString(page.address), m_screen, localImageReader(source.mirrorRoot));
+    page.report = checkPage(*bytes, stdString(page.address), m_screen, localImageReader(source.mirrorRoot));
     return page;
 }
 
@@ -147,21 +135,22 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
 
     PageFetcher fetcher;
     fetcher.setUserAgent(m_userAgent);
-    const FetchResult result = fetcher.fetchAndWait(QUrl(source.address));
-    if (const QString why = failureOf(result); !why.isEmpty()) {
-        page.report = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(why)));
+    const auto fetched = pageOf(fetcher.fetchAndWait(QUrl(source.address)));
+    if (!fetched) {
+        page.report = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(fetched.error())));
         return page;
     }
-    bytes.assign(result.body.constData(), std::size_t(result.body.size()));
+    bytes.assign(fetched->constData(), std::size_t(fetched->size()));
     std::map<std::string, ImageBytes> images;
     for (const std::string& address : imageAddresses(bytes, stdString(source.address))) {
-        const FetchResult image = fetcher.fetchAndWait(QUrl(QString::fromStdString(address)));
-        const QString why = failureOf(image);
-        images[address] = {why.isEmpty(), image.body.toStdString(), stdString(why)};
+        const auto image = pageOf(fetcher.fetchAndWait(QUrl(QString::fromStdString(address))));
+        images.insert_or_assign(address, image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error()))));
     }
-    page.report = checkPage(bytes, stdString(source.address), m_screen, [&images](const std::string& address) {
+    page.report = checkPage(bytes, stdString(source.address), m_screen, [&images](const std::string& address) -> ImageBytes {
         const auto found = images.find(address);
-        return found == images.end() ? ImageBytes{false, {}, "not fetched"} : found->second;
+        if (found == images.end())
+            return Unexpected(std::string("not fetched"));
+        return found->second;
     });
     return page;
 }

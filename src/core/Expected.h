@@ -48,6 +48,8 @@ public:
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+    template <class U>
+    T value_or(U&& fallback) const& { return has_value() ? value() : T(std::forward<U>(fallback)); }
 
     const E& error() const { assert(!has_value()); return std::get<1>(m_state); }
 

@@ -28,18 +28,16 @@ std::string_view kindOf(std::string_view element, std::string_view attribute = {
 struct ScreenFact {
     char letter;            // as the command line takes it: D, P, N
     std::string_view name;  // "D501i/F501i"
-    int columns;            // full-width characters per line
-    int rows;
-    int widthDots;          // columns of 12-dot characters
+    int widthDots;          // screen width: characters per line, 12 dots each
     bool animatesGif;       // otherwise only the first frame shows
 };
 
 inline constexpr int kDotsPerCharacter = 12;
 
 inline constexpr ScreenFact kScreens[] = {
-    {'D', "D501i/F501i", 8, 6, 8 * kDotsPerCharacter, false},
-    {'P', "P501i", 8, 9, 8 * kDotsPerCharacter, true},
-    {'N', "N501i", 10, 10, 10 * kDotsPerCharacter, false},
+    {'D', "D501i/F501i", 8 * kDotsPerCharacter, false},
+    {'P', "P501i", 8 * kDotsPerCharacter, true},
+    {'N', "N501i", 10 * kDotsPerCharacter, false},
 };
 
 // The screen for a letter (either case), or nullptr.
@@ -52,13 +50,5 @@ inline constexpr int kPageTroubleSize = 2 * 1024;
 // The largest image sure to fit.
 inline constexpr int kImageWidth = 94;
 inline constexpr int kImageHeight = 72;
-
-// Emoji: the handset's pictograms as Shift-JIS codes. The basic set of the
-// 501i; codes from kEmojiBasicLast + 1 up came with later models.
-inline constexpr unsigned kEmojiBasicFirst = 0xF89F;
-inline constexpr unsigned kEmojiBasicLast = 0xF9B0;
-// The area of the code page that holds pictograms at all.
-inline constexpr unsigned kEmojiAreaFirst = 0xF840;
-inline constexpr unsigned kEmojiAreaLast = 0xF9FC;
 
 } // namespace orvane::facts

@@ -1,5 +1,6 @@
 #include "core/PageCheck.h"
 
+#include "core/EmojiCodes.h"
 #include "core/ImageFacts.h"
 #include "core/LinkTarget.h"
 #include "core/PageTags.h"
@@ -113,7 +114,7 @@ private:
             const bool pair = i + 1 < s.size() && sjis::isLead(b) && sjis::isTrail(static_cast<unsigned char>(s[i + 1]));
             if (pair) {
                 const unsigned code = b * 256u + static_cast<unsigned char>(s[i + 1]);
-                if (code >= facts::kEmojiAreaFirst && code <= facts::kEmojiAreaLast)
+                if (isEmojiAreaCode(code))
                     useEmoji(code, m_text.lineOf(i));
                 i += 2;
                 continue;
@@ -142,7 +143,7 @@ private:
             std::size_t k = at + 2;
             while (k < s.size() && k < at + 8 && s[k] >= '0' && s[k] <= '9')
                 code = code * 10 + unsigned(s[k++] - '0');
-            if (k > at + 2 && code >= facts::kEmojiAreaFirst && code <= facts::kEmojiAreaLast)
+            if (k > at + 2 && isEmojiAreaCode(code))
                 useEmoji(code, m_text.lineOf(at));
         }
     }
@@ -281,8 +282,7 @@ private:
 
     void checkLinks()
     {
-        std::string whyNot;
-        const auto bases = deriveUrlBases(m_url, &whyNot);
+        const auto bases = deriveUrlBases(m_url);
         std::array<int, kAccessKeySlots> keyLines{};
         for (std::size_t k = 0; k < m_text.tags.size(); ++k) {
             const PageTag& tag = m_text.tags[k];
@@ -365,13 +365,13 @@ private:
             if (!done.insert(address).second)
                 continue;
             const ImageBytes image = m_images(address);
-            if (!image.ok) {
-                add(tag.line, Severity::Note, "read", "Image " + src->value + " could not be read (" + image.error + "): it is not counted.");
+            if (!image) {
+                add(tag.line, Severity::Note, "read", "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
                 continue;
             }
-            m_report.imageBytes += image.bytes.size();
+            m_report.imageBytes += image->size();
             ++m_report.imagesRead;
-            const ImageFacts facts = readImageFacts(image.bytes);
+            const ImageFacts facts = readImageFacts(*image);
             const std::string name = "Image " + src->value;
             if (facts.format != ImageFacts::Gif) {
                 add(tag.line, Severity::Error, "image", name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");
@@ -417,10 +417,10 @@ private:
         for (std::size_t k = 0; k < m_report.emoji.size(); ++k) {
             const unsigned code = m_report.emoji[k];
             codes += (k ? " " : "") + hex4(code);
-            if (code < facts::kEmojiBasicFirst || code > facts::kEmojiBasicLast)
+            if (!isBasicEmojiCode(code))
                 add(m_emojiLines[k], Severity::Warning, "emoji",
-                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(facts::kEmojiBasicFirst) + "-"
-                        + hex4(facts::kEmojiBasicLast) + "): a 501i shows no picture for it.");
+                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(unsigned(kEmojiBasicFirst)) + "-"
+                        + hex4(unsigned(kEmojiBasicLast)) + "): a 501i shows no picture for it.");
         }
         add(m_emojiLines.front(), Severity::Note, "emoji", "Emoji used: " + codes + ".");
     }

@@ -3,6 +3,7 @@
 // simulator's screen shows it otherwise. Pure: the page's images come
 // through a reader the caller gives; no files, no network.
 
+#include "core/Expected.h"
 #include "core/HandsetFacts.h"
 
 #include <functional>
@@ -31,11 +32,8 @@ struct AccessKey {
     int line = 0;
 };
 
-struct ImageBytes {
-    bool ok = false;
-    std::string bytes;
-    std::string error;
-};
+// An image's bytes, or why they could not be had.
+using ImageBytes = Expected<std::string, std::string>;
 // Gets an image by its absolute address.
 using ImageReader = std::function<ImageBytes(const std::string& address)>;
 

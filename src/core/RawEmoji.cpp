@@ -1,5 +1,6 @@
 #include "core/RawEmoji.h"
 
+#include "core/EmojiCodes.h"
 #include "core/PictureReference.h"
 #include "core/ShiftJis.h"
 
@@ -20,7 +21,7 @@ void appendReplacingRawEmoji(std::string& out, std::string_view text)
         const std::size_t length = sjis::charLength(text, at);
         if (length == 2 && (lead == 0xF8 || lead == 0xF9)) {
             const unsigned code = lead * 256u + static_cast<unsigned char>(text[at + 1]);
-            if (code >= kFirstEmojiCode && code <= kLastEmojiCode) {
+            if (isEmojiPictureCode(code)) {
                 out.append(text.substr(copiedUpTo, at - copiedUpTo));
                 // Every code in the range has five digits.
                 char name[5];

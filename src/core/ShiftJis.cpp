@@ -3,9 +3,6 @@
 namespace orvane::sjis {
 namespace {
 
-constexpr unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
-template <bool FoldCase>
 std::size_t find(std::string_view text, std::string_view needle, std::size_t from)
 {
     if (needle.empty())
@@ -18,11 +15,11 @@ std::size_t find(std::string_view text, std::string_view needle, std::size_t fro
         if (b < 0x80) {
             // Needle bytes are ASCII and ASCII is never a lead byte, so a match
             // made at a boundary consists of single-byte characters only.
-            if ((FoldCase ? upper(b) : b) == first && n - i >= needle.size()) {
+            if (b == first && n - i >= needle.size()) {
                 std::size_t k = 1;
                 while (k < needle.size()) {
                     const auto t = static_cast<unsigned char>(text[i + k]);
-                    if ((FoldCase ? upper(t) : t) != static_cast<unsigned char>(needle[k]))
+                    if (t != static_cast<unsigned char>(needle[k]))
                         break;
                     ++k;
                 }
@@ -39,11 +36,6 @@ std::size_t find(std::string_view text, std::string_view needle, std::size_t fro
 
 } // namespace
 
-std::size_t findUpper(std::string_view text, std::string_view needle, std::size_t from)
-{
-    return find<true>(text, needle, from);
-}
-
 std::size_t findExact(std::string_view text, std::string_view needle, std::size_t from)
 {
     // Most texts hold the needle nowhere, not even off a character boundary:
@@ -51,7 +43,7 @@ std::size_t findExact(std::string_view text, std::string_view needle, std::size_
     // from `from` decides whether a match starts at a boundary.
     if (from <= text.size() && text.find(needle, from) == std::string_view::npos)
         return std::string_view::npos;
-    return find<false>(text, needle, from);
+    return find(text, needle, from);
 }
 
 } // namespace orvane::sjis

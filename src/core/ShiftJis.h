@@ -30,13 +30,9 @@ inline std::size_t charCount(std::string_view text, std::size_t limit = std::str
     return n;
 }
 
-// Byte offset of the first occurrence of `needle` (ASCII) starting at a
-// character boundary at or after byte offset `from` (itself a boundary),
-// compared as if single-byte a-z in text were upper case. `needle` must be
-// upper case. Returns npos when absent.
-std::size_t findUpper(std::string_view text, std::string_view needle, std::size_t from = 0);
-
-// Same, compared exactly (case-sensitive).
+// Byte offset of the first occurrence of `needle` (ASCII), compared exactly,
+// starting at a character boundary at or after byte offset `from` (itself a
+// boundary). Returns npos when absent.
 std::size_t findExact(std::string_view text, std::string_view needle, std::size_t from = 0);
 
 } // namespace orvane::sjis

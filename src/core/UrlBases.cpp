@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-std::optional<UrlBases> deriveUrlBases(std::string_view url, std::string* error)
+Expected<UrlBases, std::string> deriveUrlBases(std::string_view url)
 {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -17,11 +17,8 @@ std::optional<UrlBases> deriveUrlBases(std::string_view url, std::string* error)
         parts.push_back(url.substr(start, slash - start));
         start = slash + 1;
     }
-    if (parts.size() < 3) {
-        if (error)
-            *error = "no host part";
-        return std::nullopt;
-    }
+    if (parts.size() < 3)
+        return Unexpected(std::string("no host part"));
 
     UrlBases bases;
     bases.SiteRoot.append(parts[0]).append("//").append(parts[2]).push_back('/');

@@ -2,7 +2,8 @@
 // Site root and base directory of a page address, against which the page's
 // relative links are made absolute.
 
-#include <optional>
+#include "core/Expected.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ struct UrlBases {
 };
 
 // Splits the address at every "/": part 0 is the scheme, part 2 the host,
-// the last part is always taken as a file name. Fails (nullopt, with the
-// reason in *error) when there are fewer than three parts.
-std::optional<UrlBases> deriveUrlBases(std::string_view url, std::string* error = nullptr);
+// the last part is always taken as a file name. Fails, with the reason,
+// when there are fewer than three parts.
+Expected<UrlBases, std::string> deriveUrlBases(std::string_view url);
 
 } // namespace orvane

@@ -66,7 +66,7 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == CmbUrl && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            CmbUrl_KeyDown(13, key->modifiers());
+            CmbUrl_KeyDown(kKeyReturn, key->modifiers());
             return true;
         }
     }
@@ -75,7 +75,7 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event)
 
 void AddressBar::CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
-    if (keyCode == 13)
+    if (keyCode == kKeyReturn)
         m_view->Navigate(text(), true);
 }
 
@@ -127,7 +127,7 @@ void AddressBar::pushHistory(const QString& url)
 
 void AddressBar::fitHistoryList()
 {
-    // The box keeps its designed size; its open list is as wide as the
+    // The box keeps its laid-out size; its open list is as wide as the
     // longest address, up to the screen's width.
     QAbstractItemView* list = CmbUrl->view();
     int widest = 0;

@@ -24,6 +24,9 @@ public:
     QString historyEntry(int index) const;
     int historyCount() const;
 
+    // The key code of Return and Enter, the one key CmbUrl_KeyDown acts on.
+    static constexpr int kKeyReturn = 13;
+
 public slots:
     void CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void CmdUrl_Click();

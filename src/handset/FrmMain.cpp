@@ -11,6 +11,7 @@
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
 #include "platform/CaptionFit.h"
+#include "platform/GroupStyle.h"
 #include "state/Global.h"
 #include "platform/HelpDocument.h"
 #include "platform/SettingsStore.h"
@@ -28,20 +29,13 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr int kDesignedClientWidth = 3825;
-constexpr int kDesignedClientHeight = 7800;
-
-// Groups keep the desktop's control colour, not the window's grey.
-void styleAsGroup(QWidget* group)
-{
-    group->setAutoFillBackground(true);
-    QPalette palette = group->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    group->setPalette(palette);
-}
+// The client area until a model is applied.
+constexpr int kStartClientWidth = 3825;
+constexpr int kStartClientHeight = 7800;
 
 } // namespace
 
@@ -55,27 +49,25 @@ FrmMain::FrmMain(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(palette);
+    orvane::styleAsHandsetWindow(this);
     setCentralWidget(m_client);
 
     GrpBody = new QWidget(m_client);
     GrpBody->setObjectName(QStringLiteral("GrpBody"));
-    styleAsGroup(GrpBody);
+    orvane::styleAsGroup(GrpBody);
     m_browser = new WebBrowser(GrpBody);
     m_browser->setObjectName(QStringLiteral("WebBrowser"));
     m_injector.setTarget(m_browser);
 
     GrpToolbar = new AddressBar(m_browser, m_client);
-    styleAsGroup(GrpToolbar);
+    orvane::styleAsGroup(GrpToolbar);
     GrpBtn = new Keypad(m_browser, &m_injector, m_client);
-    styleAsGroup(GrpBtn);
+    orvane::styleAsGroup(GrpBtn);
 
     CmdList = new QPushButton(QStringLiteral("ﾌﾞｯｸﾏｰｸ"), m_client);
     CmdList->setObjectName(QStringLiteral("CmdList"));
 
-    // The designed layout, before any model is applied.
+    // The layout before any model is applied.
     twips::place(GrpToolbar, 120, 120, 3615, 975);
     twips::place(CmdList, 2520, 240, 1095, 375);
     CmdList->raise(); // in front of the toolbar group
@@ -96,7 +88,7 @@ FrmMain::FrmMain(QWidget* parent)
     buildMenu();
     setTabOrder();
     GrpBtn->CmdUp->setFocus(); // first in the tab order
-    setClientSize(kDesignedClientWidth, kDesignedClientHeight);
+    setClientSize(kStartClientWidth, kStartClientHeight);
 }
 
 FrmMain::~FrmMain() = default;
@@ -134,13 +126,13 @@ void FrmMain::buildMenu()
 
 void FrmMain::setTabOrder()
 {
-    // The designed tab order runs across the groups.
+    // The tab order runs across the groups.
     m_tabOrder = {
         GrpBtn->CmdUp, GrpBtn->CmdLeft, GrpBtn->CmdRight, GrpToolbar->CmdUrl, GrpToolbar->CmdReload,
         GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
         GrpBtn->dialKeys[1], GrpBtn->dialKeys[2], GrpBtn->dialKeys[3], GrpBtn->dialKeys[4], GrpBtn->dialKeys[5],
         GrpBtn->dialKeys[6], GrpBtn->dialKeys[7], GrpBtn->dialKeys[8], GrpBtn->dialKeys[9], GrpBtn->dialKeys[0],
-        GrpBtn->dialKeys[10], GrpBtn->dialKeys[11], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
+        GrpBtn->dialKeys[Keypad::kStarSlot], GrpBtn->dialKeys[Keypad::kHashSlot], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
         GrpBtn->RadLink, CmdList,
     };
     for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
@@ -151,7 +143,7 @@ bool FrmMain::focusNextPrevChild(bool next)
 {
     // The screen and the address box hold the focus in inner widgets of
     // their own (the engine's, the editor), which the toolkit's focus chain
-    // does not place where the controls stand; walk the designed order from
+    // does not place where the controls stand; walk m_tabOrder from
     // the control that holds the focus instead.
     QWidget* focused = QApplication::focusWidget();
     const auto holds = [focused](QWidget* control) { return control == focused || control->isAncestorOf(focused); };
@@ -237,13 +229,10 @@ void FrmMain::Form_Load()
 
     // A stored value that is not a number counts as absent.
     Global.SizeMode = readNumericText(QStringLiteral("SizeMode"), QStringLiteral("1"));
-    const double model = Global.SizeMode.toString().trimmed().toDouble();
-    if (model == 0)
-        DFSize();
-    else if (model == 1)
-        PSize();
-    else if (model == 2)
-        NSize();
+    const double number = Global.SizeMode.toString().trimmed().toDouble();
+    if (const HandsetModel* model = number == std::trunc(number) && std::abs(number) <= 2
+            ? HandsetModels::byNumber(int(number)) : nullptr)
+        applyModel(*model);
 
     // Seconds a whole page may take; a site known to be slow can be given more.
     const double deadline = readNumber(QStringLiteral("PageDeadline"), 60);
@@ -286,7 +275,7 @@ void FrmMain::IDM_EXIT_Click()
 
 void FrmMain::IDM_EASYHELP_Click()
 {
-    HelpDocument::open(this);
+    orvane::helpdocument::open(this);
 }
 
 void FrmMain::IDM_ABOUT_Click()

@@ -31,8 +31,8 @@ KeyboardKeys::KeyboardKeys(QWidget* window, Keypad* keypad, AddressBar* toolbar)
 {
     for (int digit = 0; digit <= 9; ++digit)
         m_bindings.append({Qt::Key_0 + digit, kNone, kCharacterExtras, keypad->dialKeys[digit], false, true});
-    m_bindings.append({Qt::Key_Asterisk, kNone, kCharacterExtras, keypad->dialKeys[10], false, true});
-    m_bindings.append({Qt::Key_NumberSign, kNone, kCharacterExtras, keypad->dialKeys[11], false, true});
+    m_bindings.append({Qt::Key_Asterisk, kNone, kCharacterExtras, keypad->dialKeys[Keypad::kStarSlot], false, true});
+    m_bindings.append({Qt::Key_NumberSign, kNone, kCharacterExtras, keypad->dialKeys[Keypad::kHashSlot], false, true});
     m_bindings.append({Qt::Key_Up, kNone, Qt::KeypadModifier, keypad->CmdUp, true, false});
     m_bindings.append({Qt::Key_Down, kNone, Qt::KeypadModifier, keypad->CmdDown, true, false});
     m_bindings.append({Qt::Key_Return, kNone, kNone, keypad->Cmdi, false, true});
@@ -68,8 +68,8 @@ void KeyboardKeys::nameKeysInTooltips(Keypad* keypad)
     };
     for (int digit = 0; digit <= 9; ++digit)
         name(keypad->dialKeys[digit], QString::number(digit));
-    name(keypad->dialKeys[10], QStringLiteral("*"));
-    name(keypad->dialKeys[11], QStringLiteral("#"));
+    name(keypad->dialKeys[Keypad::kStarSlot], QStringLiteral("*"));
+    name(keypad->dialKeys[Keypad::kHashSlot], QStringLiteral("#"));
     name(keypad->CmdUp, QStringLiteral("↑"));
     name(keypad->CmdDown, QStringLiteral("↓"));
     name(keypad->Cmdi, QStringLiteral("Enter, Space"));

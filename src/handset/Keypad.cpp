@@ -17,14 +17,17 @@ struct DialKey {
     const char* caption;
     int left;
     int top;
+    void (Keypad::*click)(); // the key's own procedure
 };
 
 // In slot order: 0-9, "*", "#".
-const DialKey kDialKeys[12] = {
-    {"Cmd0", "０", 1320, 3240}, {"Cmd1", "１", 240, 1800}, {"Cmd2", "２", 1320, 1800},
-    {"Cmd3", "３", 2400, 1800}, {"Cmd4", "４", 240, 2280}, {"Cmd5", "５", 1320, 2280},
-    {"Cmd6", "６", 2400, 2280}, {"Cmd7", "７", 240, 2760}, {"Cmd8", "８", 1320, 2760},
-    {"Cmd9", "９", 2400, 2760}, {"CmdL", "＊", 240, 3240}, {"CmdR", "＃", 2400, 3240},
+const DialKey kDialKeys[orvane::kAccessKeySlots] = {
+    {"Cmd0", "０", 1320, 3240, &Keypad::Cmd0_Click}, {"Cmd1", "１", 240, 1800, &Keypad::Cmd1_Click},
+    {"Cmd2", "２", 1320, 1800, &Keypad::Cmd2_Click}, {"Cmd3", "３", 2400, 1800, &Keypad::Cmd3_Click},
+    {"Cmd4", "４", 240, 2280, &Keypad::Cmd4_Click}, {"Cmd5", "５", 1320, 2280, &Keypad::Cmd5_Click},
+    {"Cmd6", "６", 2400, 2280, &Keypad::Cmd6_Click}, {"Cmd7", "７", 240, 2760, &Keypad::Cmd7_Click},
+    {"Cmd8", "８", 1320, 2760, &Keypad::Cmd8_Click}, {"Cmd9", "９", 2400, 2760, &Keypad::Cmd9_Click},
+    {"CmdL", "＊", 240, 3240, &Keypad::CmdL_Click}, {"CmdR", "＃", 2400, 3240, &Keypad::CmdR_Click},
 };
 
 QPushButton* makeKey(QWidget* parent, const char* name, const char* caption, int left, int top)
@@ -60,10 +63,10 @@ Keypad::Keypad(WebBrowser* view, KeystrokeInjector* injector, QWidget* parent)
     twips::place(RadLink, 2520, 1440, 855, 255);
     RadScroll->setChecked(true);
 
-    for (int slot = 0; slot < 12; ++slot) {
+    for (int slot = 0; slot < orvane::kAccessKeySlots; ++slot) {
         const DialKey& k = kDialKeys[slot];
         dialKeys[slot] = makeKey(this, k.name, k.caption, k.left, k.top);
-        connect(dialKeys[slot], &QPushButton::clicked, this, [this, slot] { dialKey_Click(slot); });
+        connect(dialKeys[slot], &QPushButton::clicked, this, k.click);
     }
     connect(CmdUp, &QPushButton::clicked, this, &Keypad::CmdUp_Click);
     connect(CmdDown, &QPushButton::clicked, this, &Keypad::CmdDown_Click);

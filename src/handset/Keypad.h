@@ -2,6 +2,8 @@
 // The handset's keys: twelve dial keys that follow the page's access keys,
 // the cursor cross with the select key, and the link / scroll mode choice.
 
+#include "core/PageConverter.h"
+
 #include <QWidget>
 
 #include <array>
@@ -25,8 +27,12 @@ public:
     QPushButton* CmdDown;
     QRadioButton* RadScroll;
     QRadioButton* RadLink;
+    // The access-key slots of the two keys after the digits 0-9.
+    static constexpr int kStarSlot = 10; // "*", CmdL
+    static constexpr int kHashSlot = 11; // "#", CmdR
+
     // Dial keys by access-key slot: "0"-"9", then "*" (CmdL) and "#" (CmdR).
-    std::array<QPushButton*, 12> dialKeys;
+    std::array<QPushButton*, orvane::kAccessKeySlots> dialKeys;
 
     void setInjector(KeystrokeInjector* injector) { m_injector = injector; }
 
@@ -42,8 +48,8 @@ public slots:
     void Cmd7_Click() { dialKey_Click(7); }
     void Cmd8_Click() { dialKey_Click(8); }
     void Cmd9_Click() { dialKey_Click(9); }
-    void CmdL_Click() { dialKey_Click(10); }
-    void CmdR_Click() { dialKey_Click(11); }
+    void CmdL_Click() { dialKey_Click(kStarSlot); }
+    void CmdR_Click() { dialKey_Click(kHashSlot); }
     void CmdUp_Click();
     void CmdDown_Click();
     void Cmdi_Click();

@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-std::optional<QString> ConvertPage(const QByteArray& page)
+Expected<void, QString> ConvertPage(const QByteArray& page)
 {
     std::string work(kWorkFileCharset);
     work += ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), Global);

@@ -1,5 +1,6 @@
 #include "pipeline/EmojiPictures.h"
 
+#include "core/EmojiCodes.h"
 #include "pipeline/EmojiTable.h"
 #include "pipeline/WorkFile.h"
 
@@ -30,7 +31,7 @@ int codeOf(const QUrl& url)
 {
     bool ok = false;
     const int code = url.path().toInt(&ok);
-    return ok && code >= orvane::kEmojiCodeFirst && code <= orvane::kEmojiCodeLast ? code : 0;
+    return ok && orvane::isEmojiPictureCode(code) ? code : 0;
 }
 
 } // namespace

@@ -59,24 +59,21 @@ EmojiTable EmojiTable::parse(QByteArrayView text)
     return table;
 }
 
-std::optional<EmojiTable> EmojiTable::load(const QString& path, QString* error)
+Expected<EmojiTable, QString> EmojiTable::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Unexpected(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return parse(file.readAll());
 }
 
 const EmojiTable& EmojiTable::system()
 {
     static const EmojiTable table = [] {
-        QString error;
-        if (auto loaded = load(QString::fromLatin1(kSystemEmojiSources), &error))
-            return *loaded;
-        qWarning("emoji without pictures show as placeholders: %s", qPrintable(error));
+        auto loaded = load(QString::fromLatin1(kSystemEmojiSources));
+        if (loaded)
+            return std::move(loaded).value();
+        qWarning("emoji without pictures show as placeholders: %s", qPrintable(loaded.error()));
         return EmojiTable{};
     }();
     return table;
@@ -105,7 +102,7 @@ std::optional<int> emojiCodeOfPictureName(const QString& fileName)
     if (!match.hasMatch())
         return std::nullopt;
     const int code = match.captured(1).toInt();
-    if (code < kEmojiCodeFirst || code > kEmojiCodeLast)
+    if (!isEmojiPictureCode(code))
         return std::nullopt;
     return code;
 }

@@ -3,16 +3,15 @@
 // data file that maps carrier Shift-JIS codes to code points. The work file
 // names each emoji picture by that Shift-JIS code in decimal.
 
+#include "core/EmojiCodes.h"
+#include "core/Expected.h"
+
 #include <QHash>
 #include <QString>
 
 #include <optional>
 
 namespace orvane {
-
-// The emoji codes the converter turns into pictures (F840..F9B0).
-inline constexpr int kEmojiCodeFirst = 0xF840;
-inline constexpr int kEmojiCodeLast = 0xF9B0;
 
 // Where Debian's unicode-data package puts the file.
 inline constexpr const char* kSystemEmojiSources = "/usr/share/unicode/EmojiSources.txt";
@@ -22,8 +21,8 @@ public:
     // Reads the file's text: lines of "code points;DoCoMo;KDDI;SoftBank"
     // with "#" comments. Lines that cannot be read are skipped and counted.
     static EmojiTable parse(QByteArrayView text);
-    // Reads a file; nullopt and the reason when it cannot be read.
-    static std::optional<EmojiTable> load(const QString& path, QString* error = nullptr);
+    // Reads a file; fails with the reason when it cannot be read.
+    static Expected<EmojiTable, QString> load(const QString& path);
     // The installed file, read once; empty (with one warning) when missing.
     static const EmojiTable& system();
 

@@ -1,6 +1,7 @@
 #include "pipeline/PageCycle.h"
 
 #include "pipeline/ConvertPage.h"
+#include "pipeline/JapaneseReasons.h"
 #include "platform/IntervalTimer.h"
 #include "platform/ShiftJisCodec.h"
 #include "core/UrlBases.h"
@@ -30,31 +31,6 @@ QString failurePage(const QString& url, const QString& reason)
 bool isLocalAddress(const QString& url)
 {
     return QUrl(url).isLocalFile();
-}
-
-QString japaneseReason(const orvane::FetchResult& result)
-{
-    using orvane::FetchFailure;
-    switch (result.failure) {
-    case FetchFailure::Refused: return QStringLiteral("サーバーに接続を拒否されました");
-    case FetchFailure::UnknownHost: return QStringLiteral("サーバーが見つかりません");
-    case FetchFailure::TimedOut: return QStringLiteral("応答がなく時間切れになりました");
-    case FetchFailure::Closed: return QStringLiteral("受信の途中でサーバーが接続を切りました");
-    case FetchFailure::Tls: return QStringLiteral("暗号化通信 (TLS) を確立できません");
-    case FetchFailure::Redirects: return QStringLiteral("転送が多すぎるか、安全でない転送です");
-    case FetchFailure::UnsupportedScheme: return QStringLiteral("この種類のアドレスは開けません");
-    case FetchFailure::InvalidAddress: return QStringLiteral("アドレスが正しくありません");
-    case FetchFailure::NotFound: return QStringLiteral("ファイルが見つかりません");
-    case FetchFailure::AccessDenied: return QStringLiteral("ファイルを読めません");
-    case FetchFailure::TooLarge:
-        if (result.size > 0)
-            return QStringLiteral("ページが大きすぎます (%1 バイト、上限は %2 MB)")
-                .arg(result.size).arg(orvane::PageFetcher::kMaxBodyBytes >> 20);
-        return QStringLiteral("ページが大きすぎます (上限の %1 MB を超えました)").arg(orvane::PageFetcher::kMaxBodyBytes >> 20);
-    case FetchFailure::NotRegularFile: return QStringLiteral("通常のファイルではないので開けません");
-    case FetchFailure::RedirectTarget: return QStringLiteral("転送先を開けません");
-    default: return QStringLiteral("読み込めませんでした (%1)").arg(result.error);
-    }
 }
 
 } // namespace
@@ -91,7 +67,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         Timer->setInterval(0);
         // Shown once the engine has dropped the navigation it is telling us of.
         QTimer::singleShot(0, this, [this, url] {
-            showFailure(url, QStringLiteral("ウェブページからはローカルファイルを開けません"),
+            showFailure(url, orvane::localFromWebReason(),
                 QStringLiteral("a web page may not open local files"));
         });
         return;
@@ -112,14 +88,14 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
     Global.CurrentUrl = url;
     Global.PushHistory = 1;
 
-    std::string whyNot;
-    if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url), &whyNot)) {
+    if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url))) {
         Global.SiteRoot = bases->SiteRoot;
         Global.BaseDir = bases->BaseDir;
         m_basesError.clear();
     } else {
-        m_basesError = QStringLiteral("アドレスにホスト名がありません (%1)").arg(QString::fromStdString(whyNot));
-        m_basesDetail = QString::fromStdString(whyNot);
+        const QString whyNot = QString::fromStdString(bases.error());
+        m_basesError = orvane::noHostReason(whyNot);
+        m_basesDetail = whyNot;
     }
     m_ticket = 0; // an older fetch still running is no longer wanted
     Timer->setInterval(1);
@@ -147,16 +123,16 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
     if (ticket != m_ticket)
         return; // a newer navigation took over
     m_ticket = 0;
-    if (!result.ok) {
-        showFailure(Global.CurrentUrl, japaneseReason(result), result.error);
+    if (!result) {
+        showFailure(Global.CurrentUrl, orvane::japaneseReason(result.error()), result.error().reason);
         return;
     }
-    if (const auto error = orvane::ConvertPage(result.body)) {
-        showFailure(Global.CurrentUrl, QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(orvane::workFilePath(), *error),
-            QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), *error));
+    if (const auto converted = orvane::ConvertPage(result->body); !converted) {
+        showFailure(Global.CurrentUrl, orvane::workFileReason(orvane::workFilePath(), converted.error()),
+            QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), converted.error()));
         return;
     }
-    m_shownPage = result.body;
+    m_shownPage = result->body;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
 }

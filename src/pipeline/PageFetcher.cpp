@@ -7,16 +7,17 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <optional>
+
 namespace orvane {
 
-namespace {
-
-bool isSupportedScheme(const QUrl& url)
+bool isPageAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("file");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
 }
+
+namespace {
 
 FetchFailure failureFor(QNetworkReply::NetworkError error)
 {
@@ -74,7 +75,7 @@ struct PageFetcher::Transfer {
     quint64 ticket = 0;
     QByteArray body;
     QTimer* deadline = nullptr; // goes with the reply
-    FetchFailure stoppedFor = FetchFailure::None; // why we aborted it, if we did
+    std::optional<FetchFailure> stoppedFor; // why we aborted it, if we did
     qint64 size = -1;
 };
 
@@ -86,10 +87,7 @@ PageFetcher::PageFetcher(QObject* parent)
 
 void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
 {
-    FetchResult failed;
-    failed.failure = failure;
-    failed.error = reasonFor(failure, {});
-    failed.size = size;
+    const FetchResult failed = Unexpected(FetchError{failure, reasonFor(failure, {}), size});
     // Reported from the event loop, like every other result.
     QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
 }
@@ -97,7 +95,7 @@ void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
 quint64 PageFetcher::OpenURL(const QUrl& url)
 {
     const quint64 ticket = m_nextTicket++;
-    if (!url.isValid() || !isSupportedScheme(url)) {
+    if (!url.isValid() || !isPageAddress(url)) {
         refuse(ticket, url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress);
         return ticket;
     }
@@ -153,7 +151,7 @@ void PageFetcher::receive(Transfer* transfer)
 {
     // Taken as it comes, so that the size is checked while receiving and
     // the reply's own buffer never grows past the limit.
-    if (transfer->stoppedFor != FetchFailure::None)
+    if (transfer->stoppedFor)
         return;
     transfer->body += transfer->reply->readAll();
     if (transfer->body.size() > kMaxBodyBytes) {
@@ -181,38 +179,38 @@ FetchResult PageFetcher::fetchAndWait(const QUrl& url)
     return result;
 }
 
+FetchResult PageFetcher::resultOf(const Transfer& transfer)
+{
+    const QNetworkReply* reply = transfer.reply;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int httpStatus = status.isValid() ? status.toInt() : 0;
+    const QNetworkReply::NetworkError error = reply->error();
+    // A server's error page is still a page: only failures below HTTP count.
+    const bool httpAnswered = httpStatus > 0
+        && (error == QNetworkReply::NoError
+            || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError));
+    if (transfer.stoppedFor)
+        return Unexpected(FetchError{*transfer.stoppedFor, reasonFor(*transfer.stoppedFor, {}), transfer.size});
+    if (httpStatus >= 300 && httpStatus < 400 && reply->hasRawHeader("Location")) {
+        // A redirect left unfollowed leads somewhere no web page may send
+        // us (a script, a local file): its own little page is not the page.
+        return Unexpected(FetchError{FetchFailure::RedirectTarget, reasonFor(FetchFailure::RedirectTarget, {})});
+    }
+    if (error == QNetworkReply::NoError || httpAnswered)
+        return FetchedPage{transfer.body, httpStatus};
+    FetchFailure failure = failureFor(error);
+    // A web address that ends in an unknown kind was redirected there.
+    if (failure == FetchFailure::UnsupportedScheme && !reply->request().url().isLocalFile())
+        failure = FetchFailure::RedirectTarget;
+    return Unexpected(FetchError{failure, reasonFor(failure, reply->errorString())});
+}
+
 void PageFetcher::finish(Transfer* transfer)
 {
     QNetworkReply* reply = transfer->reply;
     transfer->deadline->stop();
     receive(transfer);
-    FetchResult result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    result.httpStatus = status.isValid() ? status.toInt() : 0;
-    const QNetworkReply::NetworkError error = reply->error();
-    // A server's error page is still a page: only failures below HTTP count.
-    const bool httpAnswered = result.httpStatus > 0
-        && (error == QNetworkReply::NoError
-            || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError));
-    if (transfer->stoppedFor != FetchFailure::None) {
-        result.failure = transfer->stoppedFor;
-        result.size = transfer->size;
-        result.error = reasonFor(result.failure, {});
-    } else if (result.httpStatus >= 300 && result.httpStatus < 400 && reply->hasRawHeader("Location")) {
-        // A redirect left unfollowed leads somewhere no web page may send
-        // us (a script, a local file): its own little page is not the page.
-        result.failure = FetchFailure::RedirectTarget;
-        result.error = reasonFor(result.failure, {});
-    } else if (error == QNetworkReply::NoError || httpAnswered) {
-        result.ok = true;
-        result.body = std::move(transfer->body);
-    } else {
-        result.failure = failureFor(error);
-        // A web address that ends in an unknown kind was redirected there.
-        if (result.failure == FetchFailure::UnsupportedScheme && !reply->request().url().isLocalFile())
-            result.failure = FetchFailure::RedirectTarget;
-        result.error = reasonFor(result.failure, reply->errorString());
-    }
+    const FetchResult result = resultOf(*transfer);
     const quint64 ticket = transfer->ticket;
     reply->deleteLater();
     delete transfer;

@@ -3,6 +3,8 @@
 // Used without blocking from the window (finished signal) and blocking from
 // the command line.
 
+#include "core/Expected.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,6 @@ class QNetworkReply;
 namespace orvane {
 
 enum class FetchFailure {
-    None,
     Refused,
     UnknownHost,
     TimedOut,
@@ -31,14 +32,23 @@ enum class FetchFailure {
     Other,
 };
 
-struct FetchResult {
-    bool ok = false;
-    FetchFailure failure = FetchFailure::None;
+struct FetchedPage {
     QByteArray body;
-    QString error;      // short reason when !ok
     int httpStatus = 0; // 0 for non-HTTP addresses
-    qint64 size = -1;   // the size that made it TooLarge, when known
 };
+
+struct FetchError {
+    FetchFailure failure = FetchFailure::Other;
+    QString reason;   // short, in English
+    qint64 size = -1; // the size that made it TooLarge, when known
+};
+
+// The page, or why there is none.
+using FetchResult = Expected<FetchedPage, FetchError>;
+
+// Whether the address is one a page is fetched from: http://, https:// or
+// file://, in any case.
+bool isPageAddress(const QUrl& url);
 
 class PageFetcher : public QObject {
     Q_OBJECT
@@ -73,6 +83,7 @@ private:
     void receive(Transfer* transfer);
     void finish(Transfer* transfer);
     void refuse(quint64 ticket, FetchFailure failure, qint64 size = -1);
+    static FetchResult resultOf(const Transfer& transfer);
 
     QNetworkAccessManager* m_network;
     int m_timeoutMs = kDefaultTimeoutMs;

@@ -1,5 +1,5 @@
 #pragma once
-// Labels keep their designed sizes; a caption that runs a pixel or two
+// Labels keep their laid-out sizes; a caption that runs a pixel or two
 // longer than its place in the installed face is set a little tighter
 // instead of being cut at the edge.
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace HelpDocument {
+namespace orvane::helpdocument {
 
 QString installedCopy()
 {
@@ -50,4 +50,4 @@ bool open(QWidget* parent)
     return true;
 }
 
-} // namespace HelpDocument
+} // namespace orvane::helpdocument

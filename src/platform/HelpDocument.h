@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace HelpDocument {
+namespace orvane::helpdocument {
 
 inline constexpr const char* kFileName = "orvane.htm";
 
@@ -19,4 +19,4 @@ QString installedCopy();
 // a document to hand to the desktop.
 bool open(QWidget* parent);
 
-} // namespace HelpDocument
+} // namespace orvane::helpdocument

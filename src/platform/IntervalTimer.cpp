@@ -8,7 +8,6 @@ IntervalTimer::IntervalTimer(QObject* parent)
 
 void IntervalTimer::setInterval(int milliseconds)
 {
-    m_interval = milliseconds;
     if (milliseconds <= 0)
         m_timer.stop();
     else

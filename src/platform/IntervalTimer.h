@@ -11,7 +11,6 @@ public:
     explicit IntervalTimer(QObject* parent = nullptr);
 
     void setInterval(int milliseconds);
-    int interval() const { return m_interval; }
     bool isRunning() const { return m_timer.isActive(); }
 
 signals:
@@ -19,5 +18,4 @@ signals:
 
 private:
     QTimer m_timer;
-    int m_interval = 0;
 };

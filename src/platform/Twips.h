@@ -1,5 +1,5 @@
 #pragma once
-// Window geometry is designed in twips; at 96 dots per inch 15 make a pixel.
+// The windows' geometry is written in twips; at 96 dots per inch 15 make a pixel.
 
 #include <QRect>
 #include <QWidget>

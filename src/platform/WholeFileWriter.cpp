@@ -24,8 +24,8 @@ QString reason(int error)
 }
 
 // The file a chain of links ends at; the path itself when it is no link.
-// The end need not exist yet. Nothing when the links go round in a loop.
-std::optional<QString> followLinks(const QString& path)
+// The end need not exist yet. The reason when the links go round in a loop.
+Expected<QString, QString> followLinks(const QString& path)
 {
     QString at = QFileInfo(path).absoluteFilePath();
     for (int hops = 0; hops < kMaxLinks; ++hops) {
@@ -34,7 +34,7 @@ std::optional<QString> followLinks(const QString& path)
             return at;
         at = QDir::cleanPath(info.symLinkTarget());
     }
-    return std::nullopt;
+    return Unexpected(reason(ELOOP));
 }
 
 bool writeAll(int fd, const char* data, qsizetype size, int* error)
@@ -77,19 +77,20 @@ WholeFileWriter::WholeFileWriter(QString path, Link link, InPlace inPlace)
 {
 }
 
-std::optional<QString> WholeFileWriter::write(QByteArrayView bytes) const
+Expected<void, QString> WholeFileWriter::write(QByteArrayView bytes) const
 {
-    const std::optional<QString> failure = replace(bytes);
-    if (failure && m_inPlace == InPlace::WhenFolderRefuses && writeInPlace(m_path, bytes))
-        return std::nullopt;
-    return failure;
+    const Expected<void, QString> replaced = replace(bytes);
+    if (!replaced && m_inPlace == InPlace::WhenFolderRefuses && writeInPlace(m_path, bytes))
+        return {};
+    return replaced;
 }
 
-std::optional<QString> WholeFileWriter::replace(QByteArrayView bytes) const
+Expected<void, QString> WholeFileWriter::replace(QByteArrayView bytes) const
 {
-    const std::optional<QString> followed = m_link == Link::Follow ? followLinks(m_path) : QFileInfo(m_path).absoluteFilePath();
+    const Expected<QString, QString> followed =
+        m_link == Link::Follow ? followLinks(m_path) : Expected<QString, QString>(QFileInfo(m_path).absoluteFilePath());
     if (!followed)
-        return reason(ELOOP);
+        return Unexpected(followed.error());
     const QString& target = *followed;
     const QByteArray targetName = QFile::encodeName(target);
     const QFileInfo targetInfo(target);
@@ -106,10 +107,10 @@ std::optional<QString> WholeFileWriter::replace(QByteArrayView bytes) const
             + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return reason(errno);
+            return Unexpected(reason(errno));
     }
     if (fd < 0)
-        return reason(EEXIST);
+        return Unexpected(reason(EEXIST));
 
     int error = 0;
     bool ok = writeAll(fd, bytes.data(), bytes.size(), &error);
@@ -133,9 +134,9 @@ std::optional<QString> WholeFileWriter::replace(QByteArrayView bytes) const
     }
     if (!ok) {
         ::unlink(temporary.constData());
-        return reason(error);
+        return Unexpected(reason(error));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace orvane

@@ -7,10 +7,10 @@
 // QSaveFile is not used: it buffers small writes, and a flush that failed
 // for want of room still let its commit() rename an empty file over the old.
 
+#include "core/Expected.h"
+
 #include <QByteArrayView>
 #include <QString>
-
-#include <optional>
 
 namespace orvane {
 
@@ -31,10 +31,10 @@ public:
     explicit WholeFileWriter(QString path, Link link = Link::Replace, InPlace inPlace = InPlace::Never);
 
     // Puts bytes in place of the file; the reason when it could not.
-    std::optional<QString> write(QByteArrayView bytes) const;
+    Expected<void, QString> write(QByteArrayView bytes) const;
 
 private:
-    std::optional<QString> replace(QByteArrayView bytes) const;
+    Expected<void, QString> replace(QByteArrayView bytes) const;
 
     QString m_path;
     Link m_link;

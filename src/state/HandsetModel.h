@@ -5,7 +5,7 @@
 
 struct HandsetModel {
     const char* label;     // shown on the keypad
-    int windowWidth;       // outer size on the desktop the design was made for
+    int windowWidth;       // outer size, frame, title bar and menu bar included
     int windowHeight;
     int toolbarWidth;
     int bodyWidth;

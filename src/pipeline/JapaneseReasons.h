@@ -1,0 +1,20 @@
+#pragma once
+// Why a page is not on the handset's screen, in the words the error page
+// shows the user.
+
+#include "pipeline/PageFetcher.h"
+
+#include <QString>
+
+namespace orvane {
+
+// A fetch that brought no page.
+QString japaneseReason(const FetchError& error);
+// An address without a host part; why: deriveUrlBases's reason.
+QString noHostReason(const QString& why);
+// The converted page could not be written to the work file.
+QString workFileReason(const QString& path, const QString& why);
+// A web page that led to a local file.
+QString localFromWebReason();
+
+} // namespace orvane
