@@ -11,8 +11,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -47,11 +47,12 @@ namespace bench {
 inline QByteArray portalPage(std::size_t target, char variant)
 {
     static const char* const kTitle = "\x82\xA8\x82\xB5\x82\xE7\x82\xB9\x83|\x81[\x83^\x83\x8B"; // おしらせポータル
-    static const char* const kWeather = "\x8D\xA1\x93\xFA\x82\xCC\x93V\x8B" "C";                    // 今日の天気
-    static const char* const kTokyo = "\x93\x8C\x8B\x9E \x90\xB0\x82\xEA";                           // 東京 晴れ
-    static const char* const kOsaka = "\x91\xE5\x8D\xE3 \x93\xDC\x82\xE8";                           // 大阪 曇り
-    static const char* const kNews = "\x83j\x83\x85\x81[\x83X";                                      // ニュース
-    static const char* const kMore = "\x82\xE0\x82\xC1\x82\xC6\x8C\xA9\x82\xE9";                     // もっと見る
+    static const char* const kWeather = "\x8D\xA1\x93\xFA\x82\xCC\x93V\x8B"
+                                        "C"; // 今日の天気
+    static const char* const kTokyo = "\x93\x8C\x8B\x9E \x90\xB0\x82\xEA"; // 東京 晴れ
+    static const char* const kOsaka = "\x91\xE5\x8D\xE3 \x93\xDC\x82\xE8"; // 大阪 曇り
+    static const char* const kNews = "\x83j\x83\x85\x81[\x83X"; // ニュース
+    static const char* const kMore = "\x82\xE0\x82\xC1\x82\xC6\x8C\xA9\x82\xE9"; // もっと見る
     static const char* const kKeys = "1234567890*#";
     std::string head = std::string("<html>\r\n<head>\r\n<title>") + kTitle
         + "</title>\r\n</head>\r\n<body>\r\n<center><img src=\"img/logo.gif\"><br>" + kTitle + " "
@@ -147,7 +148,8 @@ public:
     // Why the last grab did not count, for a failure report.
     std::string state() const
     {
-        return std::string(showsText(m_shot) ? "text" : "no text") + (m_shot == m_previous ? ", same as before" : ", new");
+        return std::string(showsText(m_shot) ? "text" : "no text")
+            + (m_shot == m_previous ? ", same as before" : ", new");
     }
 
 private:
@@ -323,8 +325,8 @@ inline void exposeGarbageCollector()
 // Loads small pages one after the other and prints the memory of the process
 // tree after each count in `at` (ascending): as found (mem_rss_N, mem_hwm_N)
 // and after `collect` (mem_live_N).
-inline void measureMemory(const std::function<double(const QString&)>& load,
-    const orvane::test::TestHttpServer& server, const std::vector<int>& at, const std::function<void()>& collect)
+inline void measureMemory(const std::function<double(const QString&)>& load, const orvane::test::TestHttpServer& server,
+    const std::vector<int>& at, const std::function<void()>& collect)
 {
     int failures = 0;
     const int last = at.empty() ? 0 : *std::max_element(at.begin(), at.end());
@@ -352,11 +354,10 @@ inline void measureMemory(const std::function<double(const QString&)>& load,
 
 // Times `runs` loads of each page size and prints the figures; `timed` hears
 // of every load that counted.
-inline void measureSizes(const std::function<double(const QString&)>& load,
-    const orvane::test::TestHttpServer& server, int runs, const std::function<void(const char*)>& timed = {},
-    const std::function<void(const char*)>& sizeDone = {})
+inline void measureSizes(const std::function<double(const QString&)>& load, const orvane::test::TestHttpServer& server,
+    int runs, const std::function<void(const char*)>& timed = {}, const std::function<void(const char*)>& sizeDone = {})
 {
-    for (const auto& [name, kilobytes] : {std::pair{"cycle_5KB", 5}, std::pair{"cycle_100KB", 100}}) {
+    for (const auto& [name, kilobytes] : {std::pair {"cycle_5KB", 5}, std::pair {"cycle_100KB", 100}}) {
         std::vector<double> times;
         int failures = 0;
         for (int i = 0; i < runs; ++i) {

@@ -4,13 +4,13 @@
 // save to disk and the window's next paint. Offscreen, in a scratch folder
 // with a scratch settings store.
 
-#include "state/Global.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "handset/FrmMain.h"
 #include "platform/ShiftJisCodec.h"
+#include "state/Global.h"
 #include "support/HandsetApplication.h"
 #include "support/Sandbox.h"
 
@@ -160,7 +160,8 @@ void BM_delete(benchmark::State& state)
         state.PauseTiming();
         if (list->TreeView->nodeCount() != count - 1)
             state.SkipWithError("nothing was deleted");
-        commitDialog(list, false, QStringLiteral("http://readded.example.jp/%1").arg(readded++), QStringLiteral("戻した"));
+        commitDialog(
+            list, false, QStringLiteral("http://readded.example.jp/%1").arg(readded++), QStringLiteral("戻した"));
         state.ResumeTiming();
     }
 }

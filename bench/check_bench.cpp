@@ -26,8 +26,8 @@ std::string page(int n)
     p += "<center>\x83\x81\x83\x6A\x83\x85\x81\x5B</center><hr>\r\n";
     for (int k = 0; k < 10; ++k) {
         const int to = (n * 7 + k) % kPages;
-        p += "<a href=\"../d" + std::to_string(to % 100) + "/p" + std::to_string(to) + ".html\" accesskey=\"" + std::to_string(k)
-            + "\">\x83\x8A\x83\x93\x83\x4E " + std::to_string(k) + "</a><br>\r\n";
+        p += "<a href=\"../d" + std::to_string(to % 100) + "/p" + std::to_string(to) + ".html\" accesskey=\""
+            + std::to_string(k) + "\">\x83\x8A\x83\x93\x83\x4E " + std::to_string(k) + "</a><br>\r\n";
     }
     if (n % 5 == 0)
         p += "<font color=\"red\">\xF8\x9F \x90\xB0\x82\xEA</font><br>\r\n";

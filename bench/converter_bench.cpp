@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,24 +26,28 @@
 
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kMiB = std::size_t {1} << 20;
 
 // Japanese text, Shift-JIS (cp932) bytes. Some trail bytes are ASCII
 // ('[', '|', 'V', '\x5C' ...), which is exactly what makes the converter's
 // character stepping matter.
 constexpr const char* kPortalTitle = "\x82\xA8\x82\xE9\x82\xD7\x81[\x82\xF1 \x83|\x81[\x83^\x83\x8B";
-constexpr const char* kTodayWeather = "\x8D\xA1\x93\xFA\x82\xCC\x93V\x8B" "C";
+constexpr const char* kTodayWeather = "\x8D\xA1\x93\xFA\x82\xCC\x93V\x8B"
+                                      "C";
 constexpr const char* kTokyo = "\x93\x8C\x8B\x9E \x90\xB0\x82\xEA \x82P\x82W\x81\x8E";
-constexpr const char* kOsaka = "\x91\xE5\x8D\xE3 \x82\xAD\x82\xE0\x82\xE8\x8E\x9E\x81X\x89J \x8D~\x90\x85\x8Am\x97\xA6\x82U\x82O\x81\x93";
-constexpr const char* kFeature =
-    "\x96{\x93\xFA\x82\xCC\x93\xC1\x8FW\x81" "F\x8Ft\x82\xCC\x90V\x90\xB6\x8A\x88\x89\x9E\x89\x87"
-    "\x83L\x83\x83\x83\x93\x83y\x81[\x83\x93\x8E\xC0\x8E{\x92\x86\x81I";
-constexpr const char* kDetails =
-    "\x8F\xDA\x82\xB5\x82\xAD\x82\xCD\x82\xB1\x82\xBF\x82\xE7\x82\xF0\x82\xB2\x97\x97\x82\xAD"
-    "\x82\xBE\x82\xB3\x82\xA2\x81" "B";
-constexpr const char* kMarket =
-    "\x8A\x94\x89\xBF\x81" "E\x88\xD7\x91\xD6\x82\xCC\x8D\xC5\x90V\x8F\xEE\x95\xF1\x82\xF0\x82\xA8"
-    "\x93\xCD\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+constexpr const char* kOsaka
+    = "\x91\xE5\x8D\xE3 \x82\xAD\x82\xE0\x82\xE8\x8E\x9E\x81X\x89J \x8D~\x90\x85\x8Am\x97\xA6\x82U\x82O\x81\x93";
+constexpr const char* kFeature = "\x96{\x93\xFA\x82\xCC\x93\xC1\x8FW\x81"
+                                 "F\x8Ft\x82\xCC\x90V\x90\xB6\x8A\x88\x89\x9E\x89\x87"
+                                 "\x83L\x83\x83\x83\x93\x83y\x81[\x83\x93\x8E\xC0\x8E{\x92\x86\x81I";
+constexpr const char* kDetails
+    = "\x8F\xDA\x82\xB5\x82\xAD\x82\xCD\x82\xB1\x82\xBF\x82\xE7\x82\xF0\x82\xB2\x97\x97\x82\xAD"
+      "\x82\xBE\x82\xB3\x82\xA2\x81"
+      "B";
+constexpr const char* kMarket = "\x8A\x94\x89\xBF\x81"
+                                "E\x88\xD7\x91\xD6\x82\xCC\x8D\xC5\x90V\x8F\xEE\x95\xF1\x82\xF0\x82\xA8"
+                                "\x93\xCD\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81"
+                                "B";
 constexpr const char* kSearch = "\x8C\x9F\x8D\xF5";
 
 struct Link {
@@ -55,16 +59,24 @@ struct Link {
 // Relative, site-absolute and full addresses, every access key, full-width
 // and half-width katakana labels.
 constexpr Link kLinks[] = {
-    {"weather%d.html", "1", "\x93V\x8B" "C\x97\x5C\x95\xF1"},
+    {"weather%d.html", "1",
+        "\x93V\x8B"
+        "C\x97\x5C\x95\xF1"},
     {"news%d.html", "2", "\xC6\xAD\xB0\xBD"},
     {"fortune/today%d.html", "3", "\x8D\xA1\x93\xFA\x82\xCC\x90\xE8\x82\xA2"},
     {"search.html?p=%d", "4", "\xBB\xB2\xC4\x93\xE0\x8C\x9F\x8D\xF5"},
-    {"info/about%d.html", "5", "\x82\xB1\x82\xCC\x83T\x83" "C\x83g\x82\xC9\x82\xC2\x82\xA2\x82\xC4"},
-    {"/weather/week%d.html", "6", "\x8FT\x8A\xD4\x93V\x8B" "C"},
+    {"info/about%d.html", "5",
+        "\x82\xB1\x82\xCC\x83T\x83"
+        "C\x83g\x82\xC9\x82\xC2\x82\xA2\x82\xC4"},
+    {"/weather/week%d.html", "6",
+        "\x8FT\x8A\xD4\x93V\x8B"
+        "C"},
     {"/fortune/blood%d.html", "7", "\x8C\x8C\x89t\x8C^\x90\xE8\x82\xA2"},
     {"http://example.org/links%d.html", "8", "\x83\x8A\x83\x93\x83N\x8FW"},
     {"http://example.com/imode/menu%d.html", "9", "i\xD3\xB0\xC4\xDE\x8F\xEE\x95\xF1"},
-    {"index.html#%d", "0", "\x83g\x83" "b\x83v(\x8D\xC4\x95\x5C\x8E\xA6)"},
+    {"index.html#%d", "0",
+        "\x83g\x83"
+        "b\x83v(\x8D\xC4\x95\x5C\x8E\xA6)"},
     {"./news%d.html", "*", "\xC6\xAD\xB0\xBD\x91\xAC\x95\xF1"},
     {"info/../opinion%d.html", "#", "\x82\xB2\x88\xD3\x8C\xA9\x94\xA0"},
 };
@@ -301,11 +313,11 @@ int printSummary()
         const double mbps = static_cast<double>(page.size()) / sec / 1e6;
         const bool ok = mbps >= kThroughputGoal;
         missed += !ok;
-        std::printf("realistic_1MB   %8.1f MB/s   (goal >= %.0f MB/s)   %s\n", mbps, kThroughputGoal,
-                    ok ? "OK" : "MISSED");
+        std::printf(
+            "realistic_1MB   %8.1f MB/s   (goal >= %.0f MB/s)   %s\n", mbps, kThroughputGoal, ok ? "OK" : "MISSED");
     }
-    std::printf("\n%-10s %12s %12s %26s   %s\n", "kind", "1MB ns/B", "10MB ns/B", "ratio 10MB/1MB per byte",
-                "memcpy ratio");
+    std::printf(
+        "\n%-10s %12s %12s %26s   %s\n", "kind", "1MB ns/B", "10MB ns/B", "ratio 10MB/1MB per byte", "memcpy ratio");
     for (const auto& kind : kAdversarial) {
         const std::string& small = inputBytes(std::string(kind.name) + "_1MB");
         const std::string& large = inputBytes(std::string(kind.name) + "_10MB");
@@ -317,7 +329,7 @@ int printSummary()
         const bool ok = ratio <= kRatioGoal;
         missed += !ok;
         std::printf("%-10s %12.3f %12.3f %6.2f (goal <= %.2f) %-6s   %.2f\n", kind.name, perByteSmall * 1e9,
-                    perByteLarge * 1e9, ratio, kRatioGoal, ok ? "OK" : "MISSED", copyRatio);
+            perByteLarge * 1e9, ratio, kRatioGoal, ok ? "OK" : "MISSED", copyRatio);
     }
     std::printf("\n%d goal(s) missed\n", missed);
     return missed;
@@ -356,7 +368,7 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     bool summary = true;
-    std::vector<char*> rest{argv[0]};
+    std::vector<char*> rest {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--no_summary")

@@ -16,19 +16,19 @@
 
 #include "BenchSupport.h"
 
-#include "pipeline/NavigationPage.h"
-#include "state/Global.h"
 #include "handset/FrmMain.h"
+#include "pipeline/NavigationPage.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "state/Global.h"
 #include "support/HandsetApplication.h"
 #include "support/TestHttpServer.h"
 
-#include <memory>
-#include <optional>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 #include <cstring>
 #include <vector>
@@ -119,7 +119,7 @@ public:
     double run(const QString& url)
     {
         m_window.cycle->Timer2_Timer(); // the re-arm, without its second
-        m_trace = Trace{};
+        m_trace = Trace {};
         m_lastStarted = -1;
         m_workLoaded = false;
         m_failed = false;
@@ -136,8 +136,9 @@ public:
             view->page()->toPlainText([answer](const QString& t) { *answer = t; });
             bench::spinUntil([&] { return answer->has_value(); }, 2000);
             const QString text = answer->value_or(QString());
-            std::fprintf(stderr, "cycle failed for %s: work file loaded %d, failure page %d, screen %s, view at %s,"
-                                 " page starts %s\n",
+            std::fprintf(stderr,
+                "cycle failed for %s: work file loaded %d, failure page %d, screen %s, view at %s,"
+                " page starts %s\n",
                 qPrintable(url), m_workLoaded, m_failed, m_painted.state().c_str(), qPrintable(view->url().toString()),
                 qPrintable(text.left(16).simplified()));
             return -1;
@@ -149,7 +150,6 @@ public:
 
 private:
     double ms() const { return double(m_clock.nsecsElapsed()) / 1e6; }
-
 
     FrmMain& m_window;
     TestHttpServer& m_server;
@@ -170,8 +170,9 @@ void printTrace(const char* name, const std::vector<Trace>& traces)
                 v.push_back(t.*field);
         return bench::stats(v).median;
     };
-    std::printf("TRACE %s median ms from Navigate: BeforeNavigate2 %.1f | view request %.1f | our fetch request %.1f"
-                " | fetched %.1f | pageShown %.1f | view loadStarted %.1f | work file loadFinished %.1f | painted %.1f\n",
+    std::printf(
+        "TRACE %s median ms from Navigate: BeforeNavigate2 %.1f | view request %.1f | our fetch request %.1f"
+        " | fetched %.1f | pageShown %.1f | view loadStarted %.1f | work file loadFinished %.1f | painted %.1f\n",
         name, column(&Trace::before), column(&Trace::viewRequest), column(&Trace::fetchRequest),
         column(&Trace::fetched), column(&Trace::shown), column(&Trace::workStarted), column(&Trace::workLoaded),
         column(&Trace::painted));
@@ -203,7 +204,7 @@ int main(int argc, char* argv[])
     }
     bench::serveSite(server);
 
-    Global = GlobalState{};
+    Global = GlobalState {};
     FrmMain window;
     window.Form_Load();
     window.show();
@@ -224,7 +225,8 @@ int main(int argc, char* argv[])
     // The screen's size once laid out, for the plain view to match.
     std::printf("SCREEN %dx%d\n", window.browser()->view()->width(), window.browser()->view()->height());
     std::vector<Trace> traces;
-    bench::measureSizes(load, server, args.runs, [&](const char*) { traces.push_back(bench.trace()); },
+    bench::measureSizes(
+        load, server, args.runs, [&](const char*) { traces.push_back(bench.trace()); },
         [&](const char* name) {
             if (args.trace)
                 printTrace(name, traces);

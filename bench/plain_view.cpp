@@ -25,7 +25,7 @@ using orvane::test::TestHttpServer;
 namespace {
 
 struct Args {
-    QSize size{225, 328};
+    QSize size {225, 328};
     int runs = 50;
     int warmup = 3;
     bool show = false;
@@ -87,7 +87,6 @@ public:
     }
 
 private:
-
     QWebEngineView& m_view;
     QUrl m_target;
     bool m_loaded = false;

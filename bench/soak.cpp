@@ -23,10 +23,10 @@
 
 #include "BenchSupport.h"
 
-#include "state/Global.h"
 #include "handset/FrmMain.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "state/Global.h"
 #include "support/HandsetApplication.h"
 #include "support/TestHttpServer.h"
 
@@ -79,10 +79,10 @@ Args parse(const QStringList& args)
 enum class Expect { Page, ErrorPage };
 
 struct Target {
-    std::string kind;     // the row of the summary
-    QString path;         // route asked for (empty: the refused port)
+    std::string kind; // the row of the summary
+    QString path; // route asked for (empty: the refused port)
     Expect expect = Expect::Page;
-    QString detail;       // for error pages: failureDetail() should contain this
+    QString detail; // for error pages: failureDetail() should contain this
     bool shortTimeout = false;
 };
 
@@ -98,10 +98,18 @@ QByteArray manyLinksPage()
     for (int n = 0; n < 600; ++n) {
         const QByteArray id = QByteArray::number(n);
         switch (n % 4) {
-        case 0: page += "<a href=\"p" + id + ".html\" accesskey=\"" + kKeys[n % 12] + "\">"; break;
-        case 1: page += "<A HREF=/i/top/p" + id + ".html>"; break;
-        case 2: page += "<a href=\"http://example.org/x/" + id + "\">"; break;
-        default: page += "<a href=\"../up/" + id + ".html?a=1&amp;b=2\" accesskey=" + kKeys[n % 12] + ">"; break;
+        case 0:
+            page += "<a href=\"p" + id + ".html\" accesskey=\"" + kKeys[n % 12] + "\">";
+            break;
+        case 1:
+            page += "<A HREF=/i/top/p" + id + ".html>";
+            break;
+        case 2:
+            page += "<a href=\"http://example.org/x/" + id + "\">";
+            break;
+        default:
+            page += "<a href=\"../up/" + id + ".html?a=1&amp;b=2\" accesskey=" + kKeys[n % 12] + ">";
+            break;
         }
         page += "&#" + QByteArray::number(63879 + n % 10) + ";\x83\x8A\x83\x93\x83N" + id + "</a><br>\r\n";
     }
@@ -186,7 +194,7 @@ Site buildSite(TestHttpServer& server, quint16 refusedPort, QString& refusedUrl)
     const auto add = [&](const std::string& kind, const QString& path, const QByteArray& body) {
         page.body = body;
         server.setRoute(path, page);
-        site.rotation.push_back(Target{kind, path, Expect::Page, {}, false});
+        site.rotation.push_back(Target {kind, path, Expect::Page, {}, false});
     };
 
     // Fuzz corpus: served under the path its address names.
@@ -200,8 +208,8 @@ Site buildSite(TestHttpServer& server, quint16 refusedPort, QString& refusedUrl)
     }
 
     // The sample site under /i/, with its logo where its pages look for it.
-    QDirIterator sample(QStringLiteral(ORVANE_SAMPLE_DIR), {QStringLiteral("*.html")}, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator sample(
+        QStringLiteral(ORVANE_SAMPLE_DIR), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
     std::vector<QString> samples;
     while (sample.hasNext())
         samples.push_back(sample.next());
@@ -227,25 +235,25 @@ Site buildSite(TestHttpServer& server, quint16 refusedPort, QString& refusedUrl)
 
     // Failures. A server's own error page is still a page: it is converted
     // and shown like any other, not replaced by ours.
-    site.rotation.push_back(Target{"http 404", QStringLiteral("/nowhere/missing.html"), Expect::Page, {}, false});
+    site.rotation.push_back(Target {"http 404", QStringLiteral("/nowhere/missing.html"), Expect::Page, {}, false});
     TestHttpServer::Response error = page;
     error.status = 500;
     error.body = "<html><body>\x83G\x83\x89\x81[ 500 &#63647;</body></html>"; // エラー
     server.setRoute(QStringLiteral("/fail/500.html"), error);
-    site.rotation.push_back(Target{"http 500", QStringLiteral("/fail/500.html"), Expect::Page, {}, false});
+    site.rotation.push_back(Target {"http 500", QStringLiteral("/fail/500.html"), Expect::Page, {}, false});
     TestHttpServer::Response cut = page;
     cut.body = bench::portalPage(20 * 1024, 'G');
     cut.closeMidBody = true;
     server.setRoute(QStringLiteral("/fail/cut.html"), cut);
-    site.rotation.push_back(
-        Target{"closed mid-body", QStringLiteral("/fail/cut.html"), Expect::ErrorPage, QStringLiteral("closed"), false});
+    site.rotation.push_back(Target {
+        "closed mid-body", QStringLiteral("/fail/cut.html"), Expect::ErrorPage, QStringLiteral("closed"), false});
     TestHttpServer::Response silent;
     silent.neverAnswer = true;
     server.setRoute(QStringLiteral("/fail/silent.html"), silent);
-    site.rotation.push_back(Target{"time-out", QStringLiteral("/fail/silent.html"), Expect::ErrorPage,
-        QStringLiteral("timed out"), true});
+    site.rotation.push_back(
+        Target {"time-out", QStringLiteral("/fail/silent.html"), Expect::ErrorPage, QStringLiteral("timed out"), true});
 
-    site.refused = Target{"refused port", QString(), Expect::ErrorPage, QStringLiteral("refused"), false};
+    site.refused = Target {"refused port", QString(), Expect::ErrorPage, QStringLiteral("refused"), false};
     refusedUrl = QStringLiteral("http://127.0.0.1:%1/i/index.html").arg(refusedPort);
     return site;
 }
@@ -265,14 +273,14 @@ quint16 refusedPort()
 
 struct Row {
     int cycles = 0;
-    int pages = 0;         // pageShown(true)
-    int errorPages = 0;    // pageShown(false)
-    int unexpected = 0;    // the other one of the two, or the wrong reason
-    int stuck = 0;         // no pageShown within the limit
-    int stuckHidden = 0;   // ... and the screen left hidden
-    int hiddenAfter = 0;   // pageShown, yet the screen hidden
-    int notSettled = 0;    // the shown page's own load did not finish
-    int routeMisses = 0;   // our fetch did not ask for the route meant
+    int pages = 0; // pageShown(true)
+    int errorPages = 0; // pageShown(false)
+    int unexpected = 0; // the other one of the two, or the wrong reason
+    int stuck = 0; // no pageShown within the limit
+    int stuckHidden = 0; // ... and the screen left hidden
+    int hiddenAfter = 0; // pageShown, yet the screen hidden
+    int notSettled = 0; // the shown page's own load did not finish
+    int routeMisses = 0; // our fetch did not ask for the route meant
     double totalMs = 0, maxMs = 0;
 };
 
@@ -328,7 +336,7 @@ int main(int argc, char* argv[])
     const quint16 deadPort = refusedPort();
     const Site site = buildSite(server, deadPort, refusedUrl);
 
-    Global = GlobalState{};
+    Global = GlobalState {};
     FrmMain window;
     window.Form_Load();
     window.show();
@@ -436,8 +444,7 @@ int main(int argc, char* argv[])
             }
             if (args.settle && !bench::spinUntil([&] { return settled; }, kSettleMs)) {
                 ++row.notSettled;
-                what += " shown page not loaded in 5 s (view at " + view->url().toString().left(80).toStdString()
-                    + ")";
+                what += " shown page not loaded in 5 s (view at " + view->url().toString().left(80).toStdString() + ")";
             }
         }
         if (!target.path.isEmpty() && !routeHit) {
@@ -455,7 +462,7 @@ int main(int argc, char* argv[])
             // The engine swaps render processes between pages; let the one
             // just left exit so that a sample does not count two.
             bench::spinUntil([] { return false; }, 1500);
-            const MemorySample s{i, double(total.elapsed()) / 1000.0, bench::treeMemory(), treeParts()};
+            const MemorySample s {i, double(total.elapsed()) / 1000.0, bench::treeMemory(), treeParts()};
             memory.push_back(s);
             std::printf("cycle %4d  %6.1f s  VmRSS sum %7.1f MiB over %d processes\n", s.cycle, s.seconds,
                 s.memory.rssMiB, s.memory.processes);
@@ -466,8 +473,8 @@ int main(int argc, char* argv[])
     const double seconds = double(total.elapsed()) / 1000.0;
 
     // ---------------------------------------------------------- summary
-    std::printf("\n%-16s %6s %6s %6s %6s %6s %6s %6s %6s %6s %8s %8s\n", "kind", "cycles", "page", "error",
-        "unexp", "stuck", "stHid", "hidAft", "unsetl", "miss", "mean ms", "max ms");
+    std::printf("\n%-16s %6s %6s %6s %6s %6s %6s %6s %6s %6s %8s %8s\n", "kind", "cycles", "page", "error", "unexp",
+        "stuck", "stHid", "hidAft", "unsetl", "miss", "mean ms", "max ms");
     Row sum;
     for (const std::string& kind : order) {
         const Row& r = rows[kind];
@@ -480,10 +487,9 @@ int main(int argc, char* argv[])
         sum.notSettled += r.notSettled, sum.routeMisses += r.routeMisses;
         sum.totalMs += r.totalMs, sum.maxMs = std::max(sum.maxMs, r.maxMs);
     }
-    std::printf("%-16s %6d %6d %6d %6d %6d %6d %6d %6d %6d %8.0f %8.0f\n", "all", sum.cycles, sum.pages,
-        sum.errorPages, sum.unexpected, sum.stuck, sum.stuckHidden, sum.hiddenAfter, sum.notSettled,
-        sum.routeMisses, (sum.pages + sum.errorPages) ? sum.totalMs / (sum.pages + sum.errorPages) : 0.0,
-        sum.maxMs);
+    std::printf("%-16s %6d %6d %6d %6d %6d %6d %6d %6d %6d %8.0f %8.0f\n", "all", sum.cycles, sum.pages, sum.errorPages,
+        sum.unexpected, sum.stuck, sum.stuckHidden, sum.hiddenAfter, sum.notSettled, sum.routeMisses,
+        (sum.pages + sum.errorPages) ? sum.totalMs / (sum.pages + sum.errorPages) : 0.0, sum.maxMs);
     std::printf("(page / error: pageShown(true) / pageShown(false); unexp: not the outcome the kind calls for;"
                 " stHid: stuck with the screen hidden; hidAft: hidden after pageShown; unsetl: shown page not"
                 " loaded in 5 s; miss: our fetch asked for another path)\n");
@@ -508,8 +514,8 @@ int main(int argc, char* argv[])
     std::printf("  cycles done                 %d of %d in %.0f s (%.0f ms per cycle)\n", done, args.cycles, seconds,
         done ? 1000.0 * seconds / done : 0.0);
     std::printf("  converted pages shown       %d\n", sum.pages);
-    std::printf("  error pages shown           %d (unexpected outcomes, either way: %d)\n", sum.errorPages,
-        sum.unexpected);
+    std::printf(
+        "  error pages shown           %d (unexpected outcomes, either way: %d)\n", sum.errorPages, sum.unexpected);
     std::printf("  stuck cycles                %d (screen hidden: %d)\n", sum.stuck, sum.stuckHidden);
     std::printf("  render process terminations %d\n", renderCrashes);
     if (!notes.empty()) {

@@ -28,7 +28,7 @@ bool sameState(const PageState& program, const literal::State& model)
         && program.LastLinkUrl == model.LastLinkUrl && program.SiteRoot == model.SiteRoot
         && program.BaseDir == model.BaseDir
         && std::equal(program.AccessKeyUrl.begin(), program.AccessKeyUrl.end(), model.AccessKeyUrl.begin(),
-                      model.AccessKeyUrl.end());
+            model.AccessKeyUrl.end());
 }
 
 literal::State modelOf(const PageState& state)

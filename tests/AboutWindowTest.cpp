@@ -2,8 +2,8 @@
 // window once, and its buttons hand the right address to the desktop.
 
 #include "about/FrmAbout.h"
-#include "platform/Shell.h"
 #include "handset/FrmMain.h"
+#include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
@@ -57,16 +57,10 @@ private:
     QStringList m_opened;
     bool m_openerResult = true;
 
-    void placeMain(int leftTwips, int topTwips)
-    {
-        m_main->move(twips::toPixels(leftTwips), twips::toPixels(topTwips));
-    }
+    void placeMain(int leftTwips, int topTwips) { m_main->move(twips::toPixels(leftTwips), twips::toPixels(topTwips)); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
@@ -76,7 +70,8 @@ private slots:
             m_opened << target;
             return m_openerResult;
         });
-        m_rig = std::make_unique<orvane::test::HandsetRig>(orvane::test::HandsetRig::Options{.formLoad = false, .show = false});
+        m_rig = std::make_unique<orvane::test::HandsetRig>(
+            orvane::test::HandsetRig::Options {.formLoad = false, .show = false});
         m_main = &m_rig->window;
         placeMain(3000, 2000);
         m_main->show();
@@ -179,7 +174,7 @@ private slots:
 
         // Opened: nothing more is said once the answer is in.
         control->click();
-        QCOMPARE(m_opened, QStringList { scheme + shown });
+        QCOMPARE(m_opened, QStringList {scheme + shown});
         QCoreApplication::sendPostedEvents();
         QVERIFY(orvane::test::visibleMessages().isEmpty());
 
@@ -187,7 +182,7 @@ private slots:
         // what to open by hand, as text to copy.
         m_openerResult = false;
         control->click();
-        QCOMPARE(m_opened, QStringList({ scheme + shown, scheme + shown }));
+        QCOMPARE(m_opened, QStringList({scheme + shown, scheme + shown}));
         QCoreApplication::sendPostedEvents();
         const QList<QMessageBox*> boxes = orvane::test::visibleMessages();
         QCOMPARE(boxes.size(), 1);
@@ -208,8 +203,8 @@ private slots:
         FrmAbout* about = FrmAbout::open(m_main);
         QCOMPARE(about->focusWidget(), about->CmdOK);
 
-        const QStringList order = { "CmdMail1", "CmdHomepage1", "CmdMail2", "CmdHomepage2", "Command1", "Command2",
-            "Command3", "Command4", "CmdOK" };
+        const QStringList order = {"CmdMail1", "CmdHomepage1", "CmdMail2", "CmdHomepage2", "Command1", "Command2",
+            "Command3", "Command4", "CmdOK"};
         for (const QString& next : order) {
             QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
             QCOMPARE(about->focusWidget()->objectName(), next);

@@ -1,8 +1,6 @@
 // The bookmark list and entry windows against a real bookmark file in a
 // scratch working directory, with a scratch settings store.
 
-#include "state/Global.h"
-#include "platform/SettingsStore.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
@@ -10,6 +8,8 @@
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/SettingsStore.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 
@@ -104,7 +104,7 @@ private:
 
 void BookmarkWindowsTest::init()
 {
-    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options{.formLoad = false, .show = false});
+    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options {.formLoad = false, .show = false});
     QVERIFY(m_rig->sandbox.isValid());
     m_main = &m_rig->window;
 }
@@ -178,12 +178,23 @@ void BookmarkWindowsTest::treeListAssignEndsAsARebuildWould()
     const auto change = [&random](QList<TreeEntry> list, int keys) {
         for (int n = 0; n < 1 + int(random.bounded(2)); ++n) {
             const qsizetype at = list.isEmpty() ? 0 : qsizetype(random.bounded(int(list.size())));
-            const TreeEntry fresh{QStringLiteral("k%1").arg(random.bounded(keys)), QStringLiteral("new"), 1};
+            const TreeEntry fresh {QStringLiteral("k%1").arg(random.bounded(keys)), QStringLiteral("new"), 1};
             switch (random.bounded(4)) {
-            case 0: list.insert(at, fresh); break;
-            case 1: if (!list.isEmpty()) list.removeAt(at); break;
-            case 2: if (!list.isEmpty()) list.append(list.takeAt(at)); break;
-            default: if (!list.isEmpty()) list[at].text = fresh.text; break;
+            case 0:
+                list.insert(at, fresh);
+                break;
+            case 1:
+                if (!list.isEmpty())
+                    list.removeAt(at);
+                break;
+            case 2:
+                if (!list.isEmpty())
+                    list.append(list.takeAt(at));
+                break;
+            default:
+                if (!list.isEmpty())
+                    list[at].text = fresh.text;
+                break;
             }
         }
         return list;
@@ -193,7 +204,8 @@ void BookmarkWindowsTest::treeListAssignEndsAsARebuildWould()
     for (int round = 0; round < 3000; ++round) {
         const int keys = round % 10 == 0 ? 300 : 12;
         const QList<TreeEntry> before = draw(keys, int(random.bounded(keys == 12 ? 10 : 200)));
-        const QList<TreeEntry> after = round % 3 == 0 ? draw(keys, int(random.bounded(keys == 12 ? 10 : 200))) : change(before, keys);
+        const QList<TreeEntry> after
+            = round % 3 == 0 ? draw(keys, int(random.bounded(keys == 12 ? 10 : 200))) : change(before, keys);
         tree.clear();
         for (const TreeEntry& entry : before)
             tree.add(entry.key, entry.text, entry.picture);
@@ -230,8 +242,9 @@ void BookmarkWindowsTest::treeListAssignEndsAsARebuildWould()
     tree.select(1);
     tree.assign({{QStringLiteral("k0"), QStringLiteral("zero"), 1}, {QStringLiteral("k2"), QStringLiteral("two"), 1}});
     QCOMPARE(tree.firstSelected(), 2);
-    QCOMPARE(tree.add({{QStringLiteral("k2"), QStringLiteral("again"), 1}, {QStringLiteral("k3"), QStringLiteral("three"), 1},
-                 {QStringLiteral("k3"), QStringLiteral("twice"), 1}}),
+    QCOMPARE(
+        tree.add({{QStringLiteral("k2"), QStringLiteral("again"), 1},
+            {QStringLiteral("k3"), QStringLiteral("three"), 1}, {QStringLiteral("k3"), QStringLiteral("twice"), 1}}),
         1);
     QCOMPARE(tree.nodeCount(), 3);
     QCOMPARE(tree.node(2).text, QStringLiteral("two"));
@@ -248,12 +261,13 @@ void BookmarkWindowsTest::treeListClicks()
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
 
     QStringList events;
-    connect(&tree, &TreeList::NodeClick, &tree, [&events](int position) { events << QStringLiteral("click %1").arg(position); });
+    connect(&tree, &TreeList::NodeClick, &tree,
+        [&events](int position) { events << QStringLiteral("click %1").arg(position); });
     connect(&tree, &TreeList::DblClick, &tree, [&events] { events << QStringLiteral("double"); });
     QWidget* viewport = tree.view()->viewport();
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, nodeCentre(&tree, 2));
-    QCOMPARE(events, QStringList{QStringLiteral("click 2")});
+    QCOMPARE(events, QStringList {QStringLiteral("click 2")});
     QVERIFY(tree.node(2).selected);
 
     events.clear();
@@ -267,7 +281,7 @@ void BookmarkWindowsTest::treeListClicks()
     // Below the last node: a double-click without a node.
     events.clear();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 5));
-    QCOMPARE(events, QStringList{QStringLiteral("double")});
+    QCOMPARE(events, QStringList {QStringLiteral("double")});
 }
 
 void BookmarkWindowsTest::listWindowLayout()
@@ -346,14 +360,17 @@ void BookmarkWindowsTest::dialogLayoutAndKeys()
     FrmUrl::instance()->TxtUrl->setText(QStringLiteral("http://c/"));
     FrmUrl::instance()->CmdCancel->click();
     QVERIFY(!FrmUrl::instance());
-    QCOMPARE(keys(list), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
+    QCOMPARE(keys(list), (QStringList {QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
 }
 
 void BookmarkWindowsTest::roundTripThroughTheList()
 {
-    const QByteArray contents = "http://z/,Zed\r\nhttp://j/," + kJapaneseBytes + "\r\nhttp://c/,one, two\r\nhttp://e/,\r\n";
+    const QByteArray contents
+        = "http://z/,Zed\r\nhttp://j/," + kJapaneseBytes + "\r\nhttp://c/,one, two\r\nhttp://e/,\r\n";
     FrmList* list = openList(contents);
-    QCOMPARE(keys(list), (QStringList{QStringLiteral("http://z/"), QStringLiteral("http://j/"), QStringLiteral("http://c/"), QStringLiteral("http://e/")}));
+    QCOMPARE(keys(list),
+        (QStringList {QStringLiteral("http://z/"), QStringLiteral("http://j/"), QStringLiteral("http://c/"),
+            QStringLiteral("http://e/")}));
     QCOMPARE(list->TreeView->node(2).text, kJapanese);
     QCOMPARE(list->TreeView->node(3).text, QStringLiteral("one, two"));
     QVERIFY(visibleMessages().isEmpty());
@@ -378,7 +395,8 @@ void BookmarkWindowsTest::badLinesAreKeptInABackup()
 {
     const QByteArray contents = "http://a/,A\r\n\r\nhttp://b/\r\nhttp://a/,Again\r\n,no url\r\nhttp://c/,C";
     FrmList* list = openList(contents);
-    QCOMPARE(keys(list), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/"), QStringLiteral("http://c/")}));
+    QCOMPARE(keys(list),
+        (QStringList {QStringLiteral("http://a/"), QStringLiteral("http://b/"), QStringLiteral("http://c/")}));
     QCOMPARE(list->TreeView->node(2).text, QString());
     QVERIFY(!QFile::exists(file(QStringLiteral("bookmark.dat.bak"))));
 
@@ -443,7 +461,8 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
         closeMessages();
     } else {
         list = openList(contents);
-        QVERIFY(QFile::setPermissions(m_rig->sandbox.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(
+            m_rig->sandbox.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         QFile probe(file(QStringLiteral("probe")));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.close();
@@ -498,7 +517,8 @@ void BookmarkWindowsTest::getAddsTheAddressOnce()
 
     m_main->GrpToolbar->setAddressText(QStringLiteral("http://b/page?x=1"));
     list->CmdGet->click();
-    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), QByteArray("http://a/,A\r\nhttp://b/page?x=1,http://b/page?x=1\r\n"));
+    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))),
+        QByteArray("http://a/,A\r\nhttp://b/page?x=1,http://b/page?x=1\r\n"));
     QVERIFY(visibleMessages().isEmpty());
 
     // An address that would not read back whole is refused.
@@ -514,10 +534,13 @@ void BookmarkWindowsTest::addCommits_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("empty title") << QStringLiteral("http://b/") << QString() << QByteArray("http://b/,\r\n");
-    QTest::newRow("japanese title") << QStringLiteral("http://b/") << kJapanese << ("http://b/," + kJapaneseBytes + "\r\n");
-    QTest::newRow("title with commas") << QStringLiteral("http://b/") << QStringLiteral("x,y,") << QByteArray("http://b/,x,y,\r\n");
+    QTest::newRow("japanese title") << QStringLiteral("http://b/") << kJapanese
+                                    << ("http://b/," + kJapaneseBytes + "\r\n");
+    QTest::newRow("title with commas") << QStringLiteral("http://b/") << QStringLiteral("x,y,")
+                                       << QByteArray("http://b/,x,y,\r\n");
     QTest::newRow("wave dash takes its Shift-JIS twin") << QStringLiteral("http://b/") << QStringLiteral("1\u301C2")
-                                                        << QByteArray("http://b/,1\x81\x60" "2\r\n");
+                                                        << QByteArray("http://b/,1\x81\x60"
+                                                                      "2\r\n");
 }
 
 void BookmarkWindowsTest::addCommits()
@@ -569,7 +592,7 @@ void BookmarkWindowsTest::addRefusals()
     QCOMPARE(dialog->TxtUrl->text(), url);
     QCOMPARE(dialog->TxtTitle->text(), title);
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), contents);
-    QCOMPARE(keys(list), QStringList{QStringLiteral("http://a/")});
+    QCOMPARE(keys(list), QStringList {QStringLiteral("http://a/")});
 }
 
 void BookmarkWindowsTest::editKeepingTheUrlMovesTheEntryLast()
@@ -585,7 +608,8 @@ void BookmarkWindowsTest::editKeepingTheUrlMovesTheEntryLast()
     dialog->TxtTitle->setText(kJapanese);
     QVERIFY(dialog->OKFunc());
     QVERIFY(visibleMessages().isEmpty());
-    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), "http://b/,B\r\nhttp://c/,C\r\nhttp://a/," + kJapaneseBytes + "\r\n");
+    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))),
+        "http://b/,B\r\nhttp://c/,C\r\nhttp://a/," + kJapaneseBytes + "\r\n");
     QCOMPARE(list->TreeView->node(3).text, kJapanese);
     QCOMPARE(list->TreeView->firstSelected(), 3);
 
@@ -594,7 +618,8 @@ void BookmarkWindowsTest::editKeepingTheUrlMovesTheEntryLast()
     list->CmdEdit_Click();
     FrmUrl::instance()->TxtUrl->setText(QStringLiteral("http://bb/"));
     QVERIFY(FrmUrl::instance()->OKFunc());
-    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), "http://c/,C\r\nhttp://a/," + kJapaneseBytes + "\r\nhttp://bb/,B\r\n");
+    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))),
+        "http://c/,C\r\nhttp://a/," + kJapaneseBytes + "\r\nhttp://bb/,B\r\n");
 }
 
 void BookmarkWindowsTest::editToAnotherEntrysUrlIsRefused()
@@ -609,7 +634,7 @@ void BookmarkWindowsTest::editToAnotherEntrysUrlIsRefused()
     QCOMPARE(visibleMessages().size(), 1);
     QCOMPARE(FrmUrl::instance(), dialog);
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), contents);
-    QCOMPARE(keys(list), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
+    QCOMPARE(keys(list), (QStringList {QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
     QCOMPARE(list->TreeView->node(1).text, QStringLiteral("A"));
 }
 
@@ -630,7 +655,8 @@ void BookmarkWindowsTest::editStaysWithTheEntryItOpenedFor()
     QCOMPARE(dialog->TxtTitle->text(), QStringLiteral("A2"));
 
     QVERIFY(dialog->OKFunc());
-    QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), QByteArray("http://b/,B\r\nhttp://c/,C\r\nhttp://a/,A2\r\n"));
+    QCOMPARE(
+        readFile(file(QStringLiteral("bookmark.dat"))), QByteArray("http://b/,B\r\nhttp://c/,C\r\nhttp://a/,A2\r\n"));
 
     // An Add dialog stays an Add dialog when Edit is pressed over it.
     list->CmdAdd_Click();
@@ -640,7 +666,9 @@ void BookmarkWindowsTest::editStaysWithTheEntryItOpenedFor()
     QCOMPARE(dialog->mode(), FrmUrl::Mode::Add);
     dialog->TxtUrl->setText(QStringLiteral("http://d/"));
     QVERIFY(dialog->OKFunc());
-    QCOMPARE(keys(list), (QStringList{QStringLiteral("http://b/"), QStringLiteral("http://c/"), QStringLiteral("http://a/"), QStringLiteral("http://d/")}));
+    QCOMPARE(keys(list),
+        (QStringList {QStringLiteral("http://b/"), QStringLiteral("http://c/"), QStringLiteral("http://a/"),
+            QStringLiteral("http://d/")}));
 }
 
 void BookmarkWindowsTest::editWithoutSelectionOpensNothing()
@@ -748,7 +776,7 @@ void BookmarkWindowsTest::listReopensAtNextStart()
         FrmList* list = FrmList::instance();
         QVERIFY(list);
         QVERIFY(list->isVisible());
-        QCOMPARE(keys(list), QStringList{QStringLiteral("http://a/")});
+        QCOMPARE(keys(list), QStringList {QStringLiteral("http://a/")});
         list->close();
         main.close();
     }

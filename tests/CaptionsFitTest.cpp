@@ -3,10 +3,10 @@
 // ("Copyright (C) 2026 orvane d") is a text too long for its place.
 
 #include "about/FrmAbout.h"
-#include "platform/JapaneseFont.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/FrmUrl.h"
 #include "handset/FrmMain.h"
+#include "platform/JapaneseFont.h"
 #include "support/GuiTest.h"
 
 #include <QAbstractButton>
@@ -72,7 +72,6 @@ QList<Caption> captionsOf(QWidget* window)
     }
     return captions;
 }
-
 
 } // namespace
 

@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QTemporaryDir>
 
 using orvane::test::TestHttpServer;
@@ -20,13 +20,16 @@ using orvane::test::TestHttpServer;
 namespace {
 
 // A 1 x 1 GIF.
-const QByteArray kGif = QByteArray::fromHex("474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
+const QByteArray kGif = QByteArray::fromHex("474946383961010001008000"
+                                            "00ff0000000000"
+                                            "2c00000000010001000002024401003b");
 
 class CheckCommand : public orvane::test::ScratchFolder {
 protected:
     orvane::test::ChildOutcome check(const QStringList& args, const QByteArray* input = nullptr)
     {
-        return orvane::test::runChild(QStringLiteral(ORVANE_EXE), QStringList{QStringLiteral("check")} + args, dir.path(), input);
+        return orvane::test::runChild(
+            QStringLiteral(ORVANE_EXE), QStringList {QStringLiteral("check")} + args, dir.path(), input);
     }
 };
 
@@ -62,8 +65,10 @@ TEST_F(CheckCommand, FolderIsCheckedPageByPageInNameOrderAndBadPagesDoNotStopIt)
     EXPECT_EQ(pages[3], "missing.html");
     EXPECT_TRUE(pages[4].startsWith("4 pages: 3 errors, 0 warnings")) << pages[4].constData();
     EXPECT_TRUE(r.out.contains("  page: error: The page cannot be read (missing.html: ")) << r.out.constData();
-    EXPECT_TRUE(r.out.contains("  1: error: <table> is a table, which no i-mode version has: a 501i shows only the text inside, "
-                                   "unformatted (3 times on the page).\n")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains(
+        "  1: error: <table> is a table, which no i-mode version has: a 501i shows only the text inside, "
+        "unformatted (3 times on the page).\n"))
+        << r.out.constData();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
 }
 
@@ -96,7 +101,8 @@ TEST_F(CheckCommand, AddressIsFetchedWithItsImagesAsTheModel)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.listen());
-    server.setRoute(QStringLiteral("/i/p.html"), TestHttpServer::shiftJisPage("<body><img src=\"big.gif\"><img src=\"gone.gif\">"));
+    server.setRoute(
+        QStringLiteral("/i/p.html"), TestHttpServer::shiftJisPage("<body><img src=\"big.gif\"><img src=\"gone.gif\">"));
     TestHttpServer::Response gif;
     gif.headers = {{"Content-Type", "image/gif"}};
     gif.body = kGif + QByteArray(6000, '\0');
@@ -119,7 +125,8 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
         const char* says;
     } rows[] = {
         {{}, "orvane check: no SOURCE given\n"},
-        {{QStringLiteral("--model"), QStringLiteral("X"), QStringLiteral("p.html")}, "orvane check: unknown model X (use D, P or N)\n"},
+        {{QStringLiteral("--model"), QStringLiteral("X"), QStringLiteral("p.html")},
+            "orvane check: unknown model X (use D, P or N)\n"},
         {{QStringLiteral("--nope"), QStringLiteral("p.html")}, "orvane check: unknown option --nope\n"},
         {{QStringLiteral("-"), QStringLiteral("-")}, "orvane check: standard input (-) given more than once\n"},
     };
@@ -129,8 +136,8 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
         EXPECT_EQ(r.err, row.says);
         EXPECT_TRUE(r.out.isEmpty());
     }
-    const auto help = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("--help")},
-        dir.path(), nullptr, 60000, [] {
+    const auto help = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+        {QStringLiteral("check"), QStringLiteral("--help")}, dir.path(), nullptr, 60000, [] {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.remove(QStringLiteral("DISPLAY"));
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));

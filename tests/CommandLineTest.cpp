@@ -34,32 +34,55 @@ TEST(CommandLine, AnsweredWithoutADisplay)
         QByteArray err; // the whole of standard error
     };
     const Case cases[] = {
-        {.args = {QStringLiteral("--help")}, .exitCode = 0, .out = "usage: orvane [--data-folder] [ADDRESS]\n", .err = ""},
+        {.args = {QStringLiteral("--help")},
+            .exitCode = 0,
+            .out = "usage: orvane [--data-folder] [ADDRESS]\n",
+            .err = ""},
         {.args = {QStringLiteral("-h")}, .exitCode = 0, .out = "usage: orvane [--data-folder] [ADDRESS]\n", .err = ""},
         {.args = {QStringLiteral("--version")}, .exitCode = 0, .out = version, .err = ""},
-        {.args = {QStringLiteral("convert"), QStringLiteral("--help")}, .exitCode = 0, .out = "usage: orvane convert ",
+        {.args = {QStringLiteral("convert"), QStringLiteral("--help")},
+            .exitCode = 0,
+            .out = "usage: orvane convert ",
             .err = ""},
-        {.args = {QStringLiteral("shot"), QStringLiteral("--help")}, .exitCode = 0, .out = "usage: orvane shot ", .err = ""},
-        {.args = {QStringLiteral("shot"), QStringLiteral("-h")}, .exitCode = 0, .out = "usage: orvane shot ", .err = ""},
+        {.args = {QStringLiteral("shot"), QStringLiteral("--help")},
+            .exitCode = 0,
+            .out = "usage: orvane shot ",
+            .err = ""},
+        {.args = {QStringLiteral("shot"), QStringLiteral("-h")},
+            .exitCode = 0,
+            .out = "usage: orvane shot ",
+            .err = ""},
         {.args = {QStringLiteral("--bogus")}, .exitCode = 2, .out = "", .err = "orvane: unknown option --bogus\n"},
         {.args = {QStringLiteral("-v")}, .exitCode = 2, .out = "", .err = "orvane: unknown option -v\n"},
-        {.args = {QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")}, .exitCode = 2, .out = "",
-         .err = "orvane: more than one ADDRESS given\n"},
-        {.args = {QStringLiteral("convert"), QStringLiteral("--bogus"), QStringLiteral("x")}, .exitCode = 2, .out = "",
-         .err = "orvane convert: unknown option --bogus\n"},
-        {.args = {QStringLiteral("convert"), QStringLiteral("--json=yes"), QStringLiteral("x")}, .exitCode = 2, .out = "",
-         .err = "orvane convert: option --json takes no value\n"},
-        {.args = {QStringLiteral("shot"), QStringLiteral("--bogus")}, .exitCode = 2, .out = "",
+        {.args = {QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")},
+            .exitCode = 2,
+            .out = "",
+            .err = "orvane: more than one ADDRESS given\n"},
+        {.args = {QStringLiteral("convert"), QStringLiteral("--bogus"), QStringLiteral("x")},
+            .exitCode = 2,
+            .out = "",
+            .err = "orvane convert: unknown option --bogus\n"},
+        {.args = {QStringLiteral("convert"), QStringLiteral("--json=yes"), QStringLiteral("x")},
+            .exitCode = 2,
+            .out = "",
+            .err = "orvane convert: option --json takes no value\n"},
+        {.args = {QStringLiteral("shot"), QStringLiteral("--bogus")},
+            .exitCode = 2,
+            .out = "",
             .err = "orvane shot: unknown option --bogus\n"},
-        {.args = {QStringLiteral("shot"), QStringLiteral("-ofile.png"), QStringLiteral("x")}, .exitCode = 2, .out = "",
-         .err = "orvane shot: unknown option -ofile.png\n"},
-        {.args = {QStringLiteral("shot"), QStringLiteral("x"), QStringLiteral("--model")}, .exitCode = 2, .out = "",
-         .err = "orvane shot: option --model needs a value\n"},
+        {.args = {QStringLiteral("shot"), QStringLiteral("-ofile.png"), QStringLiteral("x")},
+            .exitCode = 2,
+            .out = "",
+            .err = "orvane shot: unknown option -ofile.png\n"},
+        {.args = {QStringLiteral("shot"), QStringLiteral("x"), QStringLiteral("--model")},
+            .exitCode = 2,
+            .out = "",
+            .err = "orvane shot: option --model needs a value\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const orvane::test::ChildOutcome run = orvane::test::runChild(
-            QStringLiteral(ORVANE_EXE), c.args, dir.path(), nullptr, 30000, withoutDisplay());
+        const orvane::test::ChildOutcome run
+            = orvane::test::runChild(QStringLiteral(ORVANE_EXE), c.args, dir.path(), nullptr, 30000, withoutDisplay());
         ASSERT_FALSE(run.hung);
         // A toolkit looking for a display aborts instead of exiting.
         ASSERT_TRUE(run.finished) << run.err.toStdString();

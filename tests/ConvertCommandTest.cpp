@@ -2,8 +2,8 @@
 
 #include "core/PageConverter.h"
 #include "support/ChildProcess.h"
-#include "support/ScratchFolder.h"
 #include "support/FullDisk.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct Outcome : orvane::test::ChildOutcome {
         QByteArray e = err;
         if (e.endsWith('\n'))
             e.chop(1);
-        return e.isEmpty() ? QList<QByteArray>{} : e.split('\n');
+        return e.isEmpty() ? QList<QByteArray> {} : e.split('\n');
     }
 };
 
@@ -54,8 +54,9 @@ protected:
     // running meanwhile, so a TestHttpServer in this thread can answer it.
     Outcome convert(const QStringList& args, const QByteArray* input = nullptr, const QString& workingDir = {})
     {
-        const orvane::test::ChildOutcome child = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
-            QStringList{QStringLiteral("convert")} + args, workingDir.isEmpty() ? dir.path() : workingDir, input, 30000);
+        const orvane::test::ChildOutcome child
+            = orvane::test::runChild(QStringLiteral(ORVANE_EXE), QStringList {QStringLiteral("convert")} + args,
+                workingDir.isEmpty() ? dir.path() : workingDir, input, 30000);
         if (child.hung)
             ADD_FAILURE() << "orvane convert did not finish";
         Outcome run;
@@ -97,32 +98,36 @@ protected:
     }
 };
 
-#define EXPECT_SUCCESS(run)                                                          \
-    do {                                                                             \
-        ASSERT_TRUE((run).finished);                                                 \
-        ASSERT_EQ((run).exitCode, 0) << (run).err.toStdString();                     \
-        EXPECT_TRUE((run).err.isEmpty()) << (run).err.toStdString();                 \
+#define EXPECT_SUCCESS(run)                                                                                            \
+    do {                                                                                                               \
+        ASSERT_TRUE((run).finished);                                                                                   \
+        ASSERT_EQ((run).exitCode, 0) << (run).err.toStdString();                                                       \
+        EXPECT_TRUE((run).err.isEmpty()) << (run).err.toStdString();                                                   \
     } while (false)
 
-std::string str(const QString& s) { return s.toStdString(); }
-std::string str(const QStringList& l) { return l.join(QLatin1Char('|')).toStdString(); }
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+std::string str(const QStringList& l)
+{
+    return l.join(QLatin1Char('|')).toStdString();
+}
 
 TEST_F(ConvertCommand, ShiftJisFileWithPageUrlGivesExactPageAndJsonReport)
 {
     write(QStringLiteral("menu.html"),
-          "<html><body><a href=\"news.html\" accesskey=\"1\">" + kNews
-              + "</a><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;");
+        "<html><body><a href=\"news.html\" accesskey=\"1\">" + kNews
+            + "</a><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;");
 
     const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://host.example/i/menu/index.html"),
-                             QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
-                             QStringLiteral("menu.html")});
+        QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"), QStringLiteral("menu.html")});
     EXPECT_SUCCESS(run);
 
     // The last piece of a page gets a ">" like every other piece, so the
     // picture is followed by a stray one.
-    const QByteArray expected = "<html>" + kBody
-        + "<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">" + kNews + "</a>"
-        + "<a href=\"http://host.example//top.html\" accesskey=\"#\">T</a>"
+    const QByteArray expected = "<html>" + kBody + "<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">"
+        + kNews + "</a>" + "<a href=\"http://host.example//top.html\" accesskey=\"#\">T</a>"
         + "<img src='gif/63647.gif'>>";
     EXPECT_EQ(read(QStringLiteral("out.htm")), expected);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("work.htm"))));
@@ -131,8 +136,9 @@ TEST_F(ConvertCommand, ShiftJisFileWithPageUrlGivesExactPageAndJsonReport)
     EXPECT_EQ(json.value(QLatin1String("link_mode")).toInt(-1), 1);
     EXPECT_EQ(json.value(QLatin1String("fresh_page")).toInt(-1), 1);
     EXPECT_EQ(str(json.value(QLatin1String("last_link_url")).toString()), "http://host.example//top.html");
-    EXPECT_EQ(str(keysOf(json)), str(keysWith({{1, QStringLiteral("http://host.example/i/menu/news.html")},
-                                               {11, QStringLiteral("http://host.example//top.html")}})));
+    EXPECT_EQ(str(keysOf(json)),
+        str(keysWith({{1, QStringLiteral("http://host.example/i/menu/news.html")},
+            {11, QStringLiteral("http://host.example//top.html")}})));
 }
 
 TEST_F(ConvertCommand, FileWithoutPageUrlResolvesAgainstItsDirectoryAndWritesWorkFile)
@@ -155,9 +161,10 @@ TEST_F(ConvertCommand, FileWithoutPageUrlResolvesAgainstItsDirectoryAndWritesWor
 TEST_F(ConvertCommand, StandardInputWithPageUrl)
 {
     const QByteArray page = "<a href=\"x.html\">X</a>";
-    const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://m.example/dir/p.html"), QStringLiteral("--json"),
-                             QStringLiteral("-o"), QStringLiteral("out.htm"), QStringLiteral("-")},
-                            &page);
+    const Outcome run
+        = convert({QStringLiteral("--url"), QStringLiteral("http://m.example/dir/p.html"), QStringLiteral("--json"),
+                      QStringLiteral("-o"), QStringLiteral("out.htm"), QStringLiteral("-")},
+            &page);
     EXPECT_SUCCESS(run);
     EXPECT_EQ(read(QStringLiteral("out.htm")), "<a href=\"http://m.example/dir/x.html\">X</a>");
     const QJsonObject json = jsonOf(run);
@@ -170,9 +177,9 @@ TEST_F(ConvertCommand, LastLinkSeedsAccessKeysOfAPageWithoutLinks)
     write(QStringLiteral("keys.html"), "<b accesskey=\"2\">xyz");
     const QString seeded = QStringLiteral("http://prev.example/back.html");
 
-    const Outcome run = convert({QStringLiteral("--url"), QStringLiteral("http://a.example/k.html"), QStringLiteral("--last-link"),
-                             seeded, QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
-                             QStringLiteral("keys.html")});
+    const Outcome run = convert(
+        {QStringLiteral("--url"), QStringLiteral("http://a.example/k.html"), QStringLiteral("--last-link"), seeded,
+            QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"), QStringLiteral("keys.html")});
     EXPECT_SUCCESS(run);
     const QJsonObject json = jsonOf(run);
     EXPECT_EQ(json.value(QLatin1String("link_mode")).toInt(-1), 0);
@@ -195,7 +202,8 @@ TEST_F(ConvertCommand, HttpSourceIsFetchedAndResolvedAgainstItsAddress)
     EXPECT_SUCCESS(run);
 
     const QString news = server.url(QStringLiteral("/i/menu/news.html"));
-    EXPECT_EQ(read(QStringLiteral("out.htm")), kBody + "<a href=\"" + news.toUtf8() + "\" accesskey=\"1\">" + kNews + "</a>");
+    EXPECT_EQ(
+        read(QStringLiteral("out.htm")), kBody + "<a href=\"" + news.toUtf8() + "\" accesskey=\"1\">" + kNews + "</a>");
     EXPECT_EQ(str(keysOf(jsonOf(run))), str(keysWith({{1, news}})));
 
     ASSERT_EQ(server.requestCount(QStringLiteral("/i/menu/index.html")), 1);
@@ -214,7 +222,7 @@ TEST_F(ConvertCommand, HttpErrorPageIsStillConverted)
     server.setRoute(QStringLiteral("/gone.html"), gone);
 
     const Outcome run = convert({QStringLiteral("--json"), QStringLiteral("-o"), QStringLiteral("out.htm"),
-                             server.url(QStringLiteral("/gone.html"))});
+        server.url(QStringLiteral("/gone.html"))});
     EXPECT_SUCCESS(run);
     const QString home = server.url(QStringLiteral("//home.html"));
     EXPECT_EQ(read(QStringLiteral("out.htm")), "<a href=\"" + home.toUtf8() + "\" accesskey=\"0\">H</a>");
@@ -236,24 +244,35 @@ TEST_F(ConvertCommand, FailuresReportOneLineAndWriteNothing)
     };
     const QString out = QStringLiteral("out.htm");
     const Case cases[] = {
-        {.name = "missing source file", .args = {QStringLiteral("nothere.html"), QStringLiteral("-o"), out}, .exitCode = 1,
+        {.name = "missing source file",
+            .args = {QStringLiteral("nothere.html"), QStringLiteral("-o"), out},
+            .exitCode = 1,
             .says = "cannot read nothere.html"},
         {.name = "unknown option",
-            .args = {QStringLiteral("--frobnicate"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, .exitCode = 2,
-         .says = "unknown option --frobnicate"},
+            .args = {QStringLiteral("--frobnicate"), QStringLiteral("page.html"), QStringLiteral("-o"), out},
+            .exitCode = 2,
+            .says = "unknown option --frobnicate"},
         {.name = "no source", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no SOURCE given"},
-        {.name = "option without value", .args = {QStringLiteral("page.html"), QStringLiteral("-o")}, .exitCode = 2,
+        {.name = "option without value",
+            .args = {QStringLiteral("page.html"), QStringLiteral("-o")},
+            .exitCode = 2,
             .says = "-o needs a value"},
         {.name = "two sources",
-            .args = {QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("-o"), out}, .exitCode = 2,
-         .says = "more than one SOURCE"},
+            .args = {QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("-o"), out},
+            .exitCode = 2,
+            .says = "more than one SOURCE"},
         {.name = "page url without host",
             .args = {QStringLiteral("--url"), QStringLiteral("nohost"), QStringLiteral("page.html"),
-                                   QStringLiteral("-o"), out}, .exitCode = 1, .says = "no host part"},
+                QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "no host part"},
         {.name = "out in a missing directory",
             .args = {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("missing/out.htm")},
-         .exitCode = 1, .says = "cannot write missing/out.htm"},
-        {.name = "refused connection", .args = {refused, QStringLiteral("-o"), out}, .exitCode = 1,
+            .exitCode = 1,
+            .says = "cannot write missing/out.htm"},
+        {.name = "refused connection",
+            .args = {refused, QStringLiteral("-o"), out},
+            .exitCode = 1,
             .says = "connection refused"},
     };
 
@@ -296,9 +315,12 @@ TEST_F(ConvertCommand, FullDiskKeepsTheOldFileAndSaysSo)
     const Case cases[] = {
         {.name = "-o on a full disk",
             .args = {path(QStringLiteral("page.html")), QStringLiteral("-o"), disk.filePath(QStringLiteral("out.htm"))},
-         .workingDir = dir.path(), .file = QStringLiteral("out.htm")},
-        {.name = "work file in a full working folder", .args = {path(QStringLiteral("page.html"))},
-            .workingDir = disk.path(), .file = QStringLiteral("work.htm")},
+            .workingDir = dir.path(),
+            .file = QStringLiteral("out.htm")},
+        {.name = "work file in a full working folder",
+            .args = {path(QStringLiteral("page.html"))},
+            .workingDir = disk.path(),
+            .file = QStringLiteral("work.htm")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +337,8 @@ TEST_F(ConvertCommand, FullDiskKeepsTheOldFileAndSaysSo)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll().toStdString(), old.toStdString());
         // No temporary file left taking the room either.
-        EXPECT_EQ(str(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(filesBefore));
+        EXPECT_EQ(
+            str(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(filesBefore));
     }
 }
 
@@ -331,11 +354,17 @@ TEST_F(ConvertCommand, LinkInPlaceOfTheOutputIsReplacedNotWrittenThrough)
         QStringList args;
     };
     const Case cases[] = {
-        {.name = "work file to a file", .link = QStringLiteral("work.htm"), .target = QStringLiteral("precious.txt"),
+        {.name = "work file to a file",
+            .link = QStringLiteral("work.htm"),
+            .target = QStringLiteral("precious.txt"),
             .args = {QStringLiteral("page.html")}},
-        {.name = "-o to a file", .link = QStringLiteral("out.htm"), .target = QStringLiteral("precious.txt"),
-         .args = {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("out.htm")}},
-        {.name = "work file to nothing yet", .link = QStringLiteral("work.htm"), .target = QStringLiteral("created.txt"),
+        {.name = "-o to a file",
+            .link = QStringLiteral("out.htm"),
+            .target = QStringLiteral("precious.txt"),
+            .args = {QStringLiteral("page.html"), QStringLiteral("-o"), QStringLiteral("out.htm")}},
+        {.name = "work file to nothing yet",
+            .link = QStringLiteral("work.htm"),
+            .target = QStringLiteral("created.txt"),
             .args = {QStringLiteral("page.html")}},
     };
     for (const Case& c : cases) {

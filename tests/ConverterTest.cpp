@@ -50,80 +50,189 @@ TEST_P(FragmentTable, RewritesAndUpdatesState)
 
 const std::string kNews = "http://host.example/i/menu/news.html";
 
-INSTANTIATE_TEST_SUITE_P(Converter, FragmentTable, ::testing::Values(
-    FragmentCase{.name = "plain", .fragment = "<html>", .written = "<html>", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "body", .fragment = "<body bgcolor=\"white\">", .written = kBody, .linkMode = 0, .lastLink = "",
-        .slot = -1},
-    FragmentCase{.name = "body_drops_leading_text", .fragment = "\r\n<BODY>", .written = kBody, .linkMode = 0,
-        .lastLink = "", .slot = -1},
-    FragmentCase{.name = "relative_link", .fragment = "<a href=\"news.html\" accesskey=\"1\">",
-        .written = "<a href=\"" + kNews + "\" accesskey=\"1\">", .linkMode = 1, .lastLink = kNews, .slot = 1},
-    FragmentCase{.name = "root_relative", .fragment = "<a href=\"/top.html\" accesskey=2>",
-        .written = "<a href=\"http://host.example//top.html\" accesskey=2>", .linkMode = 1,
-        .lastLink = "http://host.example//top.html", .slot = 2},
-    FragmentCase{.name = "absolute", .fragment = "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">",
-        .written = "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">", .linkMode = 1,
-        .lastLink = "http://other.example/x.html", .slot = 11},
-    FragmentCase{.name = "star_key", .fragment = "<a href=\"s.html\" accesskey=\"*\">",
-        .written = "<a href=\"http://host.example/i/menu/s.html\" accesskey=\"*\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/s.html", .slot = 10},
-    FragmentCase{.name = "first_quoted_value_wins", .fragment = "<a name=\"n\" href=\"x.html\">",
-        .written = "<a name=\"http://host.example/i/menu/n\" href=\"x.html\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/n", .slot = -1},
-    FragmentCase{.name = "unquoted_href", .fragment = "<A HREF=plain.html accesskey=\"3\">",
-        .written = "<A HREF=plain.html accesskey=\"http://host.example/i/menu/3\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/3", .slot = -1},
-    FragmentCase{.name = "single_quoted_href", .fragment = "<a href='single.html' accesskey=\"*\">",
-        .written = "<a href='single.html' accesskey=\"http://host.example/i/menu/*\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/*", .slot = -1},
-    FragmentCase{.name = "letter_key", .fragment = "<a href=\"a.html\" accesskey=\"a\">",
-        .written = "<a href=\"http://host.example/i/menu/a.html\" accesskey=\"a\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/a.html", .slot = -1},
-    FragmentCase{.name = "spaced_equals", .fragment = "<a href=\"a.html\" accesskey = \"1\">",
-        .written = "<a href=\"http://host.example/i/menu/a.html\" accesskey = \"1\">", .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/a.html", .slot = -1},
-    FragmentCase{.name = "href_without_quotes", .fragment = "<a href=x.html>", .written = "<a href=x.html>", .linkMode = 1,
-        .lastLink = "", .slot = -1},
-    FragmentCase{.name = "img", .fragment = "<img src=\"pic/a.gif\">",
-        .written = "<img src=\"http://host.example/i/menu/pic/a.gif\">", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "img_root", .fragment = "<IMG SRC=\"/logo.gif\" ALT=\"logo\">",
-        .written = "<IMG SRC=\"http://host.example//logo.gif\" ALT=\"logo\">", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "img_two_spaces", .fragment = "<img  src=\"a.gif\">", .written = "<img  src=\"a.gif\">",
-        .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "capital_scheme_gets_prefix", .fragment = "<img src=\"HTTP://x/a.gif\">",
-        .written = "<img src=\"http://host.example/i/menu/HTTP://x/a.gif\">", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "http_inside_query", .fragment = "<a href=\"/cgi?u=http://x\">",
-        .written = "<a href=\"/cgi?u=http://x\">", .linkMode = 1, .lastLink = "/cgi?u=http://x", .slot = -1},
-    FragmentCase{.name = "empty_value", .fragment = "<a href=\"\">", .written = "<a href=\"http://host.example/i/menu/\">",
-        .linkMode = 1,
-        .lastLink = "http://host.example/i/menu/", .slot = -1},
-    FragmentCase{.name = "references", .fragment = "Sun&#63647;day&#63648</b>",
-        .written = "Sun<img src='gif/63647.gif'>day<img src='gif/63648.gif'></b>", .linkMode = 0, .lastLink = "",
-        .slot = -1},
-    FragmentCase{.name = "reference_8_chars", .fragment = "&#63647>", .written = "<img src='gif/63647.gif'>", .linkMode = 0,
-        .lastLink = "", .slot = -1},
-    FragmentCase{.name = "reference_7_chars", .fragment = "&#6364>", .written = "<img src='gif/6364>.gif'>", .linkMode = 0,
-        .lastLink = "", .slot = -1},
-    FragmentCase{.name = "short_reference_8_chars", .fragment = "a&#99;b>", .written = "<img src='gif/99;b>.gif'>",
-        .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "short_reference_swallows", .fragment = "x&#99;yzw<br>",
-        .written = "x<img src='gif/99;yz.gif'>w<br>", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "long_reference_keeps_rest", .fragment = "x&#1234567;<br>",
-        .written = "x<img src='gif/12345.gif'>67;<br>", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "reference_at_end", .fragment = "abcde&#12", .written = "abcde<img src='gif/12.gif'>",
-        .linkMode = 0, .lastLink = "", .slot = -1},
-    // The second "&#" is swallowed into the first picture name, then
-    // replaced on the next pass from inside that name.
-    FragmentCase{.name = "double_reference", .fragment = "&#&#12345<br>",
-        .written = "<img src='gif/<img src='gif/123.g.gif'>if'>45<br>", .linkMode = 0, .lastLink = "", .slot = -1},
-    FragmentCase{.name = "raw_emoji", .fragment = "a\xF8\x9F" "b>", .written = "a<img src='gif/63647.gif'>b>", .linkMode = 0,
-        .lastLink = "", .slot = -1},
-    FragmentCase{.name = "raw_emoji_range_ends", .fragment = "\xF8\x40\xF9\xB0\xF9\xB1\xF8\x3F>",
-        .written = "<img src='gif/63552.gif'><img src='gif/63920.gif'>\xF9\xB1\xF8\x3F>", .linkMode = 0, .lastLink = "",
-        .slot = -1},
-    FragmentCase{.name = "reference_code_holds_raw_emoji", .fragment = "x&#\xF8\x9F" "1234<br>",
-        .written = "x<img src='gif/<img src='gif/63647.gif'>1234.gif'><br>", .linkMode = 0, .lastLink = "", .slot = -1}
-), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Converter, FragmentTable,
+    ::testing::Values(
+        FragmentCase {
+            .name = "plain", .fragment = "<html>", .written = "<html>", .linkMode = 0, .lastLink = "", .slot = -1},
+        FragmentCase {.name = "body",
+            .fragment = "<body bgcolor=\"white\">",
+            .written = kBody,
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "body_drops_leading_text",
+            .fragment = "\r\n<BODY>",
+            .written = kBody,
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "relative_link",
+            .fragment = "<a href=\"news.html\" accesskey=\"1\">",
+            .written = "<a href=\"" + kNews + "\" accesskey=\"1\">",
+            .linkMode = 1,
+            .lastLink = kNews,
+            .slot = 1},
+        FragmentCase {.name = "root_relative",
+            .fragment = "<a href=\"/top.html\" accesskey=2>",
+            .written = "<a href=\"http://host.example//top.html\" accesskey=2>",
+            .linkMode = 1,
+            .lastLink = "http://host.example//top.html",
+            .slot = 2},
+        FragmentCase {.name = "absolute",
+            .fragment = "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">",
+            .written = "<a href=\"http://other.example/x.html\" ACCESSKEY=\"#\">",
+            .linkMode = 1,
+            .lastLink = "http://other.example/x.html",
+            .slot = 11},
+        FragmentCase {.name = "star_key",
+            .fragment = "<a href=\"s.html\" accesskey=\"*\">",
+            .written = "<a href=\"http://host.example/i/menu/s.html\" accesskey=\"*\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/s.html",
+            .slot = 10},
+        FragmentCase {.name = "first_quoted_value_wins",
+            .fragment = "<a name=\"n\" href=\"x.html\">",
+            .written = "<a name=\"http://host.example/i/menu/n\" href=\"x.html\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/n",
+            .slot = -1},
+        FragmentCase {.name = "unquoted_href",
+            .fragment = "<A HREF=plain.html accesskey=\"3\">",
+            .written = "<A HREF=plain.html accesskey=\"http://host.example/i/menu/3\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/3",
+            .slot = -1},
+        FragmentCase {.name = "single_quoted_href",
+            .fragment = "<a href='single.html' accesskey=\"*\">",
+            .written = "<a href='single.html' accesskey=\"http://host.example/i/menu/*\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/*",
+            .slot = -1},
+        FragmentCase {.name = "letter_key",
+            .fragment = "<a href=\"a.html\" accesskey=\"a\">",
+            .written = "<a href=\"http://host.example/i/menu/a.html\" accesskey=\"a\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/a.html",
+            .slot = -1},
+        FragmentCase {.name = "spaced_equals",
+            .fragment = "<a href=\"a.html\" accesskey = \"1\">",
+            .written = "<a href=\"http://host.example/i/menu/a.html\" accesskey = \"1\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/a.html",
+            .slot = -1},
+        FragmentCase {.name = "href_without_quotes",
+            .fragment = "<a href=x.html>",
+            .written = "<a href=x.html>",
+            .linkMode = 1,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "img",
+            .fragment = "<img src=\"pic/a.gif\">",
+            .written = "<img src=\"http://host.example/i/menu/pic/a.gif\">",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "img_root",
+            .fragment = "<IMG SRC=\"/logo.gif\" ALT=\"logo\">",
+            .written = "<IMG SRC=\"http://host.example//logo.gif\" ALT=\"logo\">",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "img_two_spaces",
+            .fragment = "<img  src=\"a.gif\">",
+            .written = "<img  src=\"a.gif\">",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "capital_scheme_gets_prefix",
+            .fragment = "<img src=\"HTTP://x/a.gif\">",
+            .written = "<img src=\"http://host.example/i/menu/HTTP://x/a.gif\">",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "http_inside_query",
+            .fragment = "<a href=\"/cgi?u=http://x\">",
+            .written = "<a href=\"/cgi?u=http://x\">",
+            .linkMode = 1,
+            .lastLink = "/cgi?u=http://x",
+            .slot = -1},
+        FragmentCase {.name = "empty_value",
+            .fragment = "<a href=\"\">",
+            .written = "<a href=\"http://host.example/i/menu/\">",
+            .linkMode = 1,
+            .lastLink = "http://host.example/i/menu/",
+            .slot = -1},
+        FragmentCase {.name = "references",
+            .fragment = "Sun&#63647;day&#63648</b>",
+            .written = "Sun<img src='gif/63647.gif'>day<img src='gif/63648.gif'></b>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "reference_8_chars",
+            .fragment = "&#63647>",
+            .written = "<img src='gif/63647.gif'>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "reference_7_chars",
+            .fragment = "&#6364>",
+            .written = "<img src='gif/6364>.gif'>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "short_reference_8_chars",
+            .fragment = "a&#99;b>",
+            .written = "<img src='gif/99;b>.gif'>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "short_reference_swallows",
+            .fragment = "x&#99;yzw<br>",
+            .written = "x<img src='gif/99;yz.gif'>w<br>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "long_reference_keeps_rest",
+            .fragment = "x&#1234567;<br>",
+            .written = "x<img src='gif/12345.gif'>67;<br>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "reference_at_end",
+            .fragment = "abcde&#12",
+            .written = "abcde<img src='gif/12.gif'>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        // The second "&#" is swallowed into the first picture name, then
+        // replaced on the next pass from inside that name.
+        FragmentCase {.name = "double_reference",
+            .fragment = "&#&#12345<br>",
+            .written = "<img src='gif/<img src='gif/123.g.gif'>if'>45<br>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "raw_emoji",
+            .fragment = "a\xF8\x9F"
+                        "b>",
+            .written = "a<img src='gif/63647.gif'>b>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "raw_emoji_range_ends",
+            .fragment = "\xF8\x40\xF9\xB0\xF9\xB1\xF8\x3F>",
+            .written = "<img src='gif/63552.gif'><img src='gif/63920.gif'>\xF9\xB1\xF8\x3F>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1},
+        FragmentCase {.name = "reference_code_holds_raw_emoji",
+            .fragment = "x&#\xF8\x9F"
+                        "1234<br>",
+            .written = "x<img src='gif/<img src='gif/63647.gif'>1234.gif'><br>",
+            .linkMode = 0,
+            .lastLink = "",
+            .slot = -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A trail byte that is an ASCII letter never starts a keyword: 0x83 0x48
 // is one character with "H" as its second byte, so "\x83HREF" holds no HREF.
@@ -136,19 +245,34 @@ TEST(ConverterBoundaries, TrailByteLetterIsNotAKeyword)
 
     state = menuPage();
     out.clear();
-    RewriteFragment(out, "<p \x83H" "REF=\"x\">", state); // 0x83 'H' + "REF"
+    RewriteFragment(out,
+        "<p \x83H"
+        "REF=\"x\">",
+        state); // 0x83 'H' + "REF"
     EXPECT_EQ(state.LinkMode, 0);
-    EXPECT_EQ(out, "<p \x83H" "REF=\"x\">");
+    EXPECT_EQ(out,
+        "<p \x83H"
+        "REF=\"x\">");
 
     state = menuPage();
     out.clear();
-    RewriteFragment(out, "<a href=\"\x83h" "ttp://x\">", state); // no "http://" at a boundary
-    EXPECT_EQ(out, "<a href=\"http://host.example/i/menu/\x83h" "ttp://x\">");
+    RewriteFragment(out,
+        "<a href=\"\x83h"
+        "ttp://x\">",
+        state); // no "http://" at a boundary
+    EXPECT_EQ(out,
+        "<a href=\"http://host.example/i/menu/\x83h"
+        "ttp://x\">");
 
     state = menuPage();
     out.clear();
-    RewriteFragment(out, "\x83I" "MG SRC=\"a.gif\">", state);
-    EXPECT_EQ(out, "\x83I" "MG SRC=\"a.gif\">");
+    RewriteFragment(out,
+        "\x83I"
+        "MG SRC=\"a.gif\">",
+        state);
+    EXPECT_EQ(out,
+        "\x83I"
+        "MG SRC=\"a.gif\">");
 
     // An upper-case trail byte is not folded: the ＭＳ of the body style.
     state = menuPage();
@@ -166,8 +290,8 @@ TEST(ConverterBoundaries, EveryLeadByteHidesWhatFollows)
         if ((lead > 0x9F && lead < 0xE0) || lead == 0xF8 || lead == 0xF9)
             continue;
         const std::string l(1, static_cast<char>(lead));
-        const std::string fragment = "<p " + l + "HREF=\"x\" " + l + "accesskey=\"1\" " + l + "img src=\"y\" " + l
-            + "\xF8\x9F>";
+        const std::string fragment
+            = "<p " + l + "HREF=\"x\" " + l + "accesskey=\"1\" " + l + "img src=\"y\" " + l + "\xF8\x9F>";
         PageState state = menuPage();
         std::string out;
         RewriteFragment(out, fragment, state);
@@ -192,13 +316,12 @@ TEST(ConverterPage, WholePageExample)
     PageState state = menuPage();
     state.AccessKeyUrl[5] = "stale";
     state.LinkMode = 1;
-    const std::string page =
-        "<html><body bgcolor=\"white\">\r\n<a href=\"news.html\" accesskey=\"1\">News</a><br>\r\n"
-        "<a href=\"/top.html\" accesskey=\"#\">Top</a><p>Sun&#63647;\r\n</body></html>\r\n";
-    const std::string expected = "<html>" + kBody +
-        "\r\n<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">News</a><br>\r\n"
-        "<a href=\"http://host.example//top.html\" accesskey=\"#\">Top</a>Sun<img src='gif/63647.gif'>\r\n"
-        "</body></html>";
+    const std::string page = "<html><body bgcolor=\"white\">\r\n<a href=\"news.html\" accesskey=\"1\">News</a><br>\r\n"
+                             "<a href=\"/top.html\" accesskey=\"#\">Top</a><p>Sun&#63647;\r\n</body></html>\r\n";
+    const std::string expected = "<html>" + kBody
+        + "\r\n<a href=\"http://host.example/i/menu/news.html\" accesskey=\"1\">News</a><br>\r\n"
+          "<a href=\"http://host.example//top.html\" accesskey=\"#\">Top</a>Sun<img src='gif/63647.gif'>\r\n"
+          "</body></html>";
     EXPECT_EQ(ConvertPageText(page, state), expected);
     EXPECT_EQ(state.LinkMode, 1);
     EXPECT_EQ(state.FreshPage, 1);
@@ -270,7 +393,6 @@ TEST(ConverterPage, ManyReferencesInOneFragment)
         expected += "<img src='gif/63647.gif'>";
     }
     EXPECT_EQ(ConvertPageText(page, state), expected + ">");
-
 }
 
 } // namespace
@@ -320,12 +442,63 @@ namespace {
 TEST(ConverterPage, MatchesRewritingEveryFragment)
 {
     const std::string tokens[] = {
-        "<a href=\"n.html\" accesskey=\"1\">", "<A HREF=\"/t.html\" ACCESSKEY=\"#\">", "<a hReF='q'>", "<BODY>",
-        "<body bgcolor=\"w\">", "<img src=\"p.gif\">", "<IMG SRC=\"/l.gif\">", "<br>", "<p>", "<hr>", "</a>", ">", ">>",
-        "href", "HREF", "hre", "accesskey", "aCCessKeY", "acce", "img src", "IMG  SRC", "<bod", "<b", "<bo", "ab", "i",
-        "h", "a", "\"", "=", "=\"5\"", "&#", "&#63647;", "&#1;", "&", "#", ";", "12345", " ", "\r\n",
-        "\xF8\x9F", "\xF8\x40", "\xF9\xB0", "\xF9\xB1", "\xF8", "\xF9", "\x83", "\x81", "\x83H", "\x83h", "\x82\xA0",
-        "\x93\xFA\x96{\x8C\xEA", "\x88\x9F", "\x80", "\xA0", "\xFD", "plain text of some length, no rule in it ",
+        "<a href=\"n.html\" accesskey=\"1\">",
+        "<A HREF=\"/t.html\" ACCESSKEY=\"#\">",
+        "<a hReF='q'>",
+        "<BODY>",
+        "<body bgcolor=\"w\">",
+        "<img src=\"p.gif\">",
+        "<IMG SRC=\"/l.gif\">",
+        "<br>",
+        "<p>",
+        "<hr>",
+        "</a>",
+        ">",
+        ">>",
+        "href",
+        "HREF",
+        "hre",
+        "accesskey",
+        "aCCessKeY",
+        "acce",
+        "img src",
+        "IMG  SRC",
+        "<bod",
+        "<b",
+        "<bo",
+        "ab",
+        "i",
+        "h",
+        "a",
+        "\"",
+        "=",
+        "=\"5\"",
+        "&#",
+        "&#63647;",
+        "&#1;",
+        "&",
+        "#",
+        ";",
+        "12345",
+        " ",
+        "\r\n",
+        "\xF8\x9F",
+        "\xF8\x40",
+        "\xF9\xB0",
+        "\xF9\xB1",
+        "\xF8",
+        "\xF9",
+        "\x83",
+        "\x81",
+        "\x83H",
+        "\x83h",
+        "\x82\xA0",
+        "\x93\xFA\x96{\x8C\xEA",
+        "\x88\x9F",
+        "\x80",
+        "\xA0",
+        "\xFD",
+        "plain text of some length, no rule in it ",
     };
     std::uint32_t seed = 2024;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };

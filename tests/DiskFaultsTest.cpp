@@ -2,7 +2,6 @@
 // symbolic links: a full disk loses nothing and says so; the work file is
 // replaced, never written through; a linked bookmark file stays linked.
 
-#include "state/Global.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/AddressBar.h"
@@ -10,6 +9,7 @@
 #include "pipeline/NavigationPage.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "state/Global.h"
 #include "support/FullDisk.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
@@ -29,8 +29,8 @@ using orvane::test::HandsetRig;
 using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
-using orvane::test::visibleMessages;
 using orvane::test::TestHttpServer;
+using orvane::test::visibleMessages;
 using orvane::test::writeFile;
 
 namespace {
@@ -97,7 +97,8 @@ bool DiskFaultsTest::show(const QString& path)
     // The page cycle takes navigations again a second after a page.
     if (!QTest::qWaitFor([] { return Global.WatchNavigate == 1; }, kPageWait))
         return false;
-    return m_rig->shownAfter([&] { m_rig->window.browser()->Navigate(m_rig->url(path)); }, path) == HandsetRig::Shown::Page;
+    return m_rig->shownAfter([&] { m_rig->window.browser()->Navigate(m_rig->url(path)); }, path)
+        == HandsetRig::Shown::Page;
 }
 
 QList<QMessageBox*> DiskFaultsTest::getBookmark(FrmList* list, const QString& url)
@@ -128,14 +129,17 @@ void DiskFaultsTest::fullDiskKeepsBookmarksAndWorkFileAndSaysSo()
     const QList<QMessageBox*> messages = getBookmark(list, b);
     QCOMPARE(readFile(BookmarkStore::filePath()), bookmarks);
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first()->text().startsWith(QStringLiteral("ブックマークを")), qPrintable(messages.first()->text()));
-    QVERIFY2(messages.first()->text().contains(QStringLiteral("保存できませんでした")), qPrintable(messages.first()->text()));
+    QVERIFY2(
+        messages.first()->text().startsWith(QStringLiteral("ブックマークを")), qPrintable(messages.first()->text()));
+    QVERIFY2(messages.first()->text().contains(QStringLiteral("保存できませんでした")),
+        qPrintable(messages.first()->text()));
     QCOMPARE(messages.first()->windowTitle(), BookmarkStore::kCaption);
 
     // A page: the work file stays whole and the error page says why.
     QVERIFY(!show(QStringLiteral("/b.html")));
     QCOMPARE(readWorkFile(), workBefore);
-    QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_rig->window.cycle->failureDetail()));
+    QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")),
+        qPrintable(m_rig->window.cycle->failureDetail()));
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("作業ファイル")), kPageWait);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({QStringLiteral(".filler"), QStringLiteral("bookmark.dat"), QStringLiteral("work.htm")}));
@@ -144,7 +148,8 @@ void DiskFaultsTest::fullDiskKeepsBookmarksAndWorkFileAndSaysSo()
     disk.makeRoom();
     const QList<QMessageBox*> again = getBookmark(list, b);
     QCOMPARE(again.size(), 1);
-    QVERIFY2(again.first()->text().contains(QStringLiteral("もうブックマークにあります")), qPrintable(again.first()->text()));
+    QVERIFY2(again.first()->text().contains(QStringLiteral("もうブックマークにあります")),
+        qPrintable(again.first()->text()));
     QCOMPARE(readFile(BookmarkStore::filePath()), bookmarks + b.toLatin1() + "," + b.toLatin1() + "\r\n");
     QVERIFY(show(QStringLiteral("/b.html")));
     QVERIFY(readWorkFile().contains("page /b.html"));

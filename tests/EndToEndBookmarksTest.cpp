@@ -153,7 +153,8 @@ void EndToEndBookmarksTest::twoCopiesKeepEachOthersSaves()
     typeAddress(*m_b, QStringLiteral("http://h/c.html"));
     XInput::click(getButton(listB));
     QVERIFY(RunningHandset::waitFor([&] { return readFile(file).contains("c.html"); }, 10000));
-    QCOMPARE(readFile(file), QByteArray("http://h/a.html,a\r\nhttp://h/b.html,http://h/b.html\r\nhttp://h/c.html,http://h/c.html\r\n"));
+    QCOMPARE(readFile(file),
+        QByteArray("http://h/a.html,a\r\nhttp://h/b.html,http://h/b.html\r\nhttp://h/c.html,http://h/c.html\r\n"));
 
     // B's list shows what it saved: the three entries.
     (void)RunningHandset::waitFor([&] { return listedRows(listB) == 3; }, 5000);
@@ -180,10 +181,13 @@ void EndToEndBookmarksTest::messageComesUpOverTheList()
     const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
     QVERIFY(!list.isEmpty());
     QList<QRect> stack;
-    QVERIFY2(RunningHandset::waitFor([&] {
-        stack = m_a->windowsBottomToTop();
-        return stack.size() >= 3;
-    }, 10000), "the main window, the list and a message");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     stack = m_a->windowsBottomToTop();
+                     return stack.size() >= 3;
+                 },
+                 10000),
+        "the main window, the list and a message");
     // The message (neither the main window nor the list), once the window
     // manager has stacked and placed it: the same twice running.
     const auto messageAt = [&] {
@@ -194,11 +198,14 @@ void EndToEndBookmarksTest::messageComesUpOverTheList()
         }
         return at;
     };
-    (void)RunningHandset::waitFor([&] {
-        const QList<QRect> last = std::exchange(stack, m_a->windowsBottomToTop());
-        return stack == last && messageAt() > stack.indexOf(list);
-    }, 5000);
-    RunningHandset::savePicture(RunningHandset::grab(QGuiApplication::primaryScreen()->geometry()), "messageComesUpOverTheList");
+    (void)RunningHandset::waitFor(
+        [&] {
+            const QList<QRect> last = std::exchange(stack, m_a->windowsBottomToTop());
+            return stack == last && messageAt() > stack.indexOf(list);
+        },
+        5000);
+    RunningHandset::savePicture(
+        RunningHandset::grab(QGuiApplication::primaryScreen()->geometry()), "messageComesUpOverTheList");
     stack = m_a->windowsBottomToTop();
     // The message stacked above the list.
     const qsizetype message = messageAt();
@@ -221,10 +228,13 @@ void EndToEndBookmarksTest::bookmarkButtonBringsBackAMinimisedList()
     QVERIFY2(RunningHandset::waitFor([&] { return !m_a->windows().contains(list); }, 5000), "minimised");
     m_a->activate();
     m_a->click(C::CmdList);
-    QVERIFY2(RunningHandset::waitFor([&] {
-        const QList<QRect> stack = m_a->windowsBottomToTop();
-        return !stack.isEmpty() && stack.last() == list;
-    }, 5000), "the list is back, on top");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     const QList<QRect> stack = m_a->windowsBottomToTop();
+                     return !stack.isEmpty() && stack.last() == list;
+                 },
+                 5000),
+        "the list is back, on top");
 }
 
 void EndToEndBookmarksTest::linuxLineEndsEnterAndDelete()
@@ -245,7 +255,8 @@ void EndToEndBookmarksTest::linuxLineEndsEnterAndDelete()
     // The second entry, deleted by the Delete key.
     XInput::click(row(list, 1));
     XInput::key(QStringLiteral("Delete"));
-    QVERIFY(RunningHandset::waitFor([&] { return !readFile(m_folder.filePath("bookmark.dat")).contains("two"); }, 5000));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return !readFile(m_folder.filePath("bookmark.dat")).contains("two"); }, 5000));
     QCOMPARE(readFile(m_folder.filePath("bookmark.dat")), base + "one.html,one\r\n" + base + "three.html,three\r\n");
 
     // The first, opened by Enter.
@@ -283,13 +294,16 @@ void EndToEndBookmarksTest::tooltipShowsTitleAndAddressWhole()
     const QPoint over = row(list, 0);
     XInput::xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
     QRect tip;
-    QVERIFY2(RunningHandset::waitFor([&] {
-        for (const QRect& r : m_a->windows()) {
-            if (!before.contains(r) && r.width() > 1)
-                tip = r;
-        }
-        return !tip.isEmpty();
-    }, 5000), "a tooltip came up");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     for (const QRect& r : m_a->windows()) {
+                         if (!before.contains(r) && r.width() > 1)
+                             tip = r;
+                     }
+                     return !tip.isEmpty();
+                 },
+                 5000),
+        "a tooltip came up");
     // Drawn: its lines of text on it.
     (void)RunningHandset::waitFor([&] { return Picture::darkBands(RunningHandset::grab(tip), 3).size() >= 2; }, 5000);
     RunningHandset::savePicture(RunningHandset::grab(tip), "tooltipShowsTitleAndAddressWhole");

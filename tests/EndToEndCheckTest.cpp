@@ -50,24 +50,28 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 {
     // One error (a table), three warnings (<font>; a single-quoted link
     // that the screen leaves relative and whose key it loses), three keys.
-    m_server->setRoute(QStringLiteral("/i/check.html"), TestHttpServer::shiftJisPage(sjis(
-        "<html><body>\n■■■<br>\n<font color=\"red\">赤い字</font>\n<table><tr><td>表</td></tr></table>\n"
-        "<a href=\"one.html\" accesskey=\"1\">一番</a><br>\n<a href=\"two.html\" accesskey=\"2\">二番</a><br>\n"
-        "<a href='three.html' accesskey=\"3\">三番</a>\n</body></html>")));
-    m_server->setRoute(QStringLiteral("/i/clean.html"), TestHttpServer::shiftJisPage(sjis(
-        "<html><body>\n■<br>\n<a href=\"check.html\" accesskey=\"0\">戻る</a>\n</body></html>")));
+    m_server->setRoute(QStringLiteral("/i/check.html"),
+        TestHttpServer::shiftJisPage(sjis(
+            "<html><body>\n■■■<br>\n<font color=\"red\">赤い字</font>\n<table><tr><td>表</td></tr></table>\n"
+            "<a href=\"one.html\" accesskey=\"1\">一番</a><br>\n<a href=\"two.html\" accesskey=\"2\">二番</a><br>\n"
+            "<a href='three.html' accesskey=\"3\">三番</a>\n</body></html>")));
+    m_server->setRoute(QStringLiteral("/i/clean.html"),
+        TestHttpServer::shiftJisPage(
+            sjis("<html><body>\n■<br>\n<a href=\"check.html\" accesskey=\"0\">戻る</a>\n</body></html>")));
     RunningHandset::Options options;
     options.args = {m_server->url(QStringLiteral("/i/check.html"))};
     // The windows beside the handset, not over it.
-    options.settings = QStringLiteral("MainLeft=300\nMainTop=300\nInfoLeft=5000\nInfoTop=300\nSourceLeft=5000\nSourceTop=7800\n");
+    options.settings
+        = QStringLiteral("MainLeft=300\nMainTop=300\nInfoLeft=5000\nInfoTop=300\nSourceLeft=5000\nSourceTop=7800\n");
     m_app = std::make_unique<RunningHandset>(options);
     QVERIFY2(m_app->error().isEmpty(), qPrintable(m_app->error()));
     XInput::parkPointer();
-    QVERIFY2(RunningHandset::waitFor([&] { return m_server->requestCount(QStringLiteral("/i/check.html")) >= 1; }, kPageWait),
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] { return m_server->requestCount(QStringLiteral("/i/check.html")) >= 1; }, kPageWait),
         "the page was fetched");
     // On the screen (its mark and its link), then taken over again.
-    (void)RunningHandset::waitFor([&] { return !Picture::darkBands(m_app->grab(RunningHandset::WebBrowser)).isEmpty(); },
-        kPageWait);
+    (void)RunningHandset::waitFor(
+        [&] { return !Picture::darkBands(m_app->grab(RunningHandset::WebBrowser)).isEmpty(); }, kPageWait);
     QTest::qWait(kRearmWait);
 
     m_app->activate();
@@ -81,9 +85,10 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
         return squares(picture, kErrorRed) == 1 && squares(picture, kWarningAmber) == 3;
     });
     RunningHandset::savePicture(picture, QStringLiteral("pageInformation-findings"));
-    QVERIFY2(marked, qPrintable(QStringLiteral("one error and three warnings marked; seen %1 and %2")
-                                    .arg(squares(picture, kErrorRed))
-                                    .arg(squares(picture, kWarningAmber))));
+    QVERIFY2(marked,
+        qPrintable(QStringLiteral("one error and three warnings marked; seen %1 and %2")
+                       .arg(squares(picture, kErrorRed))
+                       .arg(squares(picture, kWarningAmber))));
     // The key map, the lower part of the window: its header and three rows.
     const QImage keys = picture.copy(0, picture.height() * 62 / 100, picture.width(), picture.height() * 38 / 100);
     QVERIFY2(Picture::darkBands(keys, 6).size() >= 4,
@@ -95,20 +100,24 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     XInput::key(QStringLiteral("alt+v"));
     XInput::key(QStringLiteral("s"));
     QRect source;
-    QVERIFY2(RunningHandset::waitFor([&] {
-        for (const QRect& window : m_app->windows()) {
-            if (window != info && window != m_app->frame() && !window.intersects(m_app->frame()))
-                source = window;
-        }
-        return !source.isEmpty();
-    }, 10000), "ソース表示 opened, a window of its own");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     for (const QRect& window : m_app->windows()) {
+                         if (window != info && window != m_app->frame() && !window.intersects(m_app->frame()))
+                             source = window;
+                     }
+                     return !source.isEmpty();
+                 },
+                 10000),
+        "ソース表示 opened, a window of its own");
     QImage sourcePicture;
     const bool sourceMarked = RunningHandset::waitFor([&] {
         sourcePicture = RunningHandset::grab(source);
         return Picture::countNear(sourcePicture, kErrorRed, 20) > 40;
     });
     RunningHandset::savePicture(sourcePicture, QStringLiteral("pageInformation-source"));
-    RunningHandset::savePicture(RunningHandset::grab(QRect(0, 0, 1280, 1024)), QStringLiteral("pageInformation-desktop"));
+    RunningHandset::savePicture(
+        RunningHandset::grab(QRect(0, 0, 1280, 1024)), QStringLiteral("pageInformation-desktop"));
     QVERIFY2(sourceMarked, "the table's line is marked red");
 
     // Another page: both windows follow it.
@@ -124,7 +133,8 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     RunningHandset::savePicture(picture, QStringLiteral("pageInformation-followed"));
     RunningHandset::savePicture(m_app->window(), QStringLiteral("pageInformation-handset"));
     QVERIFY2(followed, "ページ情報 follows the page shown");
-    QVERIFY(RunningHandset::waitFor([&] { return Picture::countNear(RunningHandset::grab(source), kErrorRed, 20) < 10; }));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return Picture::countNear(RunningHandset::grab(source), kErrorRed, 20) < 10; }));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // through the X server: what it saves stays whole, and the user is told,
 // on the screen, that it was not saved.
 
-#include "support/FullDisk.h"
 #include "support/EndToEndSupport.h"
+#include "support/FullDisk.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -27,11 +27,11 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
+using orvane::test::readFile;
 using orvane::test::e2e::barPage;
 using orvane::test::e2e::kPageWait;
 using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
-using orvane::test::readFile;
 
 namespace {
 
@@ -58,7 +58,8 @@ QByteArray twentyBookmarks()
 {
     QByteArray file;
     for (int i = 1; i <= 20; ++i)
-        file += "http://example.jp/i/" + QByteArray::number(i) + ".html," + sjis("ページ") + QByteArray::number(i) + "\r\n";
+        file += "http://example.jp/i/" + QByteArray::number(i) + ".html," + sjis("ページ") + QByteArray::number(i)
+            + "\r\n";
     return file;
 }
 
@@ -159,24 +160,29 @@ void EndToEndDiskTest::bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo()
     const QList<QRect> before = m_app->windows();
     XInput::click(list.topLeft() + QPoint((2760 + 367) / 15, (240 + 187) / 15));
     QRect message;
-    QVERIFY2(RunningHandset::waitFor([&] {
-        for (const QRect& r : m_app->windows()) {
-            if (!before.contains(r) && r.width() > 1 && r.height() > 1)
-                message = r;
-        }
-        return !message.isEmpty();
-    }, 10000), "a message came up");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     for (const QRect& r : m_app->windows()) {
+                         if (!before.contains(r) && r.width() > 1 && r.height() > 1)
+                             message = r;
+                     }
+                     return !message.isEmpty();
+                 },
+                 10000),
+        "a message came up");
     // Drawn: its lines of text on it.
-    (void)RunningHandset::waitFor([&] { return Picture::darkBands(RunningHandset::grab(message), 6).size() >= 2; }, 5000);
+    (void)RunningHandset::waitFor(
+        [&] { return Picture::darkBands(RunningHandset::grab(message), 6).size() >= 2; }, 5000);
     const QImage picture = RunningHandset::grab(message);
     RunningHandset::savePicture(picture, QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-message"));
-    RunningHandset::savePicture(RunningHandset::grab(list), QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-list"));
+    RunningHandset::savePicture(
+        RunningHandset::grab(list), QStringLiteral("bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo-list"));
     // Text in it: a few lines of dark writing, and an OK button.
     QVERIFY2(Picture::darkBands(picture, 6).size() >= 2, "the message has text");
 
     QCOMPARE(readFile(m_disk->filePath(QStringLiteral("bookmark.dat"))), bookmarks);
     QCOMPARE(QDir(m_disk->path()).entryList({QStringLiteral("*bookmark*")}, QDir::Files | QDir::Hidden),
-        QStringList{QStringLiteral("bookmark.dat")});
+        QStringList {QStringLiteral("bookmark.dat")});
 }
 
 void EndToEndDiskTest::pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage()
@@ -193,14 +199,18 @@ void EndToEndDiskTest::pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage()
     // The error page: several lines of writing, its first a line of text,
     // neither page's bar, and not a blank screen.
     QImage shown;
-    const bool errorPage = RunningHandset::waitFor([&] {
-        shown = screen();
-        return Picture::darkBands(shown).size() >= 3 && firstLineSquares(shown) > 5;
-    }, kPageWait);
-    RunningHandset::savePicture(m_app->window(), QStringLiteral("pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage-error"));
-    QVERIFY2(errorPage, qPrintable(QStringLiteral("%1 lines on screen, the first %2 squares wide")
-                                       .arg(Picture::darkBands(shown).size())
-                                       .arg(firstLineSquares(shown))));
+    const bool errorPage = RunningHandset::waitFor(
+        [&] {
+            shown = screen();
+            return Picture::darkBands(shown).size() >= 3 && firstLineSquares(shown) > 5;
+        },
+        kPageWait);
+    RunningHandset::savePicture(
+        m_app->window(), QStringLiteral("pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage-error"));
+    QVERIFY2(errorPage,
+        qPrintable(QStringLiteral("%1 lines on screen, the first %2 squares wide")
+                       .arg(Picture::darkBands(shown).size())
+                       .arg(firstLineSquares(shown))));
     QVERIFY(m_server->requestCount(QStringLiteral("/four.html")) >= 1);
     QCOMPARE(readFile(m_app->filePath(QStringLiteral("work.htm"))), work);
 }

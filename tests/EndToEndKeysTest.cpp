@@ -24,13 +24,13 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
-using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
-using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
 using orvane::test::e2e::barPage;
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::looksLikeErrorPage;
+using orvane::test::e2e::sjis;
 
 namespace {
 
@@ -38,7 +38,6 @@ namespace {
 // Waited out whole where the test proves that nothing more happens: no
 // event marks an effect that never comes.
 constexpr int kSecondEffectWait = 1500;
-
 
 // A page too long for the screen, without links: scroll mode. Its lines
 // differ in length, so that each scroll position looks different.
@@ -49,7 +48,6 @@ QByteArray longPage(int barLength, const QByteArray& more = {})
         lines += QByteArray(1 + i % 9, 'W') + "<br>";
     return barPage(barLength, lines);
 }
-
 
 // Lines of the indicator's grey writing: runs of rows with ink (the
 // screen's background is white) where nothing is as dark as a page's text.
@@ -132,10 +130,12 @@ bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name
 bool EndToEndKeysTest::shows(int barLength, const QString& name)
 {
     Bar bar;
-    const bool ok = RunningHandset::waitFor([&] {
-        bar = barOf(screen());
-        return bar.length == barLength;
-    }, kPageWait);
+    const bool ok = RunningHandset::waitFor(
+        [&] {
+            bar = barOf(screen());
+            return bar.length == barLength;
+        },
+        kPageWait);
     save(name);
     if (!ok)
         qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
@@ -178,7 +178,10 @@ void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()
     const char* accessKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
     QByteArray links;
     for (int slot = 0; slot < 12; ++slot)
-        links += QStringLiteral("<a href=\"t%1.html\" accesskey=\"%2\">%2</a> ").arg(slot).arg(QLatin1String(accessKeys[slot])).toLatin1();
+        links += QStringLiteral("<a href=\"t%1.html\" accesskey=\"%2\">%2</a> ")
+                     .arg(slot)
+                     .arg(QLatin1String(accessKeys[slot]))
+                     .toLatin1();
     m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(barPage(1, links)));
     for (int slot = 0; slot < 12; ++slot)
         m_server->setRoute(QStringLiteral("/t%1.html").arg(slot), TestHttpServer::shiftJisPage(barPage(2)));
@@ -188,14 +191,10 @@ void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()
         const char* key; // as xdotool names it
         int slot;
     } rows[] = {
-        {"1", 1},
-        {"0", 0},
-        {"9", 9},
-        {"KP_4", 4},         // the numeric keypad
-        {"alt+7", 7},        // what the engine took as its access key: now the dial key, once
-        {"asterisk", 10},    // "*" (Shift and 8 on this layout)
-        {"KP_Multiply", 10},
-        {"numbersign", 11},  // "#"
+        {"1", 1}, {"0", 0}, {"9", 9}, {"KP_4", 4}, // the numeric keypad
+        {"alt+7", 7}, // what the engine took as its access key: now the dial key, once
+        {"asterisk", 10}, // "*" (Shift and 8 on this layout)
+        {"KP_Multiply", 10}, {"numbersign", 11}, // "#"
     };
     for (const auto& row : rows) {
         const QString name = QString::fromLatin1(row.key);
@@ -211,7 +210,8 @@ void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()
     }
 
     // A dial key without a link on the page does nothing.
-    m_server->setRoute("/some.html", TestHttpServer::shiftJisPage(barPage(3, "<a href=\"t1.html\" accesskey=\"1\">1</a>")));
+    m_server->setRoute(
+        "/some.html", TestHttpServer::shiftJisPage(barPage(3, "<a href=\"t1.html\" accesskey=\"1\">1</a>")));
     QVERIFY(open("/some.html", 3, "some"));
     const int allBefore = allFetches();
     XInput::key(QStringLiteral("5"));
@@ -270,8 +270,9 @@ void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()
 
 void EndToEndKeysTest::selectKeysFollowTheChosenLink()
 {
-    m_server->setRoute("/links.html", TestHttpServer::shiftJisPage(barPage(1,
-        "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
+    m_server->setRoute("/links.html",
+        TestHttpServer::shiftJisPage(barPage(
+            1, "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
     m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
     m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(3)));
     m_server->setRoute("/three.html", TestHttpServer::shiftJisPage(barPage(4)));
@@ -312,11 +313,10 @@ void EndToEndKeysTest::backReloadAndAddressKeys()
     const struct {
         const char* key;
         const char* fetched; // the page fetched once more
-        int bar;             // and on screen after
+        int bar; // and on screen after
     } rows[] = {
         {"BackSpace", "/a.html", 1}, // ← and 戻る
-        {"alt+Left", "/a.html", 1},
-        {"F5", "/b.html", 2},        // ﾘﾛｰﾄﾞ
+        {"alt+Left", "/a.html", 1}, {"F5", "/b.html", 2}, // ﾘﾛｰﾄﾞ
     };
     for (const auto& row : rows) {
         QVERIFY(open("/b.html", 2, QStringLiteral("b-") + QLatin1String(row.key)));
@@ -363,13 +363,16 @@ void EndToEndKeysTest::keyShowsItsButtonPressed()
         // Sent without the usual pause after it: the look lasts a moment only.
         XInput::xdotool({QStringLiteral("key"), QString::fromLatin1(row.key)});
         QImage pressed;
-        const bool seen = RunningHandset::waitFor([&] {
-            pressed = RunningHandset::grab(area);
-            return Picture::differingPixels(pressed, up) > 0;
-        }, 1000);
+        const bool seen = RunningHandset::waitFor(
+            [&] {
+                pressed = RunningHandset::grab(area);
+                return Picture::differingPixels(pressed, up) > 0;
+            },
+            1000);
         RunningHandset::savePicture(pressed, QStringLiteral("keyShowsItsButtonPressed-") + QLatin1String(row.key));
         QVERIFY2(seen, row.key);
-        QVERIFY2(RunningHandset::waitFor([&] { return Picture::differingPixels(RunningHandset::grab(area), up) == 0; }, 2000),
+        QVERIFY2(RunningHandset::waitFor(
+                     [&] { return Picture::differingPixels(RunningHandset::grab(area), up) == 0; }, 2000),
             row.key);
     }
 
@@ -378,20 +381,24 @@ void EndToEndKeysTest::keyShowsItsButtonPressed()
     XInput::xdotool({QStringLiteral("mousemove"), QString::number(m_app->center(C::Cmdi).x()),
         QString::number(m_app->center(C::Cmdi).y())});
     QList<QRect> windows;
-    QVERIFY(RunningHandset::waitFor([&] {
-        windows = m_app->windows();
-        return windows.size() > windowsBefore;
-    }, 5000));
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            windows = m_app->windows();
+            return windows.size() > windowsBefore;
+        },
+        5000));
     for (const QRect& r : windows) {
         if (r.height() < 60 && r.top() >= m_app->rect(C::Cmdi).top())
-            RunningHandset::savePicture(RunningHandset::grab(r.adjusted(-2, -2, 2, 2)), QStringLiteral("keyShowsItsButtonPressed-tooltip"));
+            RunningHandset::savePicture(
+                RunningHandset::grab(r.adjusted(-2, -2, 2, 2)), QStringLiteral("keyShowsItsButtonPressed-tooltip"));
     }
     XInput::parkPointer();
 }
 
 void EndToEndKeysTest::addressBoxKeepsItsKeys()
 {
-    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
+    m_server->setRoute(
+        "/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
     m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
     m_server->setRoute("/p123.html", TestHttpServer::shiftJisPage(barPage(3)));
     QVERIFY(start());
@@ -456,11 +463,13 @@ void EndToEndKeysTest::pageTextFieldKeepsItsKeys()
 
 void EndToEndKeysTest::otherWindowsKeepTheirKeys()
 {
-    m_server->setRoute("/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
+    m_server->setRoute(
+        "/hub.html", TestHttpServer::shiftJisPage(longPage(1, "<a href=\"one.html\" accesskey=\"1\">1</a><br>")));
     m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(3)));
     m_server->setRoute("/mark.html", TestHttpServer::shiftJisPage(barPage(4)));
     // The main window right of the bookmark list, so that neither hides the other.
-    QVERIFY(start({.bookmarkFile = url("/mark.html") + QStringLiteral(",mark\r\n"), .bookmarkListOpen = true,
+    QVERIFY(start({.bookmarkFile = url("/mark.html") + QStringLiteral(",mark\r\n"),
+        .bookmarkListOpen = true,
         .settings = QStringLiteral("MainLeft=6000\n")}));
     const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
     QVERIFY2(!list.isEmpty(), "the bookmark list opened at start");
@@ -496,10 +505,13 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     // "通信中…", its moving marks, the address and the seconds, in grey: no
     // page's black text, so the page rig never takes it for a page.
     QImage first;
-    QVERIFY2(RunningHandset::waitFor([&] {
-        first = screen();
-        return greyLines(first) >= 4;
-    }, 3000), "the indicator shows");
+    QVERIFY2(RunningHandset::waitFor(
+                 [&] {
+                     first = screen();
+                     return greyLines(first) >= 4;
+                 },
+                 3000),
+        "the indicator shows");
     save("waiting");
     QCOMPARE(Picture::darkBands(first).size(), 0);
     const int linesAtFirst = greyLines(first);

@@ -34,20 +34,20 @@ namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
-using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
-using orvane::test::e2e::sjis;
 using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
 using orvane::test::e2e::barPage;
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::looksLikeErrorPage;
+using orvane::test::e2e::sjis;
 
 namespace {
 
 // A solid red GIF, 1 x 1, drawn larger by the page.
-const QByteArray kRedGif = QByteArray::fromHex(
-    "474946383961010001008000" "00ff0000000000" "2c00000000010001000002024401003b");
-
+const QByteArray kRedGif = QByteArray::fromHex("474946383961010001008000"
+                                               "00ff0000000000"
+                                               "2c00000000010001000002024401003b");
 
 // Counts the times any process opens a file, as the kernel sees them.
 class FileOpens {
@@ -125,10 +125,12 @@ private:
 bool EndToEndTest::shows(int barLength, const QString& name)
 {
     Bar bar;
-    const bool ok = RunningHandset::waitFor([&] {
-        bar = barOf(screen());
-        return bar.length == barLength;
-    }, kPageWait);
+    const bool ok = RunningHandset::waitFor(
+        [&] {
+            bar = barOf(screen());
+            return bar.length == barLength;
+        },
+        kPageWait);
     RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
     if (!ok)
         qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
@@ -186,7 +188,8 @@ void EndToEndTest::pageWithLittleJapaneseShowsAsShiftJis()
 void EndToEndTest::historyWorkedExample()
 {
     m_server->setRoute("/a.html", TestHttpServer::shiftJisPage(barPage(1, "<a href=\"d.html\">to D</a>")));
-    m_server->setRoute("/b.html", TestHttpServer::shiftJisPage(barPage(2, "<a href=\"c.html\" accesskey=\"3\">to C</a>")));
+    m_server->setRoute(
+        "/b.html", TestHttpServer::shiftJisPage(barPage(2, "<a href=\"c.html\" accesskey=\"3\">to C</a>")));
     m_server->setRoute("/c.html", TestHttpServer::shiftJisPage(barPage(3)));
     m_server->setRoute("/d.html", TestHttpServer::shiftJisPage(barPage(4)));
     QVERIFY(start());
@@ -239,8 +242,8 @@ void EndToEndTest::historyWorkedExample()
 
 void EndToEndTest::pageImagesShow()
 {
-    m_server->setRoute("/pictures.html",
-        TestHttpServer::shiftJisPage(barPage(2, "<img src=\"red.gif\" width=\"60\" height=\"30\">")));
+    m_server->setRoute(
+        "/pictures.html", TestHttpServer::shiftJisPage(barPage(2, "<img src=\"red.gif\" width=\"60\" height=\"30\">")));
     TestHttpServer::Response gif;
     gif.headers = {{"Content-Type", "image/gif"}};
     gif.body = kRedGif;
@@ -250,7 +253,8 @@ void EndToEndTest::pageImagesShow()
     typeAddress(url("/pictures.html"));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(2, "page"));
-    QVERIFY2(RunningHandset::waitFor([&] { return Picture::countNear(screen(), Qt::red) >= 60 * 30 * 9 / 10; }, kPageWait),
+    QVERIFY2(
+        RunningHandset::waitFor([&] { return Picture::countNear(screen(), Qt::red) >= 60 * 30 * 9 / 10; }, kPageWait),
         "the picture's pixels are on screen");
     QVERIFY(requests("/red.gif") >= 1);
 }
@@ -263,7 +267,8 @@ void EndToEndTest::newPageOpensAtItsTop()
     m_server->setRoute("/short.html", TestHttpServer::shiftJisPage(barPage(1)));
     // Its one link far down, where the engine would scroll to if it chose
     // the link by itself.
-    m_server->setRoute("/long1.html", TestHttpServer::shiftJisPage(barPage(2, (lines + "<a href=\"short.html\">end</a>").constData())));
+    m_server->setRoute("/long1.html",
+        TestHttpServer::shiftJisPage(barPage(2, (lines + "<a href=\"short.html\">end</a>").constData())));
     m_server->setRoute("/long2.html", TestHttpServer::shiftJisPage(barPage(3, lines.constData())));
     QVERIFY(start());
 
@@ -286,7 +291,8 @@ void EndToEndTest::newPageOpensAtItsTop()
     m_app->click(C::RadScroll); // the page has a link: from link mode to scroll mode
     for (int i = 0; i < 3; ++i)
         m_app->click(C::CmdDown);
-    QVERIFY2(RunningHandset::waitFor([&] { return barOf(screen()).length != 2; }, 5000), "the keypad scrolled the page");
+    QVERIFY2(
+        RunningHandset::waitFor([&] { return barOf(screen()).length != 2; }, 5000), "the keypad scrolled the page");
     typeAddress(url("/long2.html"));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(3, "long2"));
@@ -318,8 +324,9 @@ void EndToEndTest::commandLinePageHasNoFocusRing()
 
 void EndToEndTest::cursorKeysFollowTheRightLink()
 {
-    m_server->setRoute("/links.html", TestHttpServer::shiftJisPage(barPage(1,
-        "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
+    m_server->setRoute("/links.html",
+        TestHttpServer::shiftJisPage(barPage(
+            1, "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\">three</a>")));
     m_server->setRoute("/one.html", TestHttpServer::shiftJisPage(barPage(2)));
     m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(3)));
     m_server->setRoute("/three.html", TestHttpServer::shiftJisPage(barPage(4)));
@@ -359,7 +366,8 @@ void EndToEndTest::tabWalksTheWholeOrder()
         QList<QImage> all;
         for (C control : order)
             // Inside each control: neighbours' focus frames may reach a pixel over.
-            all << (control == C::WebBrowser ? QImage() : RunningHandset::grab(m_app->rect(control).adjusted(1, 1, -1, -1)));
+            all << (control == C::WebBrowser ? QImage()
+                                             : RunningHandset::grab(m_app->rect(control).adjusted(1, 1, -1, -1)));
         return all;
     };
     // The controls whose look changed between two moments.
@@ -378,10 +386,12 @@ void EndToEndTest::tabWalksTheWholeOrder()
     XInput::key(QStringLiteral("Tab"));
     XInput::key(QStringLiteral("shift+Tab"));
     // Drawn: the controls look the same twice running.
-    (void)RunningHandset::waitFor([&, last = pictures()]() mutable {
-        const QList<QImage> now = pictures();
-        return std::exchange(last, now) == now;
-    }, 3000);
+    (void)RunningHandset::waitFor(
+        [&, last = pictures()]() mutable {
+            const QList<QImage> now = pictures();
+            return std::exchange(last, now) == now;
+        },
+        3000);
     for (const char* direction : {"Tab", "shift+Tab"}) {
         const bool forward = QByteArray(direction) == "Tab";
         int at = 0;
@@ -400,10 +410,19 @@ void EndToEndTest::tabWalksTheWholeOrder()
             const QList<QImage> after = pictures();
             const QList<C> seen = changed(before, after);
             if (seen != expected) {
-                RunningHandset::savePicture(m_app->window(), QStringLiteral("tabWalksTheWholeOrder-%1-%2").arg(direction).arg(step));
+                RunningHandset::savePicture(
+                    m_app->window(), QStringLiteral("tabWalksTheWholeOrder-%1-%2").arg(direction).arg(step));
                 QFAIL(qPrintable(QStringLiteral("%1 step %2: from control %3 to %4, but the look changed on %5")
-                                     .arg(direction).arg(step).arg(int(order[at])).arg(int(order[next]))
-                                     .arg([&] { QStringList s; for (C c : seen) s << QString::number(int(c)); return s.join(','); }())));
+                                     .arg(direction)
+                                     .arg(step)
+                                     .arg(int(order[at]))
+                                     .arg(int(order[next]))
+                                     .arg([&] {
+                                         QStringList s;
+                                         for (C c : seen)
+                                             s << QString::number(int(c));
+                                         return s.join(',');
+                                     }())));
             }
             before = after;
             at = next;
@@ -416,7 +435,8 @@ void EndToEndTest::bookmarkDoubleClickPaintsTheNewPage()
 {
     m_server->setRoute("/two.html", TestHttpServer::shiftJisPage(barPage(2)));
     m_server->setRoute("/five.html", TestHttpServer::shiftJisPage(barPage(5)));
-    const QString file = url("/two.html") + QStringLiteral(",two\r\n") + url("/five.html") + QStringLiteral(",five\r\n");
+    const QString file
+        = url("/two.html") + QStringLiteral(",two\r\n") + url("/five.html") + QStringLiteral(",five\r\n");
     // The main window right of the list, so that neither hides the other.
     QVERIFY(start({.bookmarkFile = file, .bookmarkListOpen = true, .settings = QStringLiteral("MainLeft=6000\n")}));
     const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
@@ -430,7 +450,8 @@ void EndToEndTest::bookmarkDoubleClickPaintsTheNewPage()
     // The list window keeps the focus: nothing else gets the main window
     // to paint anew.
     // The stale picture came now and then: several rounds, more on request.
-    const int rounds = qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") > 0 ? qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") : 6;
+    const int rounds
+        = qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") > 0 ? qEnvironmentVariableIntValue("ORVANE_E2E_ROUNDS") : 6;
     for (int round = 0; round < rounds; ++round) {
         XInput::doubleClick(firstRow);
         QVERIFY2(shows(2, QStringLiteral("two-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
@@ -460,7 +481,8 @@ void EndToEndTest::helpWithoutAnOpenerSaysSo()
         "the opener was asked");
     const QRect message = m_app->findWindow(QStringLiteral("orvane"), 10000);
     QVERIFY2(!message.isEmpty(), "a message window came up");
-    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)), QStringLiteral("helpWithoutAnOpenerSaysSo-message"));
+    RunningHandset::savePicture(
+        RunningHandset::grab(message.adjusted(-4, -30, 4, 4)), QStringLiteral("helpWithoutAnOpenerSaysSo-message"));
     QVERIFY(m_app->windows().size() > windowsBefore);
     // Not modal: the window goes on taking clicks.
     m_server->setRoute("/after.html", TestHttpServer::shiftJisPage(barPage(3)));
@@ -487,10 +509,12 @@ void EndToEndTest::historyListShowsWholeAddresses()
     const int windowsBefore = m_app->windows().size();
     m_app->click(C::CmbUrlArrow);
     QList<QRect> popups;
-    QVERIFY(RunningHandset::waitFor([&] {
-        popups = m_app->windows();
-        return popups.size() > windowsBefore;
-    }, 5000));
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            popups = m_app->windows();
+            return popups.size() > windowsBefore;
+        },
+        5000));
     QRect popup;
     for (const QRect& r : popups) {
         if (r.top() >= m_app->rect(C::CmbUrl).top() && r.height() < m_app->frame().height() / 2)
@@ -550,8 +574,8 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
         {.name = "Label18", .twips = {240, 6720, 2415, 255}},
     };
     for (const auto& l : labels) {
-        const QRect r((l.twips.x() + 7) / 15, (l.twips.y() + 7) / 15, (l.twips.width() + 7) / 15,
-            (l.twips.height() + 7) / 15);
+        const QRect r(
+            (l.twips.x() + 7) / 15, (l.twips.y() + 7) / 15, (l.twips.width() + 7) / 15, (l.twips.height() + 7) / 15);
         const QImage edge = picture.copy(r.right() - 2, r.top(), 3, r.height());
         int dark = 0;
         for (int y = 0; y < edge.height(); ++y)
@@ -563,11 +587,13 @@ void EndToEndTest::aboutLabelsShowTheirWholeText()
 
 void EndToEndTest::webPagesCannotOpenLocalFiles_data()
 {
-    QTest::addColumn<QByteArray>("more");  // the rest of the web page; SECRET stands for the file's address
-    QTest::addColumn<bool>("dialKey");     // the user presses the dial key 1 on it
-    QTest::addColumn<bool>("redirect");    // the server answers with a redirect there instead
-    QTest::newRow("refresh-now") << QByteArray("<meta http-equiv=\"refresh\" content=\"0;url=SECRET\">") << false << false;
-    QTest::newRow("refresh-later") << QByteArray("<meta http-equiv=\"refresh\" content=\"2;url=SECRET\">") << false << false;
+    QTest::addColumn<QByteArray>("more"); // the rest of the web page; SECRET stands for the file's address
+    QTest::addColumn<bool>("dialKey"); // the user presses the dial key 1 on it
+    QTest::addColumn<bool>("redirect"); // the server answers with a redirect there instead
+    QTest::newRow("refresh-now") << QByteArray("<meta http-equiv=\"refresh\" content=\"0;url=SECRET\">") << false
+                                 << false;
+    QTest::newRow("refresh-later") << QByteArray("<meta http-equiv=\"refresh\" content=\"2;url=SECRET\">") << false
+                                   << false;
     // Left as it stands by the converter, which prefixes no value holding "http://".
     QTest::newRow("access-key") << QByteArray("<a href=\"SECRET?http://x\" accesskey=\"1\">1</a>") << true << false;
     QTest::newRow("redirect") << QByteArray() << false << true;
@@ -588,7 +614,8 @@ void EndToEndTest::webPagesCannotOpenLocalFiles()
         file.write(barPage(3));
     }
     const QByteArray target = QUrl::fromLocalFile(secret).toEncoded();
-    TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1, more.replace("SECRET", target).constData()));
+    TestHttpServer::Response response
+        = TestHttpServer::shiftJisPage(barPage(1, more.replace("SECRET", target).constData()));
     if (redirect)
         response.redirectTo = QString::fromLatin1(target);
     m_server->setRoute("/page.html", response);
@@ -619,8 +646,8 @@ void EndToEndTest::usersOwnLocalFilesStillOpen()
     QTemporaryDir pages;
     const QString second = pages.filePath(QStringLiteral("second.html"));
     const QString first = pages.filePath(QStringLiteral("first.html"));
-    for (const auto& [path, bytes] : {std::pair{second, barPage(3)},
-             std::pair{first, barPage(2, "<a href=\"second.html\" accesskey=\"1\">1</a>")}}) {
+    for (const auto& [path, bytes] : {std::pair {second, barPage(3)},
+             std::pair {first, barPage(2, "<a href=\"second.html\" accesskey=\"1\">1</a>")}}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -668,8 +695,8 @@ void EndToEndTest::everyFetchEnds()
     QVERIFY(start({.settings = QStringLiteral("PageDeadline=4\n")}));
 
     const QString address = what == QLatin1String("pipe") ? QUrl::fromLocalFile(fifo).toString()
-        : what == QLatin1String("folder")                  ? QUrl::fromLocalFile(local.path()).toString()
-                                                           : url("/page.html");
+        : what == QLatin1String("folder")                 ? QUrl::fromLocalFile(local.path()).toString()
+                                                          : url("/page.html");
     typeAddress(address);
     m_app->click(C::CmdUrl);
     QVERIFY(showsErrorPage(what));
@@ -684,7 +711,8 @@ void EndToEndTest::everyFetchEnds()
 void EndToEndTest::longAddressesWrapOnTheErrorPage()
 {
     // Nobody listens at this address: the error page names it.
-    const QString address = TestHttpServer::refusedUrl(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
+    const QString address
+        = TestHttpServer::refusedUrl(QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral(".html"));
     QVERIFY(!address.isEmpty());
     QVERIFY(start());
     typeAddress(address);

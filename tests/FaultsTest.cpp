@@ -3,19 +3,19 @@
 // working directory nothing can be written to. Each ends with a page on the
 // screen and the next navigation handled as usual.
 
-#include "state/Global.h"
 #include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
+#include "core/PageConverter.h"
+#include "core/UrlBases.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/NavigationPage.h"
-#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
-#include "platform/ShiftJisCodec.h"
-#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/ShiftJisCodec.h"
+#include "state/Global.h"
 #include "support/BookmarkSaverLists.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
@@ -32,15 +32,15 @@
 
 #include <memory>
 
-using orvane::test::HandsetRig;
 using orvane::test::closeMessages;
 using orvane::test::convertedFrom;
+using orvane::test::HandsetRig;
 using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
 using orvane::test::sjisPage;
-using orvane::test::visibleMessages;
 using orvane::test::TestHttpServer;
+using orvane::test::visibleMessages;
 using orvane::test::writeFile;
 
 namespace {
@@ -52,7 +52,8 @@ constexpr int kSaverEntries = 3000;
 QByteArray hugeSjisPage()
 {
     // "日本語のページ" in Shift-JIS.
-    const QByteArray line = QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x79\x81\x5b\x83\x57") + " 0123456789<br>\r\n";
+    const QByteArray line
+        = QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x79\x81\x5b\x83\x57") + " 0123456789<br>\r\n";
     QByteArray body = "<html><head><title>huge</title></head><body>\r\n";
     body.reserve(50 * 1024 * 1024 + 1024);
     while (body.size() < 50 * 1024 * 1024)
@@ -104,7 +105,8 @@ public:
             m_why = QStringLiteral("the immutable attribute did not stop writes");
             return;
         }
-        m_why = QStringLiteral("permissions do not bind this user and chattr +i failed (not allowed, or the file system has no such attribute)");
+        m_why = QStringLiteral(
+            "permissions do not bind this user and chattr +i failed (not allowed, or the file system has no such attribute)");
     }
     ~ReadOnlyDirectory() { release(); }
 
@@ -144,7 +146,10 @@ private slots:
 
 private:
     // The page (ok) or the error page, on the screen.
-    void showAndWait(const QString& url, bool ok = true) { m_rig->showAndWait(url, {.converted = ok, .visible = true}); }
+    void showAndWait(const QString& url, bool ok = true)
+    {
+        m_rig->showAndWait(url, {.converted = ok, .visible = true});
+    }
 
     std::unique_ptr<HandsetRig> m_rig;
 };
@@ -153,7 +158,8 @@ void FaultsTest::init()
 {
     m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
-    m_rig->server.setRoute(QStringLiteral("/next.html"), TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
+    m_rig->server.setRoute(QStringLiteral("/next.html"),
+        TestHttpServer::shiftJisPage(sjisPage("next", "<a href=\"a.html\">next page</a>")));
 }
 
 void FaultsTest::cleanup()
@@ -205,7 +211,8 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
         body = randomBytes(256 * 1024);
         response = TestHttpServer::shiftJisPage(body);
     } else {
-        body = sjisPage("trouble", "<a href=\"retry.html\" accesskey=\"1\">\x82\xe0\x82\xa4\x88\xea\x93\x78</a> server trouble");
+        body = sjisPage(
+            "trouble", "<a href=\"retry.html\" accesskey=\"1\">\x82\xe0\x82\xa4\x88\xea\x93\x78</a> server trouble");
         response = TestHttpServer::shiftJisPage(body, 500);
     }
     m_rig->server.setRoute(path, response);
@@ -276,7 +283,11 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
 
         const QByteArray left = readFile(QDir(dir).filePath(QStringLiteral("bookmark.dat")));
         QVERIFY2(left == a || left == b,
-            qPrintable(QStringLiteral("round %1: %2 bytes, neither list (%3 or %4)").arg(round).arg(left.size()).arg(a.size()).arg(b.size())));
+            qPrintable(QStringLiteral("round %1: %2 bytes, neither list (%3 or %4)")
+                           .arg(round)
+                           .arg(left.size())
+                           .arg(a.size())
+                           .arg(b.size())));
         (left == a ? sawA : sawB) += 1;
     }
     qInfo("after the kills: list A %d times, list B %d times", sawA, sawB);
@@ -291,7 +302,8 @@ void FaultsTest::readOnlyWorkingDirectory()
     // The page is fetched but cannot be written: the error page says so.
     const QString url = m_rig->server.url(QStringLiteral("/next.html"));
     showAndWait(url, false);
-    QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")), qPrintable(m_rig->window.cycle->failureDetail()));
+    QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")),
+        qPrintable(m_rig->window.cycle->failureDetail()));
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("作業ファイル")), kPageWait);
     QVERIFY(!QFileInfo::exists(m_rig->sandbox.filePath(QStringLiteral("work.htm"))));
     QCOMPARE(Global.WatchNavigate, short(1));
@@ -303,7 +315,8 @@ void FaultsTest::readOnlyWorkingDirectory()
     list->CmdGet_Click();
     const QList<QMessageBox*> messages = visibleMessages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first()->text().contains(QDir::toNativeSeparators(BookmarkStore::filePath())), qPrintable(messages.first()->text()));
+    QVERIFY2(messages.first()->text().contains(QDir::toNativeSeparators(BookmarkStore::filePath())),
+        qPrintable(messages.first()->text()));
     QCOMPARE(list->entries().size(), 1);
     QCOMPARE(list->entries().first().url, url);
     QVERIFY(!QFileInfo::exists(BookmarkStore::filePath()));
@@ -331,14 +344,15 @@ void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
     (void)m_rig->window.bookmarks().load();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
         QSKIP("cannot make the folder refuse new files here (chattr +i)");
-    const bool saved = BookMarkSave(m_rig->window.bookmarks(), {{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
+    const bool saved
+        = BookMarkSave(m_rig->window.bookmarks(), {{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
     const QByteArray after = readFile(path);
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
     QVERIFY(saved);
     QVERIFY(visibleMessages().isEmpty());
     QCOMPARE(after, QByteArray("http://h/a.html,a\r\n"));
-    QCOMPARE(left, QStringList{QStringLiteral("bookmark.dat")});
+    QCOMPARE(left, QStringList {QStringLiteral("bookmark.dat")});
 }
 
 ORVANE_GUI_TEST_MAIN(FaultsTest)

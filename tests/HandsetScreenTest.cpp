@@ -2,20 +2,20 @@
 // supplied them, the model's identity on every request, and local pages
 // through the same cycle as network ones.
 
-#include "state/Global.h"
-#include "platform/SettingsStore.h"
+#include "core/PageConverter.h"
+#include "core/UrlBases.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/EmojiTable.h"
 #include "pipeline/FetchIndicator.h"
-#include "platform/IntervalTimer.h"
 #include "pipeline/NavigationPage.h"
-#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
-#include "platform/ShiftJisCodec.h"
-#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/IntervalTimer.h"
+#include "platform/SettingsStore.h"
+#include "platform/ShiftJisCodec.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
@@ -91,7 +91,7 @@ private:
 
 void HandsetScreenTest::init()
 {
-    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options{.formLoad = false});
+    m_rig = std::make_unique<HandsetRig>(HandsetRig::Options {.formLoad = false});
     QVERIFY(m_rig->listening);
 }
 
@@ -118,7 +118,8 @@ bool HandsetScreenTest::showAndWait(const QString& address, bool expectOk)
         return false;
     }
     Global.WatchNavigate = 1;
-    return !expectOk || QTest::qWaitFor([&] { return m_rig->window.browser()->view()->url().isLocalFile(); }, kPageWait);
+    return !expectOk
+        || QTest::qWaitFor([&] { return m_rig->window.browser()->view()->url().isLocalFile(); }, kPageWait);
 }
 
 void HandsetScreenTest::requestsForLocalFilesAreScreened()
@@ -136,25 +137,51 @@ void HandsetScreenTest::requestsForLocalFilesAreScreened()
         QString to;
     };
     const Case cases[] = {
-        {.name = "missing picture", .url = file(QStringLiteral("gif/63647.gif")), .mainFrame = false,
-            .kind = Verdict::Redirect, .to = QStringLiteral("orvane-emoji:63647")},
-        {.name = "missing picture, unmapped code", .url = file(QStringLiteral("gif/63552.gif")), .mainFrame = false,
+        {.name = "missing picture",
+            .url = file(QStringLiteral("gif/63647.gif")),
+            .mainFrame = false,
             .kind = Verdict::Redirect,
-         .to = QStringLiteral("orvane-emoji:63552")},
-        {.name = "user's picture", .url = file(QStringLiteral("gif/63648.gif")), .mainFrame = false, .kind = Verdict::Pass,
+            .to = QStringLiteral("orvane-emoji:63647")},
+        {.name = "missing picture, unmapped code",
+            .url = file(QStringLiteral("gif/63552.gif")),
+            .mainFrame = false,
+            .kind = Verdict::Redirect,
+            .to = QStringLiteral("orvane-emoji:63552")},
+        {.name = "user's picture",
+            .url = file(QStringLiteral("gif/63648.gif")),
+            .mainFrame = false,
+            .kind = Verdict::Pass,
             .to = {}},
-        {.name = "picture beside another page", .url = file(QStringLiteral("other/gif/63647.gif")), .mainFrame = false,
-            .kind = Verdict::Block, .to = {}},
-        {.name = "code outside the emoji range", .url = file(QStringLiteral("gif/12345.gif")), .mainFrame = false,
-            .kind = Verdict::Block, .to = {}},
-        {.name = "other local file in a page", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = false,
-            .kind = Verdict::Block, .to = {}},
-        {.name = "the work file itself in a page", .url = file(QStringLiteral("work.htm")), .mainFrame = false,
-            .kind = Verdict::Block, .to = {}},
-        {.name = "local page opened", .url = QUrl(QStringLiteral("file:///etc/passwd")), .mainFrame = true,
-            .kind = Verdict::Pass, .to = {}},
-        {.name = "web picture", .url = QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")), .mainFrame = false,
-            .kind = Verdict::Pass, .to = {}},
+        {.name = "picture beside another page",
+            .url = file(QStringLiteral("other/gif/63647.gif")),
+            .mainFrame = false,
+            .kind = Verdict::Block,
+            .to = {}},
+        {.name = "code outside the emoji range",
+            .url = file(QStringLiteral("gif/12345.gif")),
+            .mainFrame = false,
+            .kind = Verdict::Block,
+            .to = {}},
+        {.name = "other local file in a page",
+            .url = QUrl(QStringLiteral("file:///etc/passwd")),
+            .mainFrame = false,
+            .kind = Verdict::Block,
+            .to = {}},
+        {.name = "the work file itself in a page",
+            .url = file(QStringLiteral("work.htm")),
+            .mainFrame = false,
+            .kind = Verdict::Block,
+            .to = {}},
+        {.name = "local page opened",
+            .url = QUrl(QStringLiteral("file:///etc/passwd")),
+            .mainFrame = true,
+            .kind = Verdict::Pass,
+            .to = {}},
+        {.name = "web picture",
+            .url = QUrl(QStringLiteral("http://127.0.0.1/gif/63647.gif")),
+            .mainFrame = false,
+            .kind = Verdict::Pass,
+            .to = {}},
     };
     for (const Case& c : cases) {
         const Verdict verdict = EmojiPictures::screen(c.url, c.mainFrame, work);
@@ -202,20 +229,24 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     QVariantList places;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            places = m_rig->evaluate(
-                QStringLiteral("Array.prototype.map.call(document.images, function (i) {"
-                               "  var r = i.getBoundingClientRect();"
-                               "  return [i.getAttribute('src'), i.complete && i.naturalWidth > 0, r.left, r.top, r.width, r.height]; })"))
-                         .toList();
-            return places.size() == 3
-                && std::all_of(places.begin(), places.end(), [](const QVariant& p) { return p.toList().value(1).toBool(); });
+            places
+                = m_rig
+                      ->evaluate(QStringLiteral(
+                          "Array.prototype.map.call(document.images, function (i) {"
+                          "  var r = i.getBoundingClientRect();"
+                          "  return [i.getAttribute('src'), i.complete && i.naturalWidth > 0, r.left, r.top, r.width, r.height]; })"))
+                      .toList();
+            return places.size() == 3 && std::all_of(places.begin(), places.end(), [](const QVariant& p) {
+                return p.toList().value(1).toBool();
+            });
         },
         kPageWait));
 
     QHash<QString, QRect> at;
     for (const QVariant& place : places) {
         const QVariantList p = place.toList();
-        at.insert(p[0].toString(), QRect(qRound(p[2].toDouble()), qRound(p[3].toDouble()), qRound(p[4].toDouble()), qRound(p[5].toDouble())));
+        at.insert(p[0].toString(),
+            QRect(qRound(p[2].toDouble()), qRound(p[3].toDouble()), qRound(p[4].toDouble()), qRound(p[5].toDouble())));
     }
     const QRect sun = at.value(QStringLiteral("gif/63647.gif"));
     const QRect unmapped = at.value(QStringLiteral("gif/63552.gif"));
@@ -232,9 +263,10 @@ void HandsetScreenTest::emojiShowOnTheScreen()
     const bool ok = QTest::qWaitFor(painted, kPageWait);
     if (const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(dir + QStringLiteral("/emoji.png"));
-    QVERIFY2(ok, qPrintable(QStringLiteral("sun colourful %1, placeholder %2, user %3")
-                                .arg(countIn(shot, sun, isColourful))
-                                .arg(QColor(shot.pixel(unmapped.center())).name(), QColor(shot.pixel(user.center())).name())));
+    QVERIFY2(ok,
+        qPrintable(QStringLiteral("sun colourful %1, placeholder %2, user %3")
+                       .arg(countIn(shot, sun, isColourful))
+                       .arg(QColor(shot.pixel(unmapped.center())).name(), QColor(shot.pixel(user.center())).name())));
     QCOMPARE(countIn(shot, unmapped, isColourful), 0);
 }
 
@@ -243,7 +275,8 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
     const QString who = m_rig->server.url(QStringLiteral("/who.html"));
     m_rig->server.setRoute(QStringLiteral("/who.html"), TestHttpServer::shiftJisPage("<html><body>who</body></html>"));
     // A stored model that is none of the three: the designed layout stays.
-    SettingsStore::SaveSetting(SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
+    SettingsStore::SaveSetting(
+        SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
     m_rig->window.Form_Load();
 
     struct Step {
@@ -294,20 +327,26 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
 
 void HandsetScreenTest::localPagesGoThroughTheCycle_data()
 {
-    QTest::addColumn<QString>("typed");   // with %1 for the sandbox directory
-    QTest::addColumn<QString>("page");    // relative to the sandbox, "" for a failure
-    QTest::newRow("relative path") << "site/local.html" << "site/local.html";
-    QTest::newRow("file address") << "file://%1/site/local.html" << "site/local.html";
-    QTest::newRow("absolute path") << "%1/site/local.html" << "site/local.html";
-    QTest::newRow("missing file by path") << "%1/site/missing.html" << "";
-    QTest::newRow("missing file by address") << "file://%1/site/missing.html" << "";
+    QTest::addColumn<QString>("typed"); // with %1 for the sandbox directory
+    QTest::addColumn<QString>("page"); // relative to the sandbox, "" for a failure
+    QTest::newRow("relative path") << "site/local.html"
+                                   << "site/local.html";
+    QTest::newRow("file address") << "file://%1/site/local.html"
+                                  << "site/local.html";
+    QTest::newRow("absolute path") << "%1/site/local.html"
+                                   << "site/local.html";
+    QTest::newRow("missing file by path") << "%1/site/missing.html"
+                                          << "";
+    QTest::newRow("missing file by address") << "file://%1/site/missing.html"
+                                             << "";
 }
 
 void HandsetScreenTest::localPagesGoThroughTheCycle()
 {
     QFETCH(QString, typed);
     QFETCH(QString, page);
-    const QByteArray source = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
+    const QByteArray source
+        = "<html><body><a href=\"next.html\" accesskey=\"1\">next</a> local page &#63647;</body></html>";
     QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("site/local.html")), source));
     const QString address = typed.contains(QLatin1String("%1")) ? typed.arg(m_rig->sandbox.path()) : typed;
     m_rig->window.Form_Load();
@@ -342,8 +381,10 @@ void HandsetScreenTest::coverNamesTheAddressBeingFetched()
     // or the error page.
     auto& server = m_rig->server;
     server.setRoute(QStringLiteral("/a.html"), TestHttpServer::shiftJisPage("<html><body>A</body></html>"));
-    server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage("<html><body>S</body></html>", 200, 3000));
-    server.setRoute(QStringLiteral("/slower.html"), TestHttpServer::shiftJisPage("<html><body>T</body></html>", 200, 1500));
+    server.setRoute(
+        QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage("<html><body>S</body></html>", 200, 3000));
+    server.setRoute(
+        QStringLiteral("/slower.html"), TestHttpServer::shiftJisPage("<html><body>T</body></html>", 200, 1500));
     FetchIndicator* cover = m_rig->window.browser()->cover();
     QVERIFY(!cover->waiting());
     QVERIFY(showAndWait(server.url(QStringLiteral("/a.html"))));

@@ -3,19 +3,19 @@
 // local files into themselves or out to a server, a "javascript:" bookmark
 // does nothing, and broken emoji references stay harmless pictures.
 
-#include "state/Global.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
+#include "core/PageConverter.h"
+#include "core/UrlBases.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/NavigationPage.h"
-#include "core/PageConverter.h"
 #include "pipeline/PageCycle.h"
-#include "platform/ShiftJisCodec.h"
-#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
+#include "platform/ShiftJisCodec.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
@@ -33,8 +33,8 @@
 #include <functional>
 #include <memory>
 
-using orvane::test::HandsetRig;
 using orvane::test::convertedFrom;
+using orvane::test::HandsetRig;
 using orvane::test::kPageWait;
 using orvane::test::readFile;
 using orvane::test::readWorkFile;
@@ -72,7 +72,7 @@ private:
     QString url(const QString& path) const { return m_rig->server.url(path); }
     QByteArray port() const { return QByteArray::number(m_rig->server.port()); }
     // The converted page on the screen, its work file loaded.
-    static constexpr HandsetRig::Expect kConvertedAndLoaded{.converted = true, .workFileLoaded = true};
+    static constexpr HandsetRig::Expect kConvertedAndLoaded {.converted = true, .workFileLoaded = true};
     void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, kConvertedAndLoaded); }
     void showAndWait(const QString& address) { m_rig->showAndWait(address, kConvertedAndLoaded); }
     void rearm() { m_rig->rearm(); }
@@ -87,7 +87,8 @@ void HostilePagesTest::init()
 {
     m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
-    m_rig->server.setRoute(QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
+    m_rig->server.setRoute(
+        QStringLiteral("/plain.html"), TestHttpServer::shiftJisPage("<html><body>plain page</body></html>"));
 }
 
 void HostilePagesTest::cleanup()
@@ -131,14 +132,26 @@ void HostilePagesTest::scriptsNeverRun()
     const QByteArray b = "http://127.0.0.1:" + port() + "/beacon-";
     const QByteArray body = "<html><head><title>scripts</title>"
                             "<script>document.documentElement.setAttribute('data-ran','script');"
-                            "new Image().src='" + b + "script-img';fetch('" + b + "script-fetch');"
-                            "location='" + b + "script-location';</script></head>"
-                            "<body onload='new Image().src=\"" + b + "onload\";document.documentElement.setAttribute(\"data-ran\",\"onload\")'>"
-                            "<p>hostile</p>"
-                            "<img src=x onerror='new Image().src=\"" + b + "onerror\";document.documentElement.setAttribute(\"data-ran\",\"onerror\")'>"
-                            "<iframe srcdoc='<script>new Image().src=\"" + b + "srcdoc\"</script>' title=s></iframe>"
-                            "<a href=\"javascript:document.documentElement.setAttribute('data-ran','link');location='" + b + "link'\">go</a>"
-                            "</body></html>";
+                            "new Image().src='"
+        + b + "script-img';fetch('" + b
+        + "script-fetch');"
+          "location='"
+        + b
+        + "script-location';</script></head>"
+          "<body onload='new Image().src=\""
+        + b
+        + "onload\";document.documentElement.setAttribute(\"data-ran\",\"onload\")'>"
+          "<p>hostile</p>"
+          "<img src=x onerror='new Image().src=\""
+        + b
+        + "onerror\";document.documentElement.setAttribute(\"data-ran\",\"onerror\")'>"
+          "<iframe srcdoc='<script>new Image().src=\""
+        + b
+        + "srcdoc\"</script>' title=s></iframe>"
+          "<a href=\"javascript:document.documentElement.setAttribute('data-ran','link');location='"
+        + b
+        + "link'\">go</a>"
+          "</body></html>";
     m_rig->server.setRoute(QStringLiteral("/scripts.html"), TestHttpServer::shiftJisPage(body));
     showAndWait(url(QStringLiteral("/scripts.html")));
 
@@ -148,7 +161,8 @@ void HostilePagesTest::scriptsNeverRun()
     for (const char* part : {"<script>", "onerror='new Image().src=\"http", "<iframe srcdoc=", "href=\"javascript:"})
         QVERIFY2(work.contains(part), part);
     QCOMPARE(evaluate(QStringLiteral("String(document.scripts.length)")), QStringLiteral("1"));
-    QCOMPARE(evaluate(QStringLiteral("String(document.querySelectorAll('a[href^=\"javascript:\"]').length)")), QStringLiteral("1"));
+    QCOMPARE(evaluate(QStringLiteral("String(document.querySelectorAll('a[href^=\"javascript:\"]').length)")),
+        QStringLiteral("1"));
     QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
 
     // The select key on the "javascript:" link.
@@ -161,7 +175,8 @@ void HostilePagesTest::scriptsNeverRun()
 
     const QStringList beacons = requestsOutside({QStringLiteral("/scripts.html"), QStringLiteral("/x")});
     QVERIFY2(beacons.isEmpty(), qPrintable(beacons.join(QStringLiteral(", "))));
-    QCOMPARE(evaluate(QStringLiteral("String(document.documentElement.getAttribute('data-ran'))")), QStringLiteral("null"));
+    QCOMPARE(
+        evaluate(QStringLiteral("String(document.documentElement.getAttribute('data-ran'))")), QStringLiteral("null"));
     nextPageStillConverts();
 }
 
@@ -189,25 +204,38 @@ void HostilePagesTest::localFilesStayLocal()
     // Unquoted or single-quoted, so that the converter leaves each address
     // as written, pointing at the local file.
     const QByteArray body = "<html><head><title>files</title>"
-                            "<link rel=stylesheet href=file:///etc/passwd><link rel=stylesheet href='" + local("secret.css") + "'>"
-                            "</head><body>"
-                            "<iframe src=\"file:///etc/hostname\"></iframe>"
-                            "<iframe src='" + local("secret.txt") + "'></iframe>"
-                            "<iframe src='" + local("secret.html") + "'></iframe>"
-                            "<img src=file:///etc/hostname><img src='" + local("secret.png") + "'><img src='gif/63648.gif'>"
-                            "<object data='" + local("secret.html") + "'></object>"
-                            "<form action=\"http://127.0.0.1:" + port() + "/collect\" method=\"post\">"
-                            "<input type=hidden name=h value=kept><input type=submit value=send></form>"
-                            "</body></html>";
+                            "<link rel=stylesheet href=file:///etc/passwd><link rel=stylesheet href='"
+        + local("secret.css")
+        + "'>"
+          "</head><body>"
+          "<iframe src=\"file:///etc/hostname\"></iframe>"
+          "<iframe src='"
+        + local("secret.txt")
+        + "'></iframe>"
+          "<iframe src='"
+        + local("secret.html")
+        + "'></iframe>"
+          "<img src=file:///etc/hostname><img src='"
+        + local("secret.png")
+        + "'><img src='gif/63648.gif'>"
+          "<object data='"
+        + local("secret.html")
+        + "'></object>"
+          "<form action=\"http://127.0.0.1:"
+        + port()
+        + "/collect\" method=\"post\">"
+          "<input type=hidden name=h value=kept><input type=submit value=send></form>"
+          "</body></html>";
     m_rig->server.setRoute(QStringLiteral("/files.html"), TestHttpServer::shiftJisPage(body));
-    m_rig->server.setRoute(QStringLiteral("/collect"), TestHttpServer::shiftJisPage("<html><body>collected</body></html>"));
+    m_rig->server.setRoute(
+        QStringLiteral("/collect"), TestHttpServer::shiftJisPage("<html><body>collected</body></html>"));
     showAndWait(url(QStringLiteral("/files.html")));
     QCOMPARE(readWorkFile(), convertedFrom(url(QStringLiteral("/files.html")), body));
 
     // The guard turns each of them away ...
     const QString work = orvane::workFilePath();
-    for (const QByteArray& address : {QByteArray("file:///etc/hostname"), QByteArray("file:///etc/passwd"), local("secret.txt"),
-             local("secret.html"), local("secret.css"), local("secret.png")})
+    for (const QByteArray& address : {QByteArray("file:///etc/hostname"), QByteArray("file:///etc/passwd"),
+             local("secret.txt"), local("secret.html"), local("secret.css"), local("secret.png")})
         QVERIFY2(EmojiPictures::screen(QUrl::fromEncoded(address), false, work).kind == EmojiPictures::Verdict::Block,
             address.constData());
 
@@ -224,7 +252,8 @@ void HostilePagesTest::localFilesStayLocal()
         "  return out.join('|');"
         "})()"));
     QVERIFY2(!loaded.contains(QString::fromLatin1(secret)), qPrintable(loaded));
-    QVERIFY2(loaded.startsWith(QStringLiteral("IFRAME:|IFRAME:|IFRAME:|OBJECT:|IMG:0|IMG:0|IMG:4|COLOR:")), qPrintable(loaded));
+    QVERIFY2(loaded.startsWith(QStringLiteral("IFRAME:|IFRAME:|IFRAME:|OBJECT:|IMG:0|IMG:0|IMG:4|COLOR:")),
+        qPrintable(loaded));
     QVERIFY2(!loaded.endsWith(QStringLiteral("rgb(1, 2, 3)")), qPrintable(loaded));
 
     // The form goes to the server with what it holds and nothing else.
@@ -256,8 +285,9 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
     showAndWait(url(QStringLiteral("/plain.html")));
     rearm();
 
-    const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port() + "/beacon-bookmark',Go\r\n"
-                                 "javascript:void(document.documentElement.id='ran'),Mark\r\n";
+    const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port()
+        + "/beacon-bookmark',Go\r\n"
+          "javascript:void(document.documentElement.id='ran'),Mark\r\n";
     QVERIFY(writeFile(m_rig->sandbox.filePath(QStringLiteral("bookmark.dat")), bookmarks));
     FrmList* list = m_rig->window.openList();
     QCOMPARE(list->TreeView->nodeCount(), 2);
@@ -303,18 +333,17 @@ void HostilePagesTest::brokenEmojiReferencesStayHarmless()
 
     // Nothing that acts; the valid emoji drawn; no other picture shown.
     // (The work file's own first line, its charset, does not count.)
-    QCOMPARE(evaluate(QStringLiteral(
-                 "String(Array.prototype.filter.call(document.querySelectorAll("
-                 "  'script, iframe, frame, object, embed, link, form, base, meta, style, svg'),"
-                 "  function (e) { return e !== document.head.firstElementChild; }).length)")),
+    QCOMPARE(evaluate(QStringLiteral("String(Array.prototype.filter.call(document.querySelectorAll("
+                                     "  'script, iframe, frame, object, embed, link, form, base, meta, style, svg'),"
+                                     "  function (e) { return e !== document.head.firstElementChild; }).length)")),
         QStringLiteral("0"));
     const QString emoji = QUrl::fromLocalFile(m_rig->sandbox.filePath(QStringLiteral("gif/63647.gif"))).toString();
     const QString shownPictures = QStringLiteral(
         "Array.prototype.filter.call(document.images, function (i) { return i.complete && i.naturalWidth > 0; })"
         ".map(function (i) { return i.src; }).join('|')");
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(shownPictures), emoji, kPageWait);
-    const QString sources = evaluate(QStringLiteral(
-        "Array.prototype.map.call(document.images, function (i) { return i.src; }).join('|')"));
+    const QString sources = evaluate(
+        QStringLiteral("Array.prototype.map.call(document.images, function (i) { return i.src; }).join('|')"));
     for (const QString& source : sources.split(QLatin1Char('|')))
         QVERIFY2(QUrl(source).isLocalFile(), qPrintable(source));
     QTest::qWait(kSettleMs);

@@ -1,12 +1,12 @@
 // The address bar, its buttons and the keypad, against the real view.
 
-#include "state/Global.h"
+#include "handset/Keypad.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
-#include "handset/Keypad.h"
 #include "handset/KeystrokeInjector.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
@@ -74,7 +74,8 @@ void KeypadTest::init()
     m_rig->server.setRoute(QStringLiteral("/c.html"), page("C"));
     m_rig->server.setRoute(QStringLiteral("/d.html"), page("D"));
     m_rig->server.setRoute(QStringLiteral("/links.html"),
-        page("<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\" accesskey=\"#\">three</a>"));
+        page(
+            "<a href=\"one.html\">one</a><br><a href=\"two.html\">two</a><br><a href=\"three.html\" accesskey=\"#\">three</a>"));
     for (const char* p : {"/one.html", "/two.html", "/three.html"})
         m_rig->server.setRoute(QString::fromLatin1(p), page(QByteArray(p + 1)));
 }
@@ -104,19 +105,45 @@ void KeypadTest::historyWorkedExample()
         QString current;
         QStringList history;
     } steps[] = {
-        {.action = "type A, Go", .act = [&] { bar->setAddressText(a); bar->CmdUrl->click(); }, .navigates = true,
-            .current = a, .history = {}},
-        {.action = "type B, Enter", .act = [&] { bar->setAddressText(b); QTest::keyClick(bar->CmbUrl, Qt::Key_Return); },
-            .navigates = true, .current = b, .history = {a}},
-        {.action = "dial key to C", .act = [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); }, .navigates = true,
-            .current = c, .history = {b, a}},
-        {.action = "Back", .act = [&] { bar->CmdBack->click(); }, .navigates = true, .current = b, .history = {a}},
-        {.action = "Back (cursor left)", .act = [&] { m_rig->window.GrpBtn->CmdLeft->click(); }, .navigates = true,
-            .current = a, .history = {}},
-        {.action = "Back, nothing left", .act = [&] { bar->CmdBack->click(); }, .navigates = false, .current = QString(),
+        {.action = "type A, Go",
+            .act =
+                [&] {
+                    bar->setAddressText(a);
+                    bar->CmdUrl->click();
+                },
+            .navigates = true,
+            .current = a,
             .history = {}},
-        {.action = "link from A to D", .act = [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); }, .navigates = true,
-            .current = d, .history = {}},
+        {.action = "type B, Enter",
+            .act =
+                [&] {
+                    bar->setAddressText(b);
+                    QTest::keyClick(bar->CmbUrl, Qt::Key_Return);
+                },
+            .navigates = true,
+            .current = b,
+            .history = {a}},
+        {.action = "dial key to C",
+            .act = [&] { m_rig->window.GrpBtn->dialKeys[3]->click(); },
+            .navigates = true,
+            .current = c,
+            .history = {b, a}},
+        {.action = "Back", .act = [&] { bar->CmdBack->click(); }, .navigates = true, .current = b, .history = {a}},
+        {.action = "Back (cursor left)",
+            .act = [&] { m_rig->window.GrpBtn->CmdLeft->click(); },
+            .navigates = true,
+            .current = a,
+            .history = {}},
+        {.action = "Back, nothing left",
+            .act = [&] { bar->CmdBack->click(); },
+            .navigates = false,
+            .current = QString(),
+            .history = {}},
+        {.action = "link from A to D",
+            .act = [&] { m_rig->window.GrpBtn->dialKeys[4]->click(); },
+            .navigates = true,
+            .current = d,
+            .history = {}},
     };
     for (const auto& step : steps) {
         if (step.navigates) {
@@ -135,27 +162,33 @@ void KeypadTest::goAndReloadOnThePageOnShow()
     AddressBar* bar = m_rig->window.GrpToolbar;
     const QString a = m_rig->server.url("/a.html"), b = m_rig->server.url("/b.html"), c = m_rig->server.url("/c.html");
     for (const QString& url : {a, b, c}) {
-        showAndWait([&] { bar->setAddressText(url); bar->CmdUrl_Click(); });
+        showAndWait([&] {
+            bar->setAddressText(url);
+            bar->CmdUrl_Click();
+        });
         rearm();
     }
-    QCOMPARE(history(), (QStringList{b, a}));
+    QCOMPARE(history(), (QStringList {b, a}));
     showAndWait([&] { bar->CmdReload->click(); });
     rearm();
-    QCOMPARE(history(), (QStringList{b, a}));
+    QCOMPARE(history(), (QStringList {b, a}));
     QCOMPARE(m_rig->server.requestCount("/c.html") >= 2, true); // fetched again
 
     // Go on the page on show records it once; again adds nothing.
     showAndWait([&] { bar->CmdUrl->click(); });
     rearm();
-    QCOMPARE(history(), (QStringList{c, b, a}));
+    QCOMPARE(history(), (QStringList {c, b, a}));
     showAndWait([&] { bar->CmdUrl->click(); });
     rearm();
-    QCOMPARE(history(), (QStringList{c, b, a}));
+    QCOMPARE(history(), (QStringList {c, b, a}));
 
     // Reload after typing a new address loads it without recording the page left.
-    showAndWait([&] { bar->setAddressText(m_rig->server.url("/d.html")); bar->CmdReload_Click(); });
+    showAndWait([&] {
+        bar->setAddressText(m_rig->server.url("/d.html"));
+        bar->CmdReload_Click();
+    });
     QCOMPARE(Global.CurrentUrl, m_rig->server.url("/d.html"));
-    QCOMPARE(history(), (QStringList{c, b, a}));
+    QCOMPARE(history(), (QStringList {c, b, a}));
 }
 
 void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
@@ -186,16 +219,16 @@ void KeypadTest::keysEachPressSends_data()
     QTest::addColumn<int>("freshPage");
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QStringList>("sent"); // one entry per press, keys joined by spaces
-    QTest::newRow("fresh page with links") << 1 << 1 << QStringList{"down", "down", "up"}
-                                           << QStringList{"{TAB} {TAB} +{TAB}", "{TAB}", "+{TAB}"};
-    QTest::newRow("up first leaves the page fresh") << 1 << 1 << QStringList{"up", "down"}
-                                                    << QStringList{"+{TAB}", "{TAB} {TAB} +{TAB}"};
-    QTest::newRow("page without links") << 0 << 0 << QStringList{"down", "up", "select"}
-                                        << QStringList{"{DOWN}", "{UP}", "{ENTER}"};
-    QTest::newRow("link mode chosen on a page without links") << 0 << 0 << QStringList{"link", "down", "select"}
-                                                              << QStringList{"", "{TAB}", "{ENTER}"};
-    QTest::newRow("scroll and back keeps the page fresh") << 1 << 1 << QStringList{"scroll", "down", "link", "down"}
-                                                          << QStringList{"", "{DOWN}", "", "{TAB} {TAB} +{TAB}"};
+    QTest::newRow("fresh page with links")
+        << 1 << 1 << QStringList {"down", "down", "up"} << QStringList {"{TAB} {TAB} +{TAB}", "{TAB}", "+{TAB}"};
+    QTest::newRow("up first leaves the page fresh")
+        << 1 << 1 << QStringList {"up", "down"} << QStringList {"+{TAB}", "{TAB} {TAB} +{TAB}"};
+    QTest::newRow("page without links") << 0 << 0 << QStringList {"down", "up", "select"}
+                                        << QStringList {"{DOWN}", "{UP}", "{ENTER}"};
+    QTest::newRow("link mode chosen on a page without links")
+        << 0 << 0 << QStringList {"link", "down", "select"} << QStringList {"", "{TAB}", "{ENTER}"};
+    QTest::newRow("scroll and back keeps the page fresh") << 1 << 1 << QStringList {"scroll", "down", "link", "down"}
+                                                          << QStringList {"", "{DOWN}", "", "{TAB} {TAB} +{TAB}"};
 }
 
 void KeypadTest::keysEachPressSends()
@@ -253,7 +286,7 @@ void KeypadTest::cursorKeysMoveBetweenLinksInTheRealView()
         const char* presses;
         const char* target;
     } rows[] = {
-        {"D", "/one.html"},  // first Down on a fresh page: the first link
+        {"D", "/one.html"}, // first Down on a fresh page: the first link
         {"DD", "/two.html"}, // Down again: the second
         {"DDU", "/one.html"}, // Up: back to the first
     };

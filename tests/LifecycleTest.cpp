@@ -1,11 +1,11 @@
 // The main window's start and close with the settings store.
 
 #include "about/FrmAbout.h"
-#include "state/Global.h"
-#include "platform/SettingsStore.h"
 #include "bookmarks/FrmList.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
+#include "platform/SettingsStore.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 
 #include <QLabel>
@@ -22,7 +22,8 @@ void store(const QString& key, const QString& value)
 
 QString stored(const QString& key)
 {
-    return SettingsStore::GetSetting(SettingsStore::kApplication, SettingsStore::kSection, key, QStringLiteral("<absent>"));
+    return SettingsStore::GetSetting(
+        SettingsStore::kApplication, SettingsStore::kSection, key, QStringLiteral("<absent>"));
 }
 
 } // namespace
@@ -30,7 +31,7 @@ QString stored(const QString& key)
 class LifecycleTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Global = GlobalState{}; }
+    void init() { Global = GlobalState {}; }
     void startRestoresStoredSettings_data();
     void startRestoresStoredSettings();
     void closeByMenuAndByCloseBoxStoreTheSame();
@@ -47,18 +48,18 @@ void LifecycleTest::startRestoresStoredSettings_data()
     QTest::addColumn<QString>("sizeModeAtClose");
 
     const QSize df(255, 520), p(255, 585), n(295, 609);
-    QTest::newRow("first run") << QStringList{} << "P501i" << p << QPoint(33, 33) << "1";
-    QTest::newRow("model 0") << QStringList{"SizeMode=0"} << "D501i/F501i" << df << QPoint(33, 33) << "0";
-    QTest::newRow("model 1") << QStringList{"SizeMode=1"} << "P501i" << p << QPoint(33, 33) << "1";
-    QTest::newRow("model 2") << QStringList{"SizeMode=2", "MainLeft=3000", "MainTop=1500"} << "N501i" << n
+    QTest::newRow("first run") << QStringList {} << "P501i" << p << QPoint(33, 33) << "1";
+    QTest::newRow("model 0") << QStringList {"SizeMode=0"} << "D501i/F501i" << df << QPoint(33, 33) << "0";
+    QTest::newRow("model 1") << QStringList {"SizeMode=1"} << "P501i" << p << QPoint(33, 33) << "1";
+    QTest::newRow("model 2") << QStringList {"SizeMode=2", "MainLeft=3000", "MainTop=1500"} << "N501i" << n
                              << QPoint(200, 100) << "2";
     // No model applies: the designed layout stays and the number is kept.
-    QTest::newRow("model 3") << QStringList{"SizeMode=3"} << "" << df << QPoint(33, 33) << "3";
+    QTest::newRow("model 3") << QStringList {"SizeMode=3"} << "" << df << QPoint(33, 33) << "3";
     // Text that is not a number counts as absent.
-    QTest::newRow("not numbers") << QStringList{"SizeMode=abc", "MainLeft=left", "MainTop=", "BookMarkMode=yes"}
+    QTest::newRow("not numbers") << QStringList {"SizeMode=abc", "MainLeft=left", "MainTop=", "BookMarkMode=yes"}
                                  << "P501i" << p << QPoint(33, 33) << "1";
     // Far off the screen is applied unchanged.
-    QTest::newRow("off screen") << QStringList{"MainLeft=150000", "MainTop=-3000"} << "P501i" << p
+    QTest::newRow("off screen") << QStringList {"MainLeft=150000", "MainTop=-3000"} << "P501i" << p
                                 << QPoint(10000, -200) << "1";
 }
 
@@ -128,7 +129,7 @@ void LifecycleTest::modelChosenFromTheMenuIsStored()
         window.close();
     }
     QCOMPARE(stored(QStringLiteral("SizeMode")), QStringLiteral("2"));
-    Global = GlobalState{};
+    Global = GlobalState {};
     FrmMain again; // the next start shows the model chosen last
     again.Form_Load();
     QCOMPARE(again.GrpBtn->LblMode->text(), QStringLiteral("N501i"));

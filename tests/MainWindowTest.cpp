@@ -1,21 +1,21 @@
 // The main window as laid out: controls, captions, menu, tab order.
 
-#include "state/Global.h"
-#include "platform/Shell.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/Shell.h"
+#include "state/Global.h"
 #include "support/FakeOpener.h"
 #include "support/GuiTest.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QComboBox>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 using orvane::test::Sandbox;
@@ -88,8 +88,8 @@ void MainWindowTest::controlsSitWhereDesigned_data()
         {.name = "CmdR", .container = "GrpBtn", .twips = {2400, 3240, 975, 375}, .caption = "＃"},
     };
     for (const auto& r : rows)
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.container)
-                              << twipsRect(r.twips) << QString::fromUtf8(r.caption);
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.container) << twipsRect(r.twips)
+                              << QString::fromUtf8(r.caption);
 }
 
 void MainWindowTest::controlsSitWhereDesigned()
@@ -118,7 +118,7 @@ void MainWindowTest::windowAndInitialState()
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("orvane"));
     QCOMPARE(window.centralWidget()->size(), QSize(255, 520)); // 3825 x 7800 twips
-    QCOMPARE(window.minimumSize(), window.maximumSize());       // no resizing
+    QCOMPARE(window.minimumSize(), window.maximumSize()); // no resizing
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(window.palette().color(QPalette::Window), QColor(224, 224, 224));
@@ -139,7 +139,8 @@ void MainWindowTest::menuTree()
     const QList<QPair<QString, QStringList>> expected = {
         {QStringLiteral("ﾌｧｲﾙ(&F)"), {QStringLiteral("終了(&X)")}},
         {QStringLiteral("機種(&T)"),
-            {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"), QStringLiteral("N501i(10x10)(&N)")}},
+            {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"),
+                QStringLiteral("N501i(10x10)(&N)")}},
         {QStringLiteral("表示(&V)"), {QStringLiteral("ページ情報(&I)"), QStringLiteral("ソース表示(&S)")}},
         {QStringLiteral("ﾍﾙﾌﾟ(&H)"), {QStringLiteral("使い方の説明(&H)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}},
     };
@@ -167,9 +168,31 @@ void MainWindowTest::tabOrderRunsAcrossGroups()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // The option buttons are one stop, at the selected one.
     const QStringList expected = {
-        "CmdUp", "CmdLeft", "CmdRight", "CmdUrl", "CmdReload", "CmdBack", "CmbUrl", "WebBrowser", "CmdDown",
-        "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "Cmd6", "Cmd7", "Cmd8", "Cmd9", "Cmd0", "CmdL", "CmdR", "Cmdi",
-        "CmdStop", "RadScroll", "CmdList",
+        "CmdUp",
+        "CmdLeft",
+        "CmdRight",
+        "CmdUrl",
+        "CmdReload",
+        "CmdBack",
+        "CmbUrl",
+        "WebBrowser",
+        "CmdDown",
+        "Cmd1",
+        "Cmd2",
+        "Cmd3",
+        "Cmd4",
+        "Cmd5",
+        "Cmd6",
+        "Cmd7",
+        "Cmd8",
+        "Cmd9",
+        "Cmd0",
+        "CmdL",
+        "CmdR",
+        "Cmdi",
+        "CmdStop",
+        "RadScroll",
+        "CmdList",
     };
     // The screen and the address box hold the focus in inner widgets.
     const auto focusedName = [&] {
@@ -213,14 +236,38 @@ void MainWindowTest::modelsResizeAroundTheScreen()
         int keypadTop;
         int keypadWidth;
     } rows[] = {
-        {.click = &FrmMain::IDM_N_Click, .sizeMode = 2, .label = "N501i", .client = {4425 / 15, 9135 / 15},
-            .body = {281, 265}, .screen = {265, 249}, .keypadTop = 352, .keypadWidth = 281},
-        {.click = &FrmMain::IDM_DF_Click, .sizeMode = 0, .label = "D501i/F501i", .client = {255, 520}, .body = {241, 177},
-            .screen = {225, 161}, .keypadTop = 264, .keypadWidth = 241},
-        {.click = &FrmMain::IDM_P_Click, .sizeMode = 1, .label = "P501i", .client = {255, 585}, .body = {241, 241},
-            .screen = {225, 225}, .keypadTop = 328, .keypadWidth = 241},
-        {.click = &FrmMain::IDM_P_Click, .sizeMode = 1, .label = "P501i", .client = {255, 585}, .body = {241, 241},
-            .screen = {225, 225}, .keypadTop = 328, .keypadWidth = 241},
+        {.click = &FrmMain::IDM_N_Click,
+            .sizeMode = 2,
+            .label = "N501i",
+            .client = {4425 / 15, 9135 / 15},
+            .body = {281, 265},
+            .screen = {265, 249},
+            .keypadTop = 352,
+            .keypadWidth = 281},
+        {.click = &FrmMain::IDM_DF_Click,
+            .sizeMode = 0,
+            .label = "D501i/F501i",
+            .client = {255, 520},
+            .body = {241, 177},
+            .screen = {225, 161},
+            .keypadTop = 264,
+            .keypadWidth = 241},
+        {.click = &FrmMain::IDM_P_Click,
+            .sizeMode = 1,
+            .label = "P501i",
+            .client = {255, 585},
+            .body = {241, 241},
+            .screen = {225, 225},
+            .keypadTop = 328,
+            .keypadWidth = 241},
+        {.click = &FrmMain::IDM_P_Click,
+            .sizeMode = 1,
+            .label = "P501i",
+            .client = {255, 585},
+            .body = {241, 241},
+            .screen = {225, 225},
+            .keypadTop = 328,
+            .keypadWidth = 241},
     };
     const QRect cmdUp = window.GrpBtn->CmdUp->geometry();
     for (const auto& row : rows) {
@@ -242,14 +289,17 @@ void MainWindowTest::helpOpensTheDocumentOrSaysSo()
     Sandbox sandbox;
     FrmMain window;
     QStringList opened;
-    Shell::setOpener([&](const QString& target) { opened << target; return true; });
+    Shell::setOpener([&](const QString& target) {
+        opened << target;
+        return true;
+    });
 
     // A copy in the current directory is opened by its bare name.
     QFile local(sandbox.filePath(QStringLiteral("orvane.htm")));
     QVERIFY(local.open(QIODevice::WriteOnly));
     local.close();
     window.IDM_EASYHELP_Click();
-    QCOMPARE(opened, QStringList{QStringLiteral("orvane.htm")});
+    QCOMPARE(opened, QStringList {QStringLiteral("orvane.htm")});
 
     // Without it, the installed copy.
     QFile::remove(local.fileName());

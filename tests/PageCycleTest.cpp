@@ -1,15 +1,15 @@
 // One page at a time through the real view: interception, fetch,
 // conversion, the work file on screen, and the re-arming a second later.
 
-#include "state/Global.h"
+#include "pipeline/PageCycle.h"
+#include "core/PageConverter.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
-#include "platform/IntervalTimer.h"
 #include "pipeline/NavigationPage.h"
-#include "core/PageConverter.h"
-#include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/IntervalTimer.h"
+#include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
@@ -59,9 +59,12 @@ void PageCycleTest::init()
     m_rig = std::make_unique<HandsetRig>();
     QVERIFY(m_rig->listening);
     m_rig->server.setRoute(QStringLiteral("/i/menu/index.html"),
-        TestHttpServer::shiftJisPage(sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
-    m_rig->server.setRoute(QStringLiteral("/news.html"), TestHttpServer::shiftJisPage(sjisPage("news", "plain text, no links")));
-    m_rig->server.setRoute(QStringLiteral("/top.html"), TestHttpServer::shiftJisPage(sjisPage("top", "<a href=\"news.html\">n</a>")));
+        TestHttpServer::shiftJisPage(sjisPage("menu",
+            "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")));
+    m_rig->server.setRoute(
+        QStringLiteral("/news.html"), TestHttpServer::shiftJisPage(sjisPage("news", "plain text, no links")));
+    m_rig->server.setRoute(
+        QStringLiteral("/top.html"), TestHttpServer::shiftJisPage(sjisPage("top", "<a href=\"news.html\">n</a>")));
 }
 
 void PageCycleTest::cleanup()
@@ -81,7 +84,9 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
     expected.SiteRoot = m_rig->server.url(QStringLiteral("/")).toStdString();
     expected.BaseDir = m_rig->server.url(QStringLiteral("/i/menu/")).toStdString();
     const std::string converted = orvane::ConvertPageText(
-        sjisPage("menu", "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;").toStdString(),
+        sjisPage("menu",
+            "<a href=\"news.html\" accesskey=\"1\">N</a><br><a href=\"/top.html\" accesskey=\"#\">T</a>&#63647;")
+            .toStdString(),
         expected);
     QCOMPARE(readWorkFile(), QByteArray::fromStdString(std::string(orvane::kWorkFileCharset) + converted));
 
@@ -102,7 +107,8 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
 
 void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
 {
-    m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
+    m_rig->server.setRoute(
+        QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "slow"), 200, 1500));
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
@@ -126,7 +132,7 @@ void PageCycleTest::historyRecordsEachPageLeftOnce()
     }
     const QStringList history = {m_rig->window.GrpToolbar->historyEntry(0), m_rig->window.GrpToolbar->historyEntry(1),
         m_rig->window.GrpToolbar->historyEntry(2)};
-    QCOMPARE(history, (QStringList{c, b, a}));
+    QCOMPARE(history, (QStringList {c, b, a}));
     QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 3);
     QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked()); // the last page has a link
     showAndWait(b);
@@ -197,7 +203,8 @@ void PageCycleTest::failuresShowAnErrorPageAndRearm()
 
 void PageCycleTest::newerNavigationDuringAFetchWins()
 {
-    m_rig->server.setRoute(QStringLiteral("/slow.html"), TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
+    m_rig->server.setRoute(QStringLiteral("/slow.html"),
+        TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);

@@ -78,7 +78,8 @@ TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
         SCOPED_TRACE(c.model ? c.model : "default");
         server.clearRequests();
         const QString out = QStringLiteral("shot-%1.png").arg(QLatin1String(c.model ? c.model : "default"));
-        QStringList args = {QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out};
+        QStringList args
+            = {QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out};
         if (c.model)
             args << QStringLiteral("--model") << QLatin1String(c.model);
         const Outcome result = run(args);
@@ -120,24 +121,32 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
     };
     const QString out = QStringLiteral("out.png");
     const Case cases[] = {
-        {.name = "refused connection", .args = {refused, QStringLiteral("-o"), out}, .exitCode = 1,
-            .says = "connection refused"},
-        {.name = "missing local file", .args = {path(QStringLiteral("nothere.html")), QStringLiteral("-o"), out},
-            .exitCode = 1, .says = "not found"},
-        {.name = "no output file", .args = {page}, .exitCode = 2, .says = "no output file given"},
-        {.name = "unknown option", .args = {page, QStringLiteral("-o"), out, QStringLiteral("--zoom")}, .exitCode = 2,
-            .says = "unknown option --zoom"},
-        {.name = "unknown model", .args = {page, QStringLiteral("-o"), out, QStringLiteral("--model"), QStringLiteral("X")},
-            .exitCode = 2,
-         .says = "unknown model X"},
-        {.name = "no address", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no ADDRESS given"},
-        {.name = "output in a missing directory", .args = {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")},
+        {.name = "refused connection",
+            .args = {refused, QStringLiteral("-o"), out},
             .exitCode = 1,
-         .says = "cannot write missing/out.png"},
+            .says = "connection refused"},
+        {.name = "missing local file",
+            .args = {path(QStringLiteral("nothere.html")), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "not found"},
+        {.name = "no output file", .args = {page}, .exitCode = 2, .says = "no output file given"},
+        {.name = "unknown option",
+            .args = {page, QStringLiteral("-o"), out, QStringLiteral("--zoom")},
+            .exitCode = 2,
+            .says = "unknown option --zoom"},
+        {.name = "unknown model",
+            .args = {page, QStringLiteral("-o"), out, QStringLiteral("--model"), QStringLiteral("X")},
+            .exitCode = 2,
+            .says = "unknown model X"},
+        {.name = "no address", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no ADDRESS given"},
+        {.name = "output in a missing directory",
+            .args = {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")},
+            .exitCode = 1,
+            .says = "cannot write missing/out.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome result = run(QStringList{QStringLiteral("shot")} + c.args);
+        const Outcome result = run(QStringList {QStringLiteral("shot")} + c.args);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
@@ -166,7 +175,8 @@ TEST_F(CommandLine, ShotOnAFullDiskKeepsTheOldPictureAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     const QString out = disk.filePath(QStringLiteral("shot.png"));
-    const Outcome result = run({QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out});
+    const Outcome result
+        = run({QStringLiteral("shot"), server.url(QStringLiteral("/i/index.html")), QStringLiteral("-o"), out});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 1);
     const QList<QByteArray> lines = result.err.trimmed().split('\n');
@@ -193,13 +203,15 @@ TEST_F(CommandLine, ConvertFetchesWithTheChosenModelsIdentity)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.userAgent.toStdString());
         server.clearRequests();
-        const Outcome result = run(QStringList{QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm")} + c.model
-            + QStringList{server.url(QStringLiteral("/i/index.html"))});
+        const Outcome result
+            = run(QStringList {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm")} + c.model
+                + QStringList {server.url(QStringLiteral("/i/index.html"))});
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         ASSERT_EQ(userAgents().size(), 1);
         EXPECT_EQ(userAgents().first().toStdString(), c.userAgent.toStdString());
     }
-    const Outcome bad = run({QStringLiteral("convert"), QStringLiteral("--model"), QStringLiteral("Q"), QStringLiteral("x.html")});
+    const Outcome bad
+        = run({QStringLiteral("convert"), QStringLiteral("--model"), QStringLiteral("Q"), QStringLiteral("x.html")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.trimmed().endsWith("orvane convert: unknown model Q (use D, P or N)")) << bad.err.toStdString();
 }

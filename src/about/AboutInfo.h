@@ -28,11 +28,11 @@ struct AboutInfo {
 inline constexpr AboutInfo kAboutInfo = {
     .program = "orvane " ORVANE_VERSION,
     .copyright = "(C) 2026 orvane developers",
-    .author = { "orvane developers", "dev@orvane.example.org", "https://orvane.example.org/" },
-    .glyphArtist = { "空野ひばり", "hibari@glyphs.example.net", "https://glyphs.example.net/emoji/" },
-    .mailingList = { "ケータイ制作ML", "admin@keitai-ml.example.net", "https://keitai-ml.example.net/" },
+    .author = {"orvane developers", "dev@orvane.example.org", "https://orvane.example.org/"},
+    .glyphArtist = {"空野ひばり", "hibari@glyphs.example.net", "https://glyphs.example.net/emoji/"},
+    .mailingList = {"ケータイ制作ML", "admin@keitai-ml.example.net", "https://keitai-ml.example.net/"},
     .listOrganiser = "水無月 蓮",
-    .adviser = { "kaze", "kaze@friends.example.org", "https://kaze.example.org/~kaze/" },
+    .adviser = {"kaze", "kaze@friends.example.org", "https://kaze.example.org/~kaze/"},
 };
 
 } // namespace about

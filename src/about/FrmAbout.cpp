@@ -48,7 +48,8 @@ void openHomepage(QWidget* window, const char* url)
 {
     DesktopOpen::open(window, text(url),
         {QStringLiteral("ホームページを開けませんでした。"),
-            QStringLiteral("ブラウザがデスクトップに設定されていないようです。次のアドレスをブラウザで開いてください。"),
+            QStringLiteral(
+                "ブラウザがデスクトップに設定されていないようです。次のアドレスをブラウザで開いてください。"),
             text(url)});
 }
 
@@ -56,7 +57,8 @@ void openMail(QWidget* window, const char* address)
 {
     DesktopOpen::open(window, QStringLiteral("mailto:") + text(address),
         {QStringLiteral("メールを書く画面を開けませんでした。"),
-            QStringLiteral("メールソフトがデスクトップに設定されていないようです。次のアドレスにメールソフトから送ってください。"),
+            QStringLiteral(
+                "メールソフトがデスクトップに設定されていないようです。次のアドレスにメールソフトから送ってください。"),
             text(address)});
 }
 
@@ -167,17 +169,16 @@ FrmAbout::FrmAbout()
     Label9 = label("Label9", 240, 5880, 2415, text(info.adviser.name));
     Label10 = label("Label10", 240, 6120, 2415, QStringLiteral("(友人の為、敬称は省略)"));
     Label12 = label("Label12", 240, 3600, 2415, QStringLiteral("使わせて頂きました"));
-    Label13 = label("Label13", 240, 4560, 2415,
-        QStringLiteral("『") + text(info.mailingList.name) + QStringLiteral("』"));
-    Label14 = label("Label14", 240, 4800, 2415,
-        QStringLiteral("（") + text(info.listOrganiser) + QStringLiteral("）"));
+    Label13
+        = label("Label13", 240, 4560, 2415, QStringLiteral("『") + text(info.mailingList.name) + QStringLiteral("』"));
+    Label14 = label("Label14", 240, 4800, 2415, QStringLiteral("（") + text(info.listOrganiser) + QStringLiteral("）"));
     Label15 = label("Label15", 240, 5160, 2415, QStringLiteral("ｉﾓｰﾄﾞの挙動などに関する"));
     Label16 = label("Label16", 240, 5400, 2415, QStringLiteral("ｱﾄﾞﾊﾞｲｽが非常に助かりました"));
     Label17 = label("Label17", 240, 6480, 2415, QStringLiteral("ｉﾓｰﾄﾞの挙動などに関する"));
     Label18 = label("Label18", 240, 6720, 2415, QStringLiteral("ｱﾄﾞﾊﾞｲｽが非常に助かりました"));
 
-    const QList<QWidget*> order = { CmdOK, CmdMail1, CmdHomepage1, CmdMail2, CmdHomepage2,
-        Command1, Command2, Command3, Command4 };
+    const QList<QWidget*> order
+        = {CmdOK, CmdMail1, CmdHomepage1, CmdMail2, CmdHomepage2, Command1, Command2, Command3, Command4};
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     CmdOK->setFocus(Qt::OtherFocusReason);

@@ -13,15 +13,14 @@ namespace orvane {
 
 namespace {
 
-const char* const kUsage =
-    "usage: orvane check [--model D|P|N] [--json] SOURCE...\n"
-    "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
-    "             address, or a folder (every .htm, .html and .chtml file below it)\n"
-    "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
-    "             default) or N (N501i); addresses are fetched with its identity\n"
-    "  --json     one JSON object per page, one a line\n"
-    "  -h, --help print this help\n"
-    "Exit status: 0 when no page has an error, 1 when one has, 2 for a bad command line.\n";
+const char* const kUsage = "usage: orvane check [--model D|P|N] [--json] SOURCE...\n"
+                           "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
+                           "             address, or a folder (every .htm, .html and .chtml file below it)\n"
+                           "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
+                           "             default) or N (N501i); addresses are fetched with its identity\n"
+                           "  --json     one JSON object per page, one a line\n"
+                           "  -h, --help print this help\n"
+                           "Exit status: 0 when no page has an error, 1 when one has, 2 for a bad command line.\n";
 
 } // namespace
 

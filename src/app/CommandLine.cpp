@@ -74,15 +74,16 @@ int fail(const char* command, const QString& message, int status)
     return status;
 }
 
-Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
+Expected<void, QString> parse(
+    QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words)
 {
     // Single-dash words are whole names, so "-o" is an option and "-ofile" is
     // an unknown one rather than "-o file".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(options);
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}));
+    parser.addOption(QCommandLineOption(QStringList {QStringLiteral("h"), kHelp}));
     // The parser takes the first word as the program's name.
-    if (parser.parse(QStringList{QStringLiteral("orvane")} + words))
+    if (parser.parse(QStringList {QStringLiteral("orvane")} + words))
         return {};
     return Unexpected(reason(parser, options, words));
 }
@@ -92,7 +93,8 @@ bool helpAsked(const QCommandLineParser& parser)
     return parser.isSet(kHelp);
 }
 
-std::optional<int> stopForUsage(const char* command, const char* usage, const Expected<void, QString>& parsed, bool help)
+std::optional<int> stopForUsage(
+    const char* command, const char* usage, const Expected<void, QString>& parsed, bool help)
 {
     if (!parsed)
         return fail(command, parsed.error(), kExitUsage);

@@ -31,7 +31,8 @@ int fail(const char* command, const QString& message, int status = kExitFailure)
 // Parses words with options and -h/--help. Every option is a word of its own
 // (-o FILE, --json, --url=PAGE_URL) and "-" is a positional word. Fails
 // with the reason when the words do not parse, naming the option as typed.
-Expected<void, QString> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
+Expected<void, QString> parse(
+    QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
 
 // Whether parse() found -h or --help.
 bool helpAsked(const QCommandLineParser& parser);
@@ -39,6 +40,7 @@ bool helpAsked(const QCommandLineParser& parser);
 // The reason for a bad command line as its one line, or the usage on
 // standard output for --help. Returns the exit status when the command stops
 // there.
-std::optional<int> stopForUsage(const char* command, const char* usage, const Expected<void, QString>& parsed, bool help);
+std::optional<int> stopForUsage(
+    const char* command, const char* usage, const Expected<void, QString>& parsed, bool help);
 
 } // namespace orvane::commandline

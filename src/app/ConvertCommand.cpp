@@ -1,13 +1,13 @@
 #include "app/ConvertCommand.h"
 
 #include "app/CommandLine.h"
-#include "state/Global.h"
-#include "platform/WholeFileWriter.h"
-#include "state/HandsetModel.h"
-#include "pipeline/PageFetcher.h"
-#include "platform/ShiftJisCodec.h"
 #include "core/UrlBases.h"
+#include "pipeline/PageFetcher.h"
 #include "pipeline/WorkFile.h"
+#include "platform/ShiftJisCodec.h"
+#include "platform/WholeFileWriter.h"
+#include "state/Global.h"
+#include "state/HandsetModel.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -27,17 +27,17 @@ namespace {
 
 using commandline::kExitFailure;
 
-const char* const kUsage =
-    "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
-    "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
-    "  --url      the page's address, for making its links absolute\n"
-    "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
-    "  --last-link  the last link of an earlier page (default: none)\n"
-    "  --json     print the access keys and link mode as one JSON object\n"
-    "  -o OUT     where to write the converted page (default: work.htm)\n"
-    "  --model    the handset whose identity an address is fetched with:\n"
-    "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
-    "  -h, --help print this help\n";
+const char* const kUsage
+    = "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
+      "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
+      "  --url      the page's address, for making its links absolute\n"
+      "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
+      "  --last-link  the last link of an earlier page (default: none)\n"
+      "  --json     print the access keys and link mode as one JSON object\n"
+      "  -o OUT     where to write the converted page (default: work.htm)\n"
+      "  --model    the handset whose identity an address is fetched with:\n"
+      "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
+      "  -h, --help print this help\n";
 
 const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
 

@@ -1,14 +1,14 @@
 #include "app/ShotCommand.h"
 
 #include "app/CommandLine.h"
-#include "state/Global.h"
-#include "platform/WholeFileWriter.h"
-#include "state/HandsetModel.h"
-#include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
+#include "platform/Twips.h"
+#include "platform/WholeFileWriter.h"
+#include "state/Global.h"
+#include "state/HandsetModel.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -37,17 +37,16 @@ constexpr int kLoadWaitMs = 20000;
 constexpr int kSettleMs = 3000;
 constexpr int kSettleStepMs = 100;
 
-const char* const kUsage =
-    "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
-    "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
-    "             (relative to the current directory), read as the address box reads it\n"
-    "  -o FILE    where to write the PNG picture of the handset screen\n"
-    "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
-    "             or N (N501i, 265x249): the screen size and the identity sent\n"
-    "  -h, --help print this help\n"
-    "Like the window, it writes the converted page to work.htm in the current\n"
-    "directory and takes emoji pictures from gif/ there. It needs no display;\n"
-    "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
+const char* const kUsage = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
+                           "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
+                           "             (relative to the current directory), read as the address box reads it\n"
+                           "  -o FILE    where to write the PNG picture of the handset screen\n"
+                           "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
+                           "             or N (N501i, 265x249): the screen size and the identity sent\n"
+                           "  -h, --help print this help\n"
+                           "Like the window, it writes the converted page to work.htm in the current\n"
+                           "directory and takes emoji pictures from gif/ there. It needs no display;\n"
+                           "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
 
 int fail(const QString& message, int status = kExitFailure)
 {
@@ -100,7 +99,8 @@ QImage settledGrab(QWidget* screen)
 void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "orvane shot: %s%s%s\n", context.category && qstrcmp(context.category, "default") != 0 ? context.category : "",
+        std::fprintf(stderr, "orvane shot: %s%s%s\n",
+            context.category && qstrcmp(context.category, "default") != 0 ? context.category : "",
             context.category && qstrcmp(context.category, "default") != 0 ? ": " : "", qPrintable(message));
 }
 
@@ -156,7 +156,7 @@ int ShotCommand::run() const
     if (isWorkFileUrl(url.toString(), workFilePath()))
         return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(m_address));
 
-    Global = GlobalState{};
+    Global = GlobalState {};
     Global.WatchNavigate = 1;
     Global.PushHistory = 1;
 
@@ -180,7 +180,8 @@ int ShotCommand::run() const
     if (!*shown)
         return fail(QStringLiteral("cannot show %1: %2").arg(m_address, cycle.failureDetail()));
     if (!waitUntil([&] { return loaded; }, kLoadWaitMs))
-        return fail(QStringLiteral("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
+        return fail(
+            QStringLiteral("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
 
     const QImage shot = settledGrab(&screen);
     QByteArray png;

@@ -12,19 +12,19 @@ namespace orvane {
 
 namespace {
 
-const char* const kUsage =
-    "usage: orvane [--data-folder] [ADDRESS]\n"
-    "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
-    "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
-    "       orvane check [--model D|P|N] [--json] SOURCE...\n"
-    "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
-    "                 box and Go pressed: an http://, https:// or file:// address, or a local path\n"
-    "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
-    "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
-    "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
-    "  --version      print the version\n"
-    "  -h, --help     print this help\n"
-    "`orvane convert --help`, `orvane shot --help` and `orvane check --help` explain those commands.\n";
+const char* const kUsage
+    = "usage: orvane [--data-folder] [ADDRESS]\n"
+      "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
+      "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
+      "       orvane check [--model D|P|N] [--json] SOURCE...\n"
+      "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
+      "                 box and Go pressed: an http://, https:// or file:// address, or a local path\n"
+      "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
+      "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
+      "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
+      "  --version      print the version\n"
+      "  -h, --help     print this help\n"
+      "`orvane convert --help`, `orvane shot --help` and `orvane check --help` explain those commands.\n";
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/ConvertCommand.h"
-#include "state/Global.h"
-#include "platform/JapaneseFont.h"
 #include "app/ShotCommand.h"
 #include "app/WindowCommand.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
+#include "platform/JapaneseFont.h"
+#include "state/Global.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -48,7 +48,8 @@ QString backupText(const BookmarkStore::Backup& backup)
 {
     QStringList what;
     if (backup.notLoaded > 0)
-        what << QStringLiteral("%1 行は読み込めませんでした (同じ URL が前にあるか、URL がありません)").arg(backup.notLoaded);
+        what << QStringLiteral("%1 行は読み込めませんでした (同じ URL が前にあるか、URL がありません)")
+                    .arg(backup.notLoaded);
     if (backup.altered > 0)
         what << QStringLiteral("%1 行には Shift-JIS として読めない文字がありました").arg(backup.altered);
     if (backup.unreadable)
@@ -73,7 +74,8 @@ QString failureText(const BookmarkStore::SaveFailure& failure)
     case BookmarkStore::SaveFailure::Kind::NotWritten:
         break;
     }
-    return QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。").arg(path, reason);
+    return QStringLiteral("ブックマークを %1 に保存できませんでした: %2\n一覧の内容はそのまま残っています。")
+        .arg(path, reason);
 }
 
 } // namespace

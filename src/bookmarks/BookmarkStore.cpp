@@ -36,14 +36,16 @@ orvane::Expected<void, QString> writeWhole(const QString& path, const QByteArray
     // A writable file in a folder that refuses new files can still be saved
     // where it is.
     using orvane::WholeFileWriter;
-    return WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses).write(bytes);
+    return WholeFileWriter(path, WholeFileWriter::Link::Follow, WholeFileWriter::InPlace::WhenFolderRefuses)
+        .write(bytes);
 }
 
 // The file's bytes as the list shows them, with what the list cannot.
 BookmarkStore::Loaded entriesOf(const QByteArray& bytes)
 {
     BookmarkStore::Loaded result;
-    const orvane::BookmarkReadResult read = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const orvane::BookmarkReadResult read
+        = orvane::readBookmarks(std::string_view(bytes.constData(), size_t(bytes.size())));
     result.notLoaded = read.notLoaded;
     result.entries.reserve(qsizetype(read.entries.size()));
     for (const orvane::BookmarkLine& line : read.entries) {
@@ -56,8 +58,8 @@ BookmarkStore::Loaded entriesOf(const QByteArray& bytes)
 
 // This copy's change (from `before` to `after`: an add, an edit or a
 // delete) made to the list another copy saved.
-QList<BookmarkEntry> applyChange(const QList<BookmarkEntry>& before, const QList<BookmarkEntry>& after,
-    QList<BookmarkEntry> onDisk)
+QList<BookmarkEntry> applyChange(
+    const QList<BookmarkEntry>& before, const QList<BookmarkEntry>& after, QList<BookmarkEntry> onDisk)
 {
     QHash<QString, QString> was, now;
     for (const BookmarkEntry& e : before)
@@ -118,12 +120,12 @@ QString BookmarkStore::filePath()
 orvane::Expected<BookmarkStore::Loaded, QString> BookmarkStore::load()
 {
     const QString path = filePath();
-    m_keep = Keep{path};
-    m_known = Known{path, false, {}, {}};
+    m_keep = Keep {path};
+    m_known = Known {path, false, {}, {}};
     const QFileInfo info(path);
     if (!info.exists()) {
         m_known.known = true;
-        return Loaded{};
+        return Loaded {};
     }
     if (info.isDir())
         return orvane::Unexpected(qt_error_string(EISDIR));
@@ -181,11 +183,13 @@ orvane::Expected<void, QString> BookmarkStore::check(const BookmarkEntry& entry)
         }
     }
     if (!unsaveable.isEmpty())
-        return Unexpected(QStringLiteral("次の文字はブックマークファイル (Shift-JIS) に保存できません: %1").arg(unsaveable));
+        return Unexpected(
+            QStringLiteral("次の文字はブックマークファイル (Shift-JIS) に保存できません: %1").arg(unsaveable));
     return {};
 }
 
-orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore::save(const QList<BookmarkEntry>& changed)
+orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore::save(
+    const QList<BookmarkEntry>& changed)
 {
     using orvane::Unexpected;
     const QString path = filePath();
@@ -197,8 +201,8 @@ orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore
     // A folder where no lock can be made is one where only an in-place save
     // is possible: the save goes ahead without one.
     if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError)
-        return Unexpected(SaveFailure{SaveFailure::Kind::Busy, {}, {}});
-    Saved saved{changed, false, {}};
+        return Unexpected(SaveFailure {SaveFailure::Kind::Busy, {}, {}});
+    Saved saved {changed, false, {}};
     if (m_known.known && m_known.path == path) {
         // A file gone altogether was removed by hand, not saved by a copy
         // of ours: the list is written whole, as it stands.
@@ -213,9 +217,9 @@ orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore
     if (m_keep.path == path && m_keep.needed() && QFileInfo::exists(path)) {
         const auto backup = backUp(path);
         if (!backup)
-            return Unexpected(SaveFailure{SaveFailure::Kind::NotBackedUp, backup.error(), {}});
-        saved.backup = Backup{*backup, m_keep.notLoaded, m_keep.altered, m_keep.unreadable};
-        m_keep = Keep{path};
+            return Unexpected(SaveFailure {SaveFailure::Kind::NotBackedUp, backup.error(), {}});
+        saved.backup = Backup {*backup, m_keep.notLoaded, m_keep.altered, m_keep.unreadable};
+        m_keep = Keep {path};
     }
 
     std::vector<orvane::BookmarkLine> lines;
@@ -226,7 +230,7 @@ orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore
 
     const QByteArray written(bytes.data(), qsizetype(bytes.size()));
     if (const auto result = writeWhole(path, written); !result)
-        return Unexpected(SaveFailure{SaveFailure::Kind::NotWritten, result.error(), saved.backup});
-    m_known = Known{path, true, written, saved.entries};
+        return Unexpected(SaveFailure {SaveFailure::Kind::NotWritten, result.error(), saved.backup});
+    m_known = Known {path, true, written, saved.entries};
     return saved;
 }

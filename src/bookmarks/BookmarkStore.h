@@ -54,9 +54,9 @@ public:
 
     struct SaveFailure {
         enum class Kind {
-            Busy,        // another copy holds the file's lock
+            Busy, // another copy holds the file's lock
             NotBackedUp, // the former file needed a copy that could not be made
-            NotWritten,  // the file could not be written
+            NotWritten, // the file could not be written
         };
         Kind kind;
         QString reason; // the system's words, for NotBackedUp and NotWritten

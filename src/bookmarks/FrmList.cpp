@@ -173,7 +173,8 @@ void FrmList::BookMarkLoad()
     if (!loaded) {
         BookmarkMessages::showMessage(this,
             QStringLiteral("%1 を読み込めませんでした: %2")
-                .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
+                .arg(
+                    QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
     }
 }
 

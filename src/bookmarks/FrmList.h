@@ -44,7 +44,8 @@ public:
     QList<BookmarkEntry> entries() const;
     // Lists these entries instead, keeping the selection on the same URL
     // (or on renamedTo, when the selected one was renamedFrom).
-    void showEntries(const QList<BookmarkEntry>& entries, const QString& renamedFrom = {}, const QString& renamedTo = {});
+    void showEntries(
+        const QList<BookmarkEntry>& entries, const QString& renamedFrom = {}, const QString& renamedTo = {});
 
     // The store the list loads from and saves to.
     const std::shared_ptr<BookmarkStore>& store() const { return m_store; }

@@ -33,7 +33,8 @@ FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
     if (mode == Mode::Edit) {
         const TreeNode node = list->TreeView->node(list->TreeView->firstSelected());
         if (!node.exists()) {
-            BookmarkMessages::showMessage(list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
+            BookmarkMessages::showMessage(
+                list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
             return nullptr;
         }
         editedUrl = node.key;
@@ -117,7 +118,7 @@ void FrmUrl::CmdCancel_Click()
 bool FrmUrl::OKFunc()
 {
     using BookmarkMessages::showMessage;
-    const BookmarkEntry entry{BookmarkStore::storable(TxtUrl->text()), BookmarkStore::storable(TxtTitle->text())};
+    const BookmarkEntry entry {BookmarkStore::storable(TxtUrl->text()), BookmarkStore::storable(TxtTitle->text())};
     if (const auto storable = BookmarkStore::check(entry); !storable) {
         showMessage(this, storable.error());
         return false;
@@ -133,7 +134,8 @@ bool FrmUrl::OKFunc()
         if (!loaded) {
             showMessage(this,
                 QStringLiteral("%1 を読み込めないので、変更を保存できません: %2")
-                    .arg(QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
+                    .arg(QDir::toNativeSeparators(BookmarkStore::filePath()),
+                        BookmarkMessages::reasonText(loaded.error())));
             return false;
         }
         entries = loaded->entries;

@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QSet>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -258,7 +258,8 @@ bool TreeList::eventFilter(QObject* watched, QEvent* event)
             if (const QTreeWidgetItem* item = m_tree->itemAt(help->pos())) {
                 const QString key = item->data(0, kKeyRole).toString();
                 const QString text = item->text(0);
-                QToolTip::showText(help->globalPos(), text == key ? key : text + QLatin1Char('\n') + key, m_tree->viewport());
+                QToolTip::showText(
+                    help->globalPos(), text == key ? key : text + QLatin1Char('\n') + key, m_tree->viewport());
             } else {
                 QToolTip::hideText();
             }

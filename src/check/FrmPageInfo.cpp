@@ -1,10 +1,10 @@
 #include "check/FrmPageInfo.h"
 
-#include "check/ShownPage.h"
 #include "check/ReportText.h"
+#include "check/ShownPage.h"
+#include "pipeline/PageCycle.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
-#include "pipeline/PageCycle.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -114,11 +114,12 @@ void FrmPageInfo::showPage()
     }
     const orvane::CheckedPage page = shown.check();
     const orvane::PageReport& report = page.report;
-    LblPage->setText(QStringLiteral("%1\n%2 の画面で: エラー %3 件、警告 %4 件、情報 %5 件")
-                         .arg(shown.address, QString::fromLatin1(shown.screen->name.data(), qsizetype(shown.screen->name.size())))
-                         .arg(report.count(orvane::Severity::Error))
-                         .arg(report.count(orvane::Severity::Warning))
-                         .arg(report.count(orvane::Severity::Note)));
+    LblPage->setText(
+        QStringLiteral("%1\n%2 の画面で: エラー %3 件、警告 %4 件、情報 %5 件")
+            .arg(shown.address, QString::fromLatin1(shown.screen->name.data(), qsizetype(shown.screen->name.size())))
+            .arg(report.count(orvane::Severity::Error))
+            .arg(report.count(orvane::Severity::Warning))
+            .arg(report.count(orvane::Severity::Note)));
     for (const orvane::Finding& finding : report.findings) {
         auto* item = new QTreeWidgetItem(LstFindings);
         item->setText(0, finding.line ? QString::number(finding.line) : QStringLiteral("-"));

@@ -2,11 +2,11 @@
 
 #include "check/ShownPage.h"
 #include "check/SourceView.h"
-#include "platform/SettingsStore.h"
-#include "platform/Twips.h"
 #include "pipeline/PageCycle.h"
-#include "platform/ShiftJisCodec.h"
 #include "pipeline/WorkFile.h"
+#include "platform/SettingsStore.h"
+#include "platform/ShiftJisCodec.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QFile>

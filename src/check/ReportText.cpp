@@ -21,9 +21,12 @@ QString findingLine(const Finding& finding)
 QString severityCaption(Severity severity)
 {
     switch (severity) {
-    case Severity::Error: return QStringLiteral("エラー");
-    case Severity::Warning: return QStringLiteral("警告");
-    default: return QStringLiteral("情報");
+    case Severity::Error:
+        return QStringLiteral("エラー");
+    case Severity::Warning:
+        return QStringLiteral("警告");
+    default:
+        return QStringLiteral("情報");
     }
 }
 
@@ -48,8 +51,8 @@ QString summary(const std::vector<CheckedPage>& pages)
         return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : more));
     };
     return QStringLiteral("%1: %2, %3, %4; %5")
-        .arg(many(int(pages.size()), "page", "pages"), many(errors, "error", "errors"), many(warnings, "warning", "warnings"),
-            many(notes, "note", "notes"),
+        .arg(many(int(pages.size()), "page", "pages"), many(errors, "error", "errors"),
+            many(warnings, "warning", "warnings"), many(notes, "note", "notes"),
             failing ? many(failing, "page with errors", "pages with errors") : QStringLiteral("no page with errors"));
 }
 
@@ -57,7 +60,7 @@ QJsonObject pageJson(const CheckedPage& page)
 {
     QJsonArray findings;
     for (const Finding& finding : page.report.findings) {
-        findings.append(QJsonObject{
+        findings.append(QJsonObject {
             {QStringLiteral("line"), finding.line},
             {QStringLiteral("severity"), QString::fromLatin1(severityName(finding.severity).data())},
             {QStringLiteral("kind"), QString::fromStdString(finding.kind)},
@@ -66,7 +69,7 @@ QJsonObject pageJson(const CheckedPage& page)
     }
     QJsonArray keys;
     for (const AccessKey& key : page.report.keys) {
-        keys.append(QJsonObject{
+        keys.append(QJsonObject {
             {QStringLiteral("key"), QString(QLatin1Char(key.key))},
             {QStringLiteral("text"), text(key.text)},
             {QStringLiteral("target"), text(key.target)},
@@ -76,7 +79,7 @@ QJsonObject pageJson(const CheckedPage& page)
     QJsonArray emoji;
     for (unsigned code : page.report.emoji)
         emoji.append(QString::number(code, 16).toUpper());
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("page"), page.name},
         {QStringLiteral("address"), page.address},
         {QStringLiteral("bytes"), qint64(page.report.pageBytes)},

@@ -1,8 +1,8 @@
 #include "check/ShownPage.h"
 
-#include "state/HandsetModel.h"
-#include "state/Global.h"
 #include "pipeline/PageCycle.h"
+#include "state/Global.h"
+#include "state/HandsetModel.h"
 
 ShownPage ShownPage::of(const PageCycle& cycle)
 {
@@ -25,7 +25,7 @@ QString ShownPage::whyNone() const
 
 orvane::CheckedPage ShownPage::check() const
 {
-    orvane::CheckedPage page{address, address, {}};
+    orvane::CheckedPage page {address, address, {}};
     const std::string text = bytes.toStdString();
     page.report = orvane::checkPage(text, address.toUtf8().toStdString(), *screen, orvane::localImageReader());
     return page;
@@ -34,9 +34,12 @@ orvane::CheckedPage ShownPage::check() const
 QColor severityColour(orvane::Severity severity)
 {
     switch (severity) {
-    case orvane::Severity::Error: return QColor(220, 30, 30);
-    case orvane::Severity::Warning: return QColor(235, 160, 0);
-    default: return QColor(120, 150, 200);
+    case orvane::Severity::Error:
+        return QColor(220, 30, 30);
+    case orvane::Severity::Warning:
+        return QColor(235, 160, 0);
+    default:
+        return QColor(120, 150, 200);
     }
 }
 

@@ -12,10 +12,10 @@
 class PageCycle;
 
 struct ShownPage {
-    bool shown = false;     // a converted page is on screen
-    QByteArray bytes;       // as fetched, before conversion
+    bool shown = false; // a converted page is on screen
+    QByteArray bytes; // as fetched, before conversion
     QString address;
-    QString failure;        // when the error page is shown: why
+    QString failure; // when the error page is shown: why
     const orvane::facts::ScreenFact* screen = nullptr;
 
     static ShownPage of(const PageCycle& cycle);

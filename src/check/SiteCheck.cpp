@@ -104,7 +104,7 @@ void SiteCheck::add(const QString& source)
 
 CheckedPage SiteCheck::checkFile(const Source& source) const
 {
-    CheckedPage page{source.name, fileAddress(source.path), {}};
+    CheckedPage page {source.name, fileAddress(source.path), {}};
     const Expected<std::string, QString> bytes = QFileInfo(source.path).isDir()
         ? Unexpected(QStringLiteral("a folder holds no page of its own"))
         : readFile(source.path);
@@ -118,7 +118,7 @@ CheckedPage SiteCheck::checkFile(const Source& source) const
 
 CheckedPage SiteCheck::checkFetched(const Source& source) const
 {
-    CheckedPage page{source.name, source.address, {}};
+    CheckedPage page {source.name, source.address, {}};
     std::string bytes;
     if (source.address == QLatin1String("-")) {
         QFile in;
@@ -137,21 +137,24 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     fetcher.setUserAgent(m_userAgent);
     const auto fetched = pageOf(fetcher.fetchAndWait(QUrl(source.address)));
     if (!fetched) {
-        page.report = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(fetched.error())));
+        page.report
+            = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(fetched.error())));
         return page;
     }
     bytes.assign(fetched->constData(), std::size_t(fetched->size()));
     std::map<std::string, ImageBytes> images;
     for (const std::string& address : imageAddresses(bytes, stdString(source.address))) {
         const auto image = pageOf(fetcher.fetchAndWait(QUrl(QString::fromStdString(address))));
-        images.insert_or_assign(address, image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error()))));
+        images.insert_or_assign(
+            address, image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error()))));
     }
-    page.report = checkPage(bytes, stdString(source.address), m_screen, [&images](const std::string& address) -> ImageBytes {
-        const auto found = images.find(address);
-        if (found == images.end())
-            return Unexpected(std::string("not fetched"));
-        return found->second;
-    });
+    page.report
+        = checkPage(bytes, stdString(source.address), m_screen, [&images](const std::string& address) -> ImageBytes {
+              const auto found = images.find(address);
+              if (found == images.end())
+                  return Unexpected(std::string("not fetched"));
+              return found->second;
+          });
     return page;
 }
 
@@ -169,7 +172,7 @@ std::vector<CheckedPage> SiteCheck::run(int threads) const
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
     threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, local.size())));
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next {0};
     const auto work = [&] {
         for (std::size_t at = next++; at < local.size(); at = next++)
             pages[local[at]] = checkFile(m_sources[local[at]]);

@@ -13,7 +13,7 @@
 namespace orvane {
 
 struct CheckedPage {
-    QString name;    // as given, or the file's path inside a folder given
+    QString name; // as given, or the file's path inside a folder given
     QString address; // the page's own address
     PageReport report;
 };
@@ -37,7 +37,7 @@ public:
 private:
     struct Source {
         QString name;
-        QString path;    // a local file
+        QString path; // a local file
         QString address; // else an address to fetch, or "-"
         QString mirrorRoot; // the folder given, for a file found below it
     };

@@ -9,7 +9,7 @@
 namespace orvane {
 
 struct BookmarkLine {
-    std::string url;   // Shift-JIS bytes
+    std::string url; // Shift-JIS bytes
     std::string title; // Shift-JIS bytes
 
     bool operator==(const BookmarkLine&) const = default;

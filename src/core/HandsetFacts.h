@@ -13,10 +13,10 @@ enum Version : int { kUnknown = -1, kNever = 0, kHtml1 = 1, kHtml2 = 2, kHtml3 =
 
 // One row per element (attribute empty) and per attribute of an element.
 struct TagFact {
-    std::string_view element;   // lower case
+    std::string_view element; // lower case
     std::string_view attribute; // lower case; empty for the element itself
     Version version;
-    std::string_view what;      // for kNever: what kind of thing it is
+    std::string_view what; // for kNever: what kind of thing it is
 };
 
 // The version of an element, or of one of its attributes (names in any
@@ -26,10 +26,10 @@ Version versionOf(std::string_view element, std::string_view attribute = {});
 std::string_view kindOf(std::string_view element, std::string_view attribute = {});
 
 struct ScreenFact {
-    char letter;            // as the command line takes it: D, P, N
-    std::string_view name;  // "D501i/F501i"
-    int widthDots;          // screen width: characters per line, 12 dots each
-    bool animatesGif;       // otherwise only the first frame shows
+    char letter; // as the command line takes it: D, P, N
+    std::string_view name; // "D501i/F501i"
+    int widthDots; // screen width: characters per line, 12 dots each
+    bool animatesGif; // otherwise only the first frame shows
 };
 
 inline constexpr int kDotsPerCharacter = 12;

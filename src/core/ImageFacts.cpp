@@ -95,11 +95,16 @@ ImageFacts readImageFacts(std::string_view s)
 std::string_view formatName(ImageFacts::Format format)
 {
     switch (format) {
-    case ImageFacts::Gif: return "GIF";
-    case ImageFacts::Jpeg: return "JPEG";
-    case ImageFacts::Png: return "PNG";
-    case ImageFacts::Bmp: return "BMP";
-    default: return "no known image format";
+    case ImageFacts::Gif:
+        return "GIF";
+    case ImageFacts::Jpeg:
+        return "JPEG";
+    case ImageFacts::Png:
+        return "PNG";
+    case ImageFacts::Bmp:
+        return "BMP";
+    default:
+        return "no known image format";
     }
 }
 

@@ -3,8 +3,8 @@
 #include "core/EmojiCodes.h"
 #include "core/ImageFacts.h"
 #include "core/LinkTarget.h"
-#include "core/PageTags.h"
 #include "core/PageConverter.h"
+#include "core/PageTags.h"
 #include "core/ShiftJis.h"
 #include "core/UrlBases.h"
 
@@ -111,7 +111,8 @@ private:
                 ++i;
                 continue;
             }
-            const bool pair = i + 1 < s.size() && sjis::isLead(b) && sjis::isTrail(static_cast<unsigned char>(s[i + 1]));
+            const bool pair
+                = i + 1 < s.size() && sjis::isLead(b) && sjis::isTrail(static_cast<unsigned char>(s[i + 1]));
             if (pair) {
                 const unsigned code = b * 256u + static_cast<unsigned char>(s[i + 1]);
                 if (isEmojiAreaCode(code))
@@ -123,12 +124,14 @@ private:
             if (line != lastBadLine) {
                 lastBadLine = line;
                 if (++badLines <= kMostLines) {
-                    const char* what = sjis::isLead(b) ? (i + 1 < s.size() ? "begins a character with no valid second byte"
-                                                                            : "begins a character at the end of the page")
-                                                       : "is no Shift-JIS character";
+                    const char* what = sjis::isLead(b)
+                        ? (i + 1 < s.size() ? "begins a character with no valid second byte"
+                                            : "begins a character at the end of the page")
+                        : "is no Shift-JIS character";
                     add(line, Severity::Error, "text",
-                        "Byte 0x" + hex4(b).substr(2) + " at column " + std::to_string(i - m_text.lineStarts[std::size_t(line - 1)] + 1)
-                            + " " + what + ": the handset shows a wrong character there.");
+                        "Byte 0x" + hex4(b).substr(2) + " at column "
+                            + std::to_string(i - m_text.lineStarts[std::size_t(line - 1)] + 1) + " " + what
+                            + ": the handset shows a wrong character there.");
                 }
             }
             ++i;
@@ -198,7 +201,8 @@ private:
                         named + " is " + std::string(facts::kindOf(tag.name, attribute.name))
                             + ", which no i-mode version has: a 501i ignores it.");
                 else if (av != facts::kHtml1 && version == facts::kHtml1)
-                    note(key, tag.line, Severity::Warning, named + " came with " + versionName(av) + ": a 501i ignores it.");
+                    note(key, tag.line, Severity::Warning,
+                        named + " came with " + versionName(av) + ": a 501i ignores it.");
             }
             if (tag.name == "meta")
                 checkCharset(tag);
@@ -206,7 +210,8 @@ private:
         for (const std::string& key : order) {
             Seen& entry = seen[key];
             if (entry.count > 1)
-                entry.message.insert(entry.message.size() - 1, " (" + std::to_string(entry.count) + " times on the page)");
+                entry.message.insert(
+                    entry.message.size() - 1, " (" + std::to_string(entry.count) + " times on the page)");
             add(entry.line, entry.severity, "html", std::move(entry.message));
         }
     }
@@ -222,7 +227,8 @@ private:
             return;
         std::string charset = value.substr(at + 8);
         charset = charset.substr(0, charset.find_first_of("; \"'"));
-        static const std::set<std::string> kShiftJis = {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms_kanji"};
+        static const std::set<std::string> kShiftJis
+            = {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms_kanji"};
         if (!kShiftJis.count(charset))
             add(meta.line, Severity::Error, "text",
                 "The page declares charset " + charset + ": a 501i reads every page as Shift-JIS.");
@@ -283,7 +289,7 @@ private:
     void checkLinks()
     {
         const auto bases = deriveUrlBases(m_url);
-        std::array<int, kAccessKeySlots> keyLines{};
+        std::array<int, kAccessKeySlots> keyLines {};
         for (std::size_t k = 0; k < m_text.tags.size(); ++k) {
             const PageTag& tag = m_text.tags[k];
             if (tag.closing || tag.name != "a")
@@ -304,8 +310,8 @@ private:
 
             if (href && bases) {
                 const PageText out = readTags(converted);
-                const auto link = std::find_if(out.tags.begin(), out.tags.end(),
-                    [](const PageTag& t) { return !t.closing && t.name == "a"; });
+                const auto link = std::find_if(
+                    out.tags.begin(), out.tags.end(), [](const PageTag& t) { return !t.closing && t.name == "a"; });
                 const TagAttribute* screenHref = link == out.tags.end() ? nullptr : link->attribute("href");
                 if (screenHref && !hasScheme(screenHref->value)) {
                     add(tag.line, Severity::Warning, "link",
@@ -331,7 +337,8 @@ private:
                     "Access key \"" + accessKey->value + "\" is on an anchor with no href: the key opens nothing.");
                 continue;
             }
-            const int slot = accessKey->value.size() == 1 ? accessKeySlot(static_cast<unsigned char>(accessKey->value[0])) : -1;
+            const int slot
+                = accessKey->value.size() == 1 ? accessKeySlot(static_cast<unsigned char>(accessKey->value[0])) : -1;
             if (slot < 0) {
                 add(tag.line, Severity::Warning, "accesskey",
                     "Access key \"" + accessKey->value + "\" is no dial key (0-9, * or #): no key opens this link.");
@@ -345,10 +352,11 @@ private:
             m_keys[slot] = {accessKey->value[0], linkText(k), target, tag.line};
             if (bases && state.AccessKeyUrl[slot].empty()) {
                 const std::string why = accessKey->spacedEquals ? "spaces around \"=\""
-                    : accessKey->quote == '\''                   ? "single quotes"
-                                                                 : "the way it is written";
+                    : accessKey->quote == '\''                  ? "single quotes"
+                                                                : "the way it is written";
                 add(tag.line, Severity::Warning, "accesskey",
-                    "Key " + accessKey->value + " opens this link on the handset but not on the screen: the converter reads no key through "
+                    "Key " + accessKey->value
+                        + " opens this link on the handset but not on the screen: the converter reads no key through "
                         + why + ".");
             }
         }
@@ -366,7 +374,8 @@ private:
                 continue;
             const ImageBytes image = m_images(address);
             if (!image) {
-                add(tag.line, Severity::Note, "read", "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
+                add(tag.line, Severity::Note, "read",
+                    "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
                 continue;
             }
             m_report.imageBytes += image->size();
@@ -374,7 +383,8 @@ private:
             const ImageFacts facts = readImageFacts(*image);
             const std::string name = "Image " + src->value;
             if (facts.format != ImageFacts::Gif) {
-                add(tag.line, Severity::Error, "image", name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");
+                add(tag.line, Severity::Error, "image",
+                    name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");
             }
             const std::string size = std::to_string(facts.width) + " x " + std::to_string(facts.height) + " dots";
             if (facts.width > m_screen.widthDots)
@@ -387,8 +397,8 @@ private:
                         + std::to_string(facts::kImageHeight) + " sure to fit a 501i.");
             if (facts.format == ImageFacts::Gif && facts.frames > 1 && !m_screen.animatesGif)
                 add(tag.line, Severity::Warning, "image",
-                    name + " is animated (" + std::to_string(facts.frames) + " frames): the " + std::string(m_screen.name)
-                        + " shows only the first.");
+                    name + " is animated (" + std::to_string(facts.frames) + " frames): the "
+                        + std::string(m_screen.name) + " shows only the first.");
         }
     }
 
@@ -402,7 +412,8 @@ private:
         else if (!m_images)
             what += " (images not counted)";
         if (total > std::size_t(facts::kPageLimit))
-            add(0, Severity::Error, "size", what + ", over the " + withCommas(facts::kPageLimit) + "-byte limit of a 501i.");
+            add(0, Severity::Error, "size",
+                what + ", over the " + withCommas(facts::kPageLimit) + "-byte limit of a 501i.");
         else if (total > std::size_t(facts::kPageTroubleSize))
             add(0, Severity::Note, "size", what + ": within the 5 KB limit, but some models had trouble above 2 KB.");
         else
@@ -419,8 +430,8 @@ private:
             codes += (k ? " " : "") + hex4(code);
             if (!isBasicEmojiCode(code))
                 add(m_emojiLines[k], Severity::Warning, "emoji",
-                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(unsigned(kEmojiBasicFirst)) + "-"
-                        + hex4(unsigned(kEmojiBasicLast)) + "): a 501i shows no picture for it.");
+                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(unsigned(kEmojiBasicFirst))
+                        + "-" + hex4(unsigned(kEmojiBasicLast)) + "): a 501i shows no picture for it.");
         }
         add(m_emojiLines.front(), Severity::Note, "emoji", "Emoji used: " + codes + ".");
     }
@@ -432,7 +443,7 @@ private:
     PageText m_text;
     std::string m_base;
     PageReport m_report;
-    std::array<AccessKey, kAccessKeySlots> m_keys{};
+    std::array<AccessKey, kAccessKeySlots> m_keys {};
     std::vector<int> m_emojiLines;
 };
 
@@ -441,9 +452,12 @@ private:
 std::string_view severityName(Severity severity)
 {
     switch (severity) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    default: return "note";
+    case Severity::Error:
+        return "error";
+    case Severity::Warning:
+        return "warning";
+    default:
+        return "note";
     }
 }
 
@@ -454,10 +468,12 @@ bool PageReport::hasError() const
 
 int PageReport::count(Severity severity) const
 {
-    return int(std::count_if(findings.begin(), findings.end(), [severity](const Finding& f) { return f.severity == severity; }));
+    return int(std::count_if(
+        findings.begin(), findings.end(), [severity](const Finding& f) { return f.severity == severity; }));
 }
 
-PageReport checkPage(std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images)
+PageReport checkPage(
+    std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images)
 {
     return Checker(page, pageUrl, screen, images).run();
 }

@@ -18,17 +18,17 @@ enum class Severity { Error, Warning, Note };
 std::string_view severityName(Severity severity); // "error", "warning", "note"
 
 struct Finding {
-    int line = 0;      // 0: the page as a whole
+    int line = 0; // 0: the page as a whole
     Severity severity = Severity::Note;
-    std::string kind;  // "size", "html", "text", "link", "accesskey", "image", "emoji", "read"
+    std::string kind; // "size", "html", "text", "link", "accesskey", "image", "emoji", "read"
     std::string message; // one sentence; page text in it is Shift-JIS
 };
 
 // One dial key of the handset's key map.
 struct AccessKey {
-    char key = 0;        // '0'-'9', '*', '#'
-    std::string text;    // the link's text, shortened
-    std::string target;  // where the handset goes
+    char key = 0; // '0'-'9', '*', '#'
+    std::string text; // the link's text, shortened
+    std::string target; // where the handset goes
     int line = 0;
 };
 
@@ -42,8 +42,8 @@ struct PageReport {
     std::size_t imageBytes = 0;
     int imagesRead = 0;
     std::vector<Finding> findings; // by line
-    std::vector<AccessKey> keys;   // by dial key
-    std::vector<unsigned> emoji;   // Shift-JIS codes, in order of first use
+    std::vector<AccessKey> keys; // by dial key
+    std::vector<unsigned> emoji; // Shift-JIS codes, in order of first use
 
     bool hasError() const;
     int count(Severity severity) const;
@@ -51,8 +51,8 @@ struct PageReport {
 
 // Checks a page fetched from pageUrl for the given screen. Without a reader
 // the images are neither counted nor looked at.
-PageReport checkPage(std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen,
-                     const ImageReader& images = {});
+PageReport checkPage(
+    std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images = {});
 
 // The absolute addresses of the page's images, each once, as the handset
 // would ask for them.

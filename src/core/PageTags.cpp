@@ -45,7 +45,9 @@ std::size_t readAttributes(std::string_view s, std::size_t i, PageTag& tag)
             return i + 1;
         TagAttribute attribute;
         const std::size_t nameStart = i;
-        while (i < n && (isNameChar(s[i]) || (s[i] != '>' && !isSpace(s[i]) && s[i] != '=' && static_cast<unsigned char>(s[i]) >= 0x80)))
+        while (i < n
+            && (isNameChar(s[i])
+                || (s[i] != '>' && !isSpace(s[i]) && s[i] != '=' && static_cast<unsigned char>(s[i]) >= 0x80)))
             ++i;
         if (i == nameStart)
             ++i; // a stray quote or "=": skip it

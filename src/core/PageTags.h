@@ -10,18 +10,18 @@
 namespace orvane {
 
 struct TagAttribute {
-    std::string name;     // lower case
-    std::string value;    // without its quotes
-    char quote = 0;       // '"', '\'' or 0 when unquoted (or no value)
+    std::string name; // lower case
+    std::string value; // without its quotes
+    char quote = 0; // '"', '\'' or 0 when unquoted (or no value)
     bool hasValue = false;
     bool spacedEquals = false; // spaces or tabs before or after the "="
 };
 
 struct PageTag {
-    std::string name;     // lower case, without a leading "/"
+    std::string name; // lower case, without a leading "/"
     bool closing = false; // "</name>"
     std::size_t begin = 0; // byte offset of the "<"
-    std::size_t end = 0;   // byte offset just past the ">" (or the text end)
+    std::size_t end = 0; // byte offset just past the ">" (or the text end)
     int line = 1;
     std::vector<TagAttribute> attributes;
 

@@ -11,7 +11,7 @@ namespace orvane {
 
 struct UrlBases {
     std::string SiteRoot; // scheme, "//", host, "/"
-    std::string BaseDir;  // SiteRoot, then every directory segment with "/"
+    std::string BaseDir; // SiteRoot, then every directory segment with "/"
 };
 
 // Splits the address at every "/": part 0 is the scheme, part 2 the host,

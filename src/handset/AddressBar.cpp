@@ -1,16 +1,16 @@
 #include "handset/AddressBar.h"
 
+#include "pipeline/WebBrowser.h"
 #include "platform/Twips.h"
 #include "state/Global.h"
-#include "pipeline/WebBrowser.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QScreen>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 AddressBar::AddressBar(WebBrowser* view, QWidget* parent)
     : QWidget(parent)

@@ -1,23 +1,23 @@
 #include "handset/FrmMain.h"
 
-#include "handset/AddressBar.h"
-#include "state/HandsetModel.h"
-#include "handset/KeyboardKeys.h"
-#include "handset/Keypad.h"
-#include "platform/Twips.h"
 #include "about/FrmAbout.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
-#include "platform/CaptionFit.h"
-#include "platform/GroupStyle.h"
-#include "state/Global.h"
-#include "platform/HelpDocument.h"
-#include "platform/SettingsStore.h"
-#include "platform/IntervalTimer.h"
+#include "handset/AddressBar.h"
+#include "handset/KeyboardKeys.h"
+#include "handset/Keypad.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "platform/CaptionFit.h"
+#include "platform/GroupStyle.h"
+#include "platform/HelpDocument.h"
+#include "platform/IntervalTimer.h"
+#include "platform/SettingsStore.h"
+#include "platform/Twips.h"
+#include "state/Global.h"
+#include "state/HandsetModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,12 +128,32 @@ void FrmMain::setTabOrder()
 {
     // The tab order runs across the groups.
     m_tabOrder = {
-        GrpBtn->CmdUp, GrpBtn->CmdLeft, GrpBtn->CmdRight, GrpToolbar->CmdUrl, GrpToolbar->CmdReload,
-        GrpToolbar->CmdBack, GrpToolbar->CmbUrl, m_browser, GrpBtn->CmdDown,
-        GrpBtn->dialKeys[1], GrpBtn->dialKeys[2], GrpBtn->dialKeys[3], GrpBtn->dialKeys[4], GrpBtn->dialKeys[5],
-        GrpBtn->dialKeys[6], GrpBtn->dialKeys[7], GrpBtn->dialKeys[8], GrpBtn->dialKeys[9], GrpBtn->dialKeys[0],
-        GrpBtn->dialKeys[Keypad::kStarSlot], GrpBtn->dialKeys[Keypad::kHashSlot], GrpBtn->Cmdi, GrpToolbar->CmdStop, GrpBtn->RadScroll,
-        GrpBtn->RadLink, CmdList,
+        GrpBtn->CmdUp,
+        GrpBtn->CmdLeft,
+        GrpBtn->CmdRight,
+        GrpToolbar->CmdUrl,
+        GrpToolbar->CmdReload,
+        GrpToolbar->CmdBack,
+        GrpToolbar->CmbUrl,
+        m_browser,
+        GrpBtn->CmdDown,
+        GrpBtn->dialKeys[1],
+        GrpBtn->dialKeys[2],
+        GrpBtn->dialKeys[3],
+        GrpBtn->dialKeys[4],
+        GrpBtn->dialKeys[5],
+        GrpBtn->dialKeys[6],
+        GrpBtn->dialKeys[7],
+        GrpBtn->dialKeys[8],
+        GrpBtn->dialKeys[9],
+        GrpBtn->dialKeys[0],
+        GrpBtn->dialKeys[Keypad::kStarSlot],
+        GrpBtn->dialKeys[Keypad::kHashSlot],
+        GrpBtn->Cmdi,
+        GrpToolbar->CmdStop,
+        GrpBtn->RadScroll,
+        GrpBtn->RadLink,
+        CmdList,
     };
     for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
         QWidget::setTabOrder(m_tabOrder[i], m_tabOrder[i + 1]);
@@ -230,8 +250,8 @@ void FrmMain::Form_Load()
     // A stored value that is not a number counts as absent.
     Global.SizeMode = readNumericText(QStringLiteral("SizeMode"), QStringLiteral("1"));
     const double number = Global.SizeMode.toString().trimmed().toDouble();
-    if (const HandsetModel* model = number == std::trunc(number) && std::abs(number) <= 2
-            ? HandsetModels::byNumber(int(number)) : nullptr)
+    if (const HandsetModel* model
+        = number == std::trunc(number) && std::abs(number) <= 2 ? HandsetModels::byNumber(int(number)) : nullptr)
         applyModel(*model);
 
     // Seconds a whole page may take; a site known to be slow can be given more.

@@ -32,11 +32,11 @@ private:
     // What a key stands for: a button, or the address box (no button).
     struct Binding {
         int key;
-        Qt::KeyboardModifiers needed;   // held, all of them
-        Qt::KeyboardModifiers allowed;  // may be held besides
-        QAbstractButton* button;        // null: the address box
-        bool repeats;                   // held down, it acts again and again
-        bool editing;                   // a key that a text field uses itself
+        Qt::KeyboardModifiers needed; // held, all of them
+        Qt::KeyboardModifiers allowed; // may be held besides
+        QAbstractButton* button; // null: the address box
+        bool repeats; // held down, it acts again and again
+        bool editing; // a key that a text field uses itself
     };
 
     const Binding* bindingFor(const QKeyEvent& key) const;
@@ -49,7 +49,7 @@ private:
     QWidget* m_window;
     AddressBar* m_toolbar;
     QList<Binding> m_bindings;
-    QList<int> m_swallowed;     // keys whose release the page must not get either
+    QList<int> m_swallowed; // keys whose release the page must not get either
     QPointer<QAbstractButton> m_shownDown;
     QTimer m_release;
 };

@@ -1,10 +1,10 @@
 #include "handset/Keypad.h"
 
 #include "handset/KeystrokeInjector.h"
+#include "pipeline/WebBrowser.h"
+#include "platform/ShiftJisCodec.h"
 #include "platform/Twips.h"
 #include "state/Global.h"
-#include "platform/ShiftJisCodec.h"
-#include "pipeline/WebBrowser.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,12 +22,18 @@ struct DialKey {
 
 // In slot order: 0-9, "*", "#".
 const DialKey kDialKeys[orvane::kAccessKeySlots] = {
-    {"Cmd0", "０", 1320, 3240, &Keypad::Cmd0_Click}, {"Cmd1", "１", 240, 1800, &Keypad::Cmd1_Click},
-    {"Cmd2", "２", 1320, 1800, &Keypad::Cmd2_Click}, {"Cmd3", "３", 2400, 1800, &Keypad::Cmd3_Click},
-    {"Cmd4", "４", 240, 2280, &Keypad::Cmd4_Click}, {"Cmd5", "５", 1320, 2280, &Keypad::Cmd5_Click},
-    {"Cmd6", "６", 2400, 2280, &Keypad::Cmd6_Click}, {"Cmd7", "７", 240, 2760, &Keypad::Cmd7_Click},
-    {"Cmd8", "８", 1320, 2760, &Keypad::Cmd8_Click}, {"Cmd9", "９", 2400, 2760, &Keypad::Cmd9_Click},
-    {"CmdL", "＊", 240, 3240, &Keypad::CmdL_Click}, {"CmdR", "＃", 2400, 3240, &Keypad::CmdR_Click},
+    {"Cmd0", "０", 1320, 3240, &Keypad::Cmd0_Click},
+    {"Cmd1", "１", 240, 1800, &Keypad::Cmd1_Click},
+    {"Cmd2", "２", 1320, 1800, &Keypad::Cmd2_Click},
+    {"Cmd3", "３", 2400, 1800, &Keypad::Cmd3_Click},
+    {"Cmd4", "４", 240, 2280, &Keypad::Cmd4_Click},
+    {"Cmd5", "５", 1320, 2280, &Keypad::Cmd5_Click},
+    {"Cmd6", "６", 2400, 2280, &Keypad::Cmd6_Click},
+    {"Cmd7", "７", 240, 2760, &Keypad::Cmd7_Click},
+    {"Cmd8", "８", 1320, 2760, &Keypad::Cmd8_Click},
+    {"Cmd9", "９", 2400, 2760, &Keypad::Cmd9_Click},
+    {"CmdL", "＊", 240, 3240, &Keypad::CmdL_Click},
+    {"CmdR", "＃", 2400, 3240, &Keypad::CmdR_Click},
 };
 
 QPushButton* makeKey(QWidget* parent, const char* name, const char* caption, int left, int top)
@@ -73,8 +79,14 @@ Keypad::Keypad(WebBrowser* view, KeystrokeInjector* injector, QWidget* parent)
     connect(Cmdi, &QPushButton::clicked, this, &Keypad::Cmdi_Click);
     connect(CmdLeft, &QPushButton::clicked, this, &Keypad::CmdLeft_Click);
     // Selecting a button, by the user or by the pipeline, sets the mode.
-    connect(RadLink, &QRadioButton::toggled, this, [this](bool on) { if (on) RadLink_Click(); });
-    connect(RadScroll, &QRadioButton::toggled, this, [this](bool on) { if (on) RadScroll_Click(); });
+    connect(RadLink, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadLink_Click();
+    });
+    connect(RadScroll, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadScroll_Click();
+    });
 }
 
 void Keypad::dialKey_Click(int slot)

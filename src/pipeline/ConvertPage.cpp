@@ -1,8 +1,8 @@
 #include "pipeline/ConvertPage.h"
 
 #include "pipeline/WorkFile.h"
-#include "state/Global.h"
 #include "platform/WholeFileWriter.h"
+#include "state/Global.h"
 
 namespace orvane {
 

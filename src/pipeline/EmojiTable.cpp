@@ -74,7 +74,7 @@ const EmojiTable& EmojiTable::system()
         if (loaded)
             return std::move(loaded).value();
         qWarning("emoji without pictures show as placeholders: %s", qPrintable(loaded.error()));
-        return EmojiTable{};
+        return EmojiTable {};
     }();
     return table;
 }

@@ -52,7 +52,8 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& font, int 
     for (int i = 0; i < lines.size() && i < maxLines; ++i) {
         QString piece = text.mid(lines[i].textStart(), lines[i].textLength());
         if (i == maxLines - 1 && i < lines.size() - 1)
-            piece = metrics.elidedText(piece + text.mid(lines[i].textStart() + lines[i].textLength()), Qt::ElideRight, width);
+            piece = metrics.elidedText(
+                piece + text.mid(lines[i].textStart() + lines[i].textLength()), Qt::ElideRight, width);
         painter.drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
         y += metrics.height();
     }
@@ -102,8 +103,8 @@ void FetchIndicator::paintEvent(QPaintEvent*)
     const QFont title = gothic(16, true);
     const int titleHeight = QFontMetrics(title).height();
     painter.setFont(title);
-    painter.drawText(QRect(margin, margin, width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-        QStringLiteral("通信中…"));
+    painter.drawText(
+        QRect(margin, margin, width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("通信中…"));
     const int mark = 6, gap = 4;
     const int marksLeft = (this->width() - (kMarks * mark + (kMarks - 1) * gap)) / 2;
     const int marksTop = margin + titleHeight + 4;
@@ -116,7 +117,7 @@ void FetchIndicator::paintEvent(QPaintEvent*)
     const QFont small = gothic(11);
     const QFontMetrics smallMetrics(small);
     const int seconds = secondsWaited();
-    QStringList bottom{QStringLiteral("%1 秒").arg(seconds)};
+    QStringList bottom {QStringLiteral("%1 秒").arg(seconds)};
     if (seconds >= kPatienceSeconds)
         bottom.prepend(QStringLiteral("停止しても受信は続きます"));
     int bottomTop = height() - margin - int(bottom.size()) * smallMetrics.height();

@@ -5,24 +5,38 @@ namespace orvane {
 QString japaneseReason(const FetchError& error)
 {
     switch (error.failure) {
-    case FetchFailure::Refused: return QStringLiteral("サーバーに接続を拒否されました");
-    case FetchFailure::UnknownHost: return QStringLiteral("サーバーが見つかりません");
-    case FetchFailure::TimedOut: return QStringLiteral("応答がなく時間切れになりました");
-    case FetchFailure::Closed: return QStringLiteral("受信の途中でサーバーが接続を切りました");
-    case FetchFailure::Tls: return QStringLiteral("暗号化通信 (TLS) を確立できません");
-    case FetchFailure::Redirects: return QStringLiteral("転送が多すぎるか、安全でない転送です");
-    case FetchFailure::UnsupportedScheme: return QStringLiteral("この種類のアドレスは開けません");
-    case FetchFailure::InvalidAddress: return QStringLiteral("アドレスが正しくありません");
-    case FetchFailure::NotFound: return QStringLiteral("ファイルが見つかりません");
-    case FetchFailure::AccessDenied: return QStringLiteral("ファイルを読めません");
+    case FetchFailure::Refused:
+        return QStringLiteral("サーバーに接続を拒否されました");
+    case FetchFailure::UnknownHost:
+        return QStringLiteral("サーバーが見つかりません");
+    case FetchFailure::TimedOut:
+        return QStringLiteral("応答がなく時間切れになりました");
+    case FetchFailure::Closed:
+        return QStringLiteral("受信の途中でサーバーが接続を切りました");
+    case FetchFailure::Tls:
+        return QStringLiteral("暗号化通信 (TLS) を確立できません");
+    case FetchFailure::Redirects:
+        return QStringLiteral("転送が多すぎるか、安全でない転送です");
+    case FetchFailure::UnsupportedScheme:
+        return QStringLiteral("この種類のアドレスは開けません");
+    case FetchFailure::InvalidAddress:
+        return QStringLiteral("アドレスが正しくありません");
+    case FetchFailure::NotFound:
+        return QStringLiteral("ファイルが見つかりません");
+    case FetchFailure::AccessDenied:
+        return QStringLiteral("ファイルを読めません");
     case FetchFailure::TooLarge:
         if (error.size > 0)
             return QStringLiteral("ページが大きすぎます (%1 バイト、上限は %2 MB)")
-                .arg(error.size).arg(PageFetcher::kMaxBodyBytes >> 20);
+                .arg(error.size)
+                .arg(PageFetcher::kMaxBodyBytes >> 20);
         return QStringLiteral("ページが大きすぎます (上限の %1 MB を超えました)").arg(PageFetcher::kMaxBodyBytes >> 20);
-    case FetchFailure::NotRegularFile: return QStringLiteral("通常のファイルではないので開けません");
-    case FetchFailure::RedirectTarget: return QStringLiteral("転送先を開けません");
-    default: return QStringLiteral("読み込めませんでした (%1)").arg(error.reason);
+    case FetchFailure::NotRegularFile:
+        return QStringLiteral("通常のファイルではないので開けません");
+    case FetchFailure::RedirectTarget:
+        return QStringLiteral("転送先を開けません");
+    default:
+        return QStringLiteral("読み込めませんでした (%1)").arg(error.reason);
     }
 }
 

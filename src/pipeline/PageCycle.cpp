@@ -1,12 +1,12 @@
 #include "pipeline/PageCycle.h"
 
+#include "core/UrlBases.h"
 #include "pipeline/ConvertPage.h"
 #include "pipeline/JapaneseReasons.h"
-#include "platform/IntervalTimer.h"
-#include "platform/ShiftJisCodec.h"
-#include "core/UrlBases.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
+#include "platform/IntervalTimer.h"
+#include "platform/ShiftJisCodec.h"
 #include "state/Global.h"
 
 #include <QTimer>
@@ -20,11 +20,10 @@ constexpr int kRearmMs = 1000;
 // is a handset's, a few characters wide.
 QString failurePage(const QString& url, const QString& reason)
 {
-    return QStringLiteral(
-               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-               "<body style=\"font-size:16pt; overflow-wrap:anywhere\">"
-               "<p>ページを表示できませんでした。</p>"
-               "<p>理由: %1</p><p>アドレス: %2</p></body></html>")
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                          "<body style=\"font-size:16pt; overflow-wrap:anywhere\">"
+                          "<p>ページを表示できませんでした。</p>"
+                          "<p>理由: %1</p><p>アドレス: %2</p></body></html>")
         .arg(reason.toHtmlEscaped(), url.toHtmlEscaped());
 }
 
@@ -67,8 +66,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         Timer->setInterval(0);
         // Shown once the engine has dropped the navigation it is telling us of.
         QTimer::singleShot(0, this, [this, url] {
-            showFailure(url, orvane::localFromWebReason(),
-                QStringLiteral("a web page may not open local files"));
+            showFailure(url, orvane::localFromWebReason(), QStringLiteral("a web page may not open local files"));
         });
         return;
     }

@@ -25,7 +25,7 @@ public:
     QByteArray shownPage() const { return m_shownPage; }
 
     orvane::PageFetcher* Inet;
-    IntervalTimer* Timer;  // one-shot fetch tick
+    IntervalTimer* Timer; // one-shot fetch tick
     IntervalTimer* Timer2; // re-arms the interception a second after each page
 
 public slots:
@@ -49,8 +49,8 @@ private:
     void showWorkFile();
 
     WebBrowser* m_view;
-    quint64 m_ticket = 0;   // the fetch whose result is still wanted
-    QString m_basesError;   // why CurrentUrl has no usable bases, if so
+    quint64 m_ticket = 0; // the fetch whose result is still wanted
+    QString m_basesError; // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;
     QByteArray m_shownPage;

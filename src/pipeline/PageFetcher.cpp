@@ -50,20 +50,34 @@ FetchFailure failureFor(QNetworkReply::NetworkError error)
 QString reasonFor(FetchFailure failure, const QString& fallback)
 {
     switch (failure) {
-    case FetchFailure::Refused: return QStringLiteral("connection refused");
-    case FetchFailure::UnknownHost: return QStringLiteral("unknown host");
-    case FetchFailure::TimedOut: return QStringLiteral("timed out");
-    case FetchFailure::Closed: return QStringLiteral("connection closed by the server");
-    case FetchFailure::Tls: return QStringLiteral("TLS error");
-    case FetchFailure::Redirects: return QStringLiteral("too many or unsafe redirects");
-    case FetchFailure::UnsupportedScheme: return QStringLiteral("unsupported scheme");
-    case FetchFailure::InvalidAddress: return QStringLiteral("invalid address");
-    case FetchFailure::NotFound: return QStringLiteral("not found");
-    case FetchFailure::AccessDenied: return QStringLiteral("access denied");
-    case FetchFailure::TooLarge: return QStringLiteral("page too large");
-    case FetchFailure::NotRegularFile: return QStringLiteral("not a regular file");
-    case FetchFailure::RedirectTarget: return QStringLiteral("redirected to an address that is not a web page");
-    default: return fallback;
+    case FetchFailure::Refused:
+        return QStringLiteral("connection refused");
+    case FetchFailure::UnknownHost:
+        return QStringLiteral("unknown host");
+    case FetchFailure::TimedOut:
+        return QStringLiteral("timed out");
+    case FetchFailure::Closed:
+        return QStringLiteral("connection closed by the server");
+    case FetchFailure::Tls:
+        return QStringLiteral("TLS error");
+    case FetchFailure::Redirects:
+        return QStringLiteral("too many or unsafe redirects");
+    case FetchFailure::UnsupportedScheme:
+        return QStringLiteral("unsupported scheme");
+    case FetchFailure::InvalidAddress:
+        return QStringLiteral("invalid address");
+    case FetchFailure::NotFound:
+        return QStringLiteral("not found");
+    case FetchFailure::AccessDenied:
+        return QStringLiteral("access denied");
+    case FetchFailure::TooLarge:
+        return QStringLiteral("page too large");
+    case FetchFailure::NotRegularFile:
+        return QStringLiteral("not a regular file");
+    case FetchFailure::RedirectTarget:
+        return QStringLiteral("redirected to an address that is not a web page");
+    default:
+        return fallback;
     }
 }
 
@@ -87,7 +101,7 @@ PageFetcher::PageFetcher(QObject* parent)
 
 void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
 {
-    const FetchResult failed = Unexpected(FetchError{failure, reasonFor(failure, {}), size});
+    const FetchResult failed = Unexpected(FetchError {failure, reasonFor(failure, {}), size});
     // Reported from the event loop, like every other result.
     QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
 }
@@ -167,13 +181,12 @@ FetchResult PageFetcher::fetchAndWait(const QUrl& url)
     FetchResult result;
     QEventLoop loop;
     const quint64 wanted = OpenURL(url);
-    const auto connection = connect(this, &PageFetcher::finished, &loop,
-        [&](quint64 ticket, const FetchResult& r) {
-            if (ticket == wanted) {
-                result = r;
-                loop.quit();
-            }
-        });
+    const auto connection = connect(this, &PageFetcher::finished, &loop, [&](quint64 ticket, const FetchResult& r) {
+        if (ticket == wanted) {
+            result = r;
+            loop.quit();
+        }
+    });
     loop.exec();
     disconnect(connection);
     return result;
@@ -190,19 +203,19 @@ FetchResult PageFetcher::resultOf(const Transfer& transfer)
         && (error == QNetworkReply::NoError
             || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError));
     if (transfer.stoppedFor)
-        return Unexpected(FetchError{*transfer.stoppedFor, reasonFor(*transfer.stoppedFor, {}), transfer.size});
+        return Unexpected(FetchError {*transfer.stoppedFor, reasonFor(*transfer.stoppedFor, {}), transfer.size});
     if (httpStatus >= 300 && httpStatus < 400 && reply->hasRawHeader("Location")) {
         // A redirect left unfollowed leads somewhere no web page may send
         // us (a script, a local file): its own little page is not the page.
-        return Unexpected(FetchError{FetchFailure::RedirectTarget, reasonFor(FetchFailure::RedirectTarget, {})});
+        return Unexpected(FetchError {FetchFailure::RedirectTarget, reasonFor(FetchFailure::RedirectTarget, {})});
     }
     if (error == QNetworkReply::NoError || httpAnswered)
-        return FetchedPage{transfer.body, httpStatus};
+        return FetchedPage {transfer.body, httpStatus};
     FetchFailure failure = failureFor(error);
     // A web address that ends in an unknown kind was redirected there.
     if (failure == FetchFailure::UnsupportedScheme && !reply->request().url().isLocalFile())
         failure = FetchFailure::RedirectTarget;
-    return Unexpected(FetchError{failure, reasonFor(failure, reply->errorString())});
+    return Unexpected(FetchError {failure, reasonFor(failure, reply->errorString())});
 }
 
 void PageFetcher::finish(Transfer* transfer)

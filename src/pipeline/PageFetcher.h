@@ -26,7 +26,7 @@ enum class FetchFailure {
     InvalidAddress,
     NotFound,
     AccessDenied,
-    TooLarge,       // the body passed kMaxBodyBytes
+    TooLarge, // the body passed kMaxBodyBytes
     NotRegularFile, // a local address naming a device, a pipe or a folder
     RedirectTarget, // a redirect to an address that is not a web page
     Other,
@@ -39,7 +39,7 @@ struct FetchedPage {
 
 struct FetchError {
     FetchFailure failure = FetchFailure::Other;
-    QString reason;   // short, in English
+    QString reason; // short, in English
     qint64 size = -1; // the size that made it TooLarge, when known
 };
 

@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QStackedLayout>
 
-#include <utility>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
 
@@ -121,21 +121,21 @@ void WebBrowser::repaintWhole()
     // change of the page's background, undone two frames later, makes it
     // draw the whole page again. The colour moves one step from the one the
     // page shows, too little to see even while it lasts.
-    m_page->runJavaScript(QStringLiteral(
-        "(function () {"
-        "  var root = document.documentElement;"
-        "  if (!root) return;"
-        "  var shown = function (e) { return e ? getComputedStyle(e).backgroundColor : ''; };"
-        "  var c = shown(root);"
-        "  if (!c || c === 'transparent' || /, 0\\)$/.test(c)) c = shown(document.body);"
-        "  var m = /^rgba?\\((\\d+), (\\d+), (\\d+)(, ([\\d.]+))?\\)$/.exec(c || '');"
-        "  var rgb = (m && (m[5] === undefined || +m[5] > 0)) ? [+m[1], +m[2], +m[3]] : [255, 255, 255];"
-        "  rgb[2] += rgb[2] > 0 ? -1 : 1;"
-        "  var was = root.style.backgroundColor;"
-        "  root.style.backgroundColor = 'rgb(' + rgb.join(',') + ')';"
-        "  requestAnimationFrame(function () { requestAnimationFrame(function () {"
-        "    root.style.backgroundColor = was; }); });"
-        "})();"),
+    m_page->runJavaScript(
+        QStringLiteral("(function () {"
+                       "  var root = document.documentElement;"
+                       "  if (!root) return;"
+                       "  var shown = function (e) { return e ? getComputedStyle(e).backgroundColor : ''; };"
+                       "  var c = shown(root);"
+                       "  if (!c || c === 'transparent' || /, 0\\)$/.test(c)) c = shown(document.body);"
+                       "  var m = /^rgba?\\((\\d+), (\\d+), (\\d+)(, ([\\d.]+))?\\)$/.exec(c || '');"
+                       "  var rgb = (m && (m[5] === undefined || +m[5] > 0)) ? [+m[1], +m[2], +m[3]] : [255, 255, 255];"
+                       "  rgb[2] += rgb[2] > 0 ? -1 : 1;"
+                       "  var was = root.style.backgroundColor;"
+                       "  root.style.backgroundColor = 'rgb(' + rgb.join(',') + ')';"
+                       "  requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                       "    root.style.backgroundColor = was; }); });"
+                       "})();"),
         QWebEngineScript::ApplicationWorld);
 }
 
@@ -212,14 +212,14 @@ void WebBrowser::runKey(PageKey key)
     // the focus stays where it is, as on the handset. The engine may focus a
     // link by itself when the view first takes the focus, so a page counts
     // as having a selected link only once these keys have chosen one.
-    static const QString kCommon = QStringLiteral(
-        "var all = Array.prototype.filter.call(document.querySelectorAll("
-        "  'a[href], area[href], input:not([type=hidden]), select, textarea, button, [tabindex]'),"
-        "  function (e) { return !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0; });"
-        "var now = window.orvaneChosen ? document.activeElement : null;"
-        "if (now === document.body) now = null;"
-        "var at = all.indexOf(now);"
-        "function choose(e) { if (e) { window.orvaneChosen = true; e.focus(); } }");
+    static const QString kCommon
+        = QStringLiteral("var all = Array.prototype.filter.call(document.querySelectorAll("
+                         "  'a[href], area[href], input:not([type=hidden]), select, textarea, button, [tabindex]'),"
+                         "  function (e) { return !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0; });"
+                         "var now = window.orvaneChosen ? document.activeElement : null;"
+                         "if (now === document.body) now = null;"
+                         "var at = all.indexOf(now);"
+                         "function choose(e) { if (e) { window.orvaneChosen = true; e.focus(); } }");
     QString script;
     switch (key) {
     case PageKey::NextLink:
@@ -228,11 +228,10 @@ void WebBrowser::runKey(PageKey key)
             "  return !now || (now.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING); }));");
         break;
     case PageKey::PreviousLink:
-        script = QStringLiteral(
-            "var prev = at > 0 ? all[at - 1] : null;"
-            "if (at < 0 && now) all.forEach(function (e) {"
-            "  if (now.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_PRECEDING) prev = e; });"
-            "choose(prev);");
+        script = QStringLiteral("var prev = at > 0 ? all[at - 1] : null;"
+                                "if (at < 0 && now) all.forEach(function (e) {"
+                                "  if (now.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_PRECEDING) prev = e; });"
+                                "choose(prev);");
         break;
     case PageKey::ScrollUp:
         script = QStringLiteral("window.scrollBy(0, -40);");

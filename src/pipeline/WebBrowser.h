@@ -79,8 +79,8 @@ private:
     bool m_expectMessagePage = false;
     bool m_redirect = false;
     bool m_users = false;
-    QString m_reported;             // the address last reported by BeforeNavigate2
-    QUrl m_usersAddress;            // the user's last address, until the view sets off for it
-    QUrl m_awaited;                 // the address last asked for, until it has loaded
-    QList<PageKey> m_waitingKeys;   // keys pressed meanwhile
+    QString m_reported; // the address last reported by BeforeNavigate2
+    QUrl m_usersAddress; // the user's last address, until the view sets off for it
+    QUrl m_awaited; // the address last asked for, until it has loaded
+    QList<PageKey> m_waitingKeys; // keys pressed meanwhile
 };

@@ -12,8 +12,8 @@ namespace DesktopOpen {
 // What the user is told when the desktop cannot open something.
 struct ByHand {
     QString failure; // what could not be opened, as a sentence
-    QString how;     // how to open it without us
-    QString where;   // the full path or the address to do that with
+    QString how; // how to open it without us
+    QString where; // the full path or the address to do that with
 };
 
 // Opens target with the desktop's program and returns at once. Should that

@@ -4,7 +4,6 @@
 
 namespace SettingsStore {
 
-
 QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application, application);

@@ -26,9 +26,8 @@ void ShellOpening::start(const QString& program, const QStringList& arguments)
         if (error == QProcess::FailedToStart)
             process->deleteLater();
     });
-    connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        answer(status == QProcess::NormalExit && exitCode == 0);
-    });
+    connect(process, &QProcess::finished, this,
+        [this](int exitCode, QProcess::ExitStatus status) { answer(status == QProcess::NormalExit && exitCode == 0); });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             qWarning("orvane: cannot start %s: %s", qPrintable(process->program()), qPrintable(process->errorString()));
@@ -46,11 +45,14 @@ void ShellOpening::answer(bool ok)
     m_answered = true;
     // Queued: a program that cannot be started is known inside start(),
     // before the caller has connected to the answer.
-    QMetaObject::invokeMethod(this, [this, ok] {
-        if (ok)
-            emit opened();
-        else
-            emit failed();
-        deleteLater();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok] {
+            if (ok)
+                emit opened();
+            else
+                emit failed();
+            deleteLater();
+        },
+        Qt::QueuedConnection);
 }

@@ -7,8 +7,7 @@
 
 #include <QPointer>
 
-template <class Window>
-class SingleWindow {
+template <class Window> class SingleWindow {
 public:
     // The open window, or nullptr.
     static Window* instance() { return s_open; }

@@ -8,8 +8,14 @@ namespace twips {
 
 constexpr int kPerPixel = 15;
 
-constexpr int toPixels(double twips) { return int(twips / kPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
-constexpr double fromPixels(int pixels) { return double(pixels) * kPerPixel; }
+constexpr int toPixels(double twips)
+{
+    return int(twips / kPerPixel + (twips >= 0 ? 0.5 : -0.5));
+}
+constexpr double fromPixels(int pixels)
+{
+    return double(pixels) * kPerPixel;
+}
 
 inline void place(QWidget* widget, int left, int top, int width, int height)
 {

@@ -87,8 +87,9 @@ Expected<void, QString> WholeFileWriter::write(QByteArrayView bytes) const
 
 Expected<void, QString> WholeFileWriter::replace(QByteArrayView bytes) const
 {
-    const Expected<QString, QString> followed =
-        m_link == Link::Follow ? followLinks(m_path) : Expected<QString, QString>(QFileInfo(m_path).absoluteFilePath());
+    const Expected<QString, QString> followed = m_link == Link::Follow
+        ? followLinks(m_path)
+        : Expected<QString, QString>(QFileInfo(m_path).absoluteFilePath());
     if (!followed)
         return Unexpected(followed.error());
     const QString& target = *followed;

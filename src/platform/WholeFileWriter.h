@@ -19,12 +19,12 @@ public:
     // What a symbolic link in the file's place means.
     enum class Link {
         Replace, // our own file: the link itself is replaced, its target left alone
-        Follow,  // a link the user made: the file it leads to is written, the link stays
+        Follow, // a link the user made: the file it leads to is written, the link stays
     };
     // What a folder that takes no new file (so no temporary beside the
     // file) means for a file in it that may itself be written.
     enum class InPlace {
-        Never,             // the write fails
+        Never, // the write fails
         WhenFolderRefuses, // the file's own bytes are overwritten, then it is cut to length
     };
 

@@ -4,8 +4,8 @@
 #include <QString>
 
 struct HandsetModel {
-    const char* label;     // shown on the keypad
-    int windowWidth;       // outer size, frame, title bar and menu bar included
+    const char* label; // shown on the keypad
+    int windowWidth; // outer size, frame, title bar and menu bar included
     int windowHeight;
     int toolbarWidth;
     int bodyWidth;
@@ -19,7 +19,8 @@ struct HandsetModel {
 
 namespace HandsetModels {
 
-inline constexpr HandsetModel DF = {"D501i/F501i", 3910, 8490, 3615, 3615, 2655, 3375, 2415, 3960, 3615, "DoCoMo/1.0/D501i"};
+inline constexpr HandsetModel DF
+    = {"D501i/F501i", 3910, 8490, 3615, 3615, 2655, 3375, 2415, 3960, 3615, "DoCoMo/1.0/D501i"};
 inline constexpr HandsetModel P = {"P501i", 3910, 9465, 3615, 3615, 3615, 3375, 3375, 4920, 3615, "DoCoMo/1.0/P501i"};
 inline constexpr HandsetModel N = {"N501i", 4510, 9825, 4215, 4215, 3975, 3975, 3735, 5280, 4215, "DoCoMo/1.0/N501i"};
 
@@ -27,10 +28,14 @@ inline constexpr HandsetModel N = {"N501i", 4510, 9825, 4215, 4215, 3975, 3975, 
 inline const HandsetModel* byNumber(int number)
 {
     switch (number) {
-    case 0: return &DF;
-    case 1: return &P;
-    case 2: return &N;
-    default: return nullptr;
+    case 0:
+        return &DF;
+    case 1:
+        return &P;
+    case 2:
+        return &N;
+    default:
+        return nullptr;
     }
 }
 

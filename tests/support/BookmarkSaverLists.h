@@ -16,7 +16,8 @@ inline QList<BookmarkEntry> saverList(char which, int count)
     entries.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (which == 'A')
-            entries.append({QStringLiteral("http://a.example/i/page%1.html").arg(i), QStringLiteral("ページ A その%1").arg(i)});
+            entries.append(
+                {QStringLiteral("http://a.example/i/page%1.html").arg(i), QStringLiteral("ページ A その%1").arg(i)});
         else
             entries.append({QStringLiteral("http://b.example/menu/%1/index.html?from=bookmark").arg(i),
                 QStringLiteral("ブックマーク B の第%1項").arg(i)});

@@ -12,7 +12,7 @@ namespace orvane::test {
 
 struct ChildOutcome {
     bool finished = false; // ended normally (not killed, not failed to start)
-    bool hung = false;     // still running at the limit, then killed
+    bool hung = false; // still running at the limit, then killed
     int exitCode = -1;
     QByteArray out;
     QByteArray err;

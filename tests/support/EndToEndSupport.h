@@ -85,8 +85,7 @@ inline bool looksLikeErrorPage(const QImage& screen)
 
 // Runs a suite on an X display of its own. The display comes first: the
 // test itself reads the screen through it.
-template <typename Suite>
-int runOnOwnDisplay(int argc, char* argv[])
+template <typename Suite> int runOnOwnDisplay(int argc, char* argv[])
 {
     orvane::test::XDisplay display;
     if (!display.error().isEmpty()) {
@@ -101,5 +100,8 @@ int runOnOwnDisplay(int argc, char* argv[])
 
 } // namespace orvane::test::e2e
 
-#define ORVANE_E2E_MAIN(Suite) \
-    int main(int argc, char* argv[]) { return orvane::test::e2e::runOnOwnDisplay<Suite>(argc, argv); }
+#define ORVANE_E2E_MAIN(Suite)                                                                                         \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        return orvane::test::e2e::runOnOwnDisplay<Suite>(argc, argv);                                                  \
+    }

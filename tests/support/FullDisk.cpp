@@ -28,8 +28,12 @@ FullDisk::FullDisk(int kilobytes)
     m_mountPoint = m_dir.filePath(QStringLiteral("disk"));
     QDir().mkpath(m_mountPoint);
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
-    if (::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
-        m_error = QStringLiteral("cannot mount a %1 KB tmpfs here (%2)").arg(kilobytes).arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::mount(
+            "tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
+        != 0) {
+        m_error = QStringLiteral("cannot mount a %1 KB tmpfs here (%2)")
+                      .arg(kilobytes)
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     m_mounted = true;
@@ -63,8 +67,7 @@ bool FullDisk::fill()
     // page of the filler takes what is left of it too.
     static const char zeros[4096] = {};
     for (size_t piece = sizeof zeros; piece > 0; piece /= 2) {
-        while (::write(fd, zeros, piece) == ssize_t(piece)) {
-        }
+        while (::write(fd, zeros, piece) == ssize_t(piece)) {}
     }
     ::close(fd);
     return freeBytes() == 0;

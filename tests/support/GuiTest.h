@@ -8,9 +8,9 @@
 #include "HandsetApplication.h"
 #include "Sandbox.h"
 #include "core/PageConverter.h"
-#include "platform/ShiftJisCodec.h"
 #include "core/UrlBases.h"
 #include "pipeline/WorkFile.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,10 +109,10 @@ inline QByteArray readWorkFile()
 
 } // namespace orvane::test
 
-#define ORVANE_GUI_TEST_MAIN(TestObject)                     \
-    int main(int argc, char* argv[])                         \
-    {                                                        \
-        orvane::test::HandsetApplication app(argc, argv);    \
-        TestObject test;                                     \
-        return QTest::qExec(&test, argc, argv);              \
+#define ORVANE_GUI_TEST_MAIN(TestObject)                                                                               \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        orvane::test::HandsetApplication app(argc, argv);                                                              \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -8,11 +8,11 @@
 
 #include "GuiTest.h"
 #include "TestHttpServer.h"
-#include "state/Global.h"
 #include "handset/FrmMain.h"
 #include "pipeline/NavigationPage.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "state/Global.h"
 
 #include <QSignalSpy>
 #include <QUrl>
@@ -27,14 +27,14 @@ constexpr int kPageWait = 20000;
 
 struct RigOptions {
     bool formLoad = true; // run the start-up that reads the settings (a first run here)
-    bool show = true;     // put the main window on the screen
+    bool show = true; // put the main window on the screen
 };
 
 // What a wait for a page checks besides the page's coming.
 struct PageExpect {
     std::optional<bool> converted; // the converted page (true) or the error page (false)
-    bool visible = false;          // the screen shows once it has come
-    bool workFileLoaded = false;   // and the view has finished loading the work file
+    bool visible = false; // the screen shows once it has come
+    bool workFileLoaded = false; // and the view has finished loading the work file
 };
 
 class HandsetRig {
@@ -46,7 +46,7 @@ public:
     enum class Shown { Nothing, Page, ErrorPage };
 
     HandsetRig()
-        : HandsetRig(Options{})
+        : HandsetRig(Options {})
     {
     }
     explicit HandsetRig(const Options& options)
@@ -86,8 +86,8 @@ public:
         // The work file itself, with everything in it, has been loaded.
         // (Not the end of the hidden view's own load, which may come later.)
         if (expect.workFileLoaded)
-            QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile()
-                    && complete.last().at(1).toBool(),
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !complete.isEmpty() && complete.last().at(0).toUrl().isLocalFile() && complete.last().at(1).toBool(),
                 kPageWait);
     }
     void showAndWait(const QString& address, const Expect& expect = {})
@@ -110,7 +110,7 @@ public:
 
 private:
     struct FreshState {
-        FreshState() { Global = GlobalState{}; }
+        FreshState() { Global = GlobalState {}; }
     } m_fresh;
 
 public:

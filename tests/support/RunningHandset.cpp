@@ -37,36 +37,65 @@ struct Place {
 Place designed(RunningHandset::Control control)
 {
     using C = RunningHandset;
-    const auto tool = [](int l, int t, int w, int h) { return Place{kToolbarLeft + l, kToolbarTop + t, w, h}; };
-    const auto key = [](int l, int t, int w = 975, int h = 375) { return Place{kKeypadLeft + l, kKeypadTop + t, w, h}; };
+    const auto tool = [](int l, int t, int w, int h) { return Place {kToolbarLeft + l, kToolbarTop + t, w, h}; };
+    const auto key = [](int l, int t, int w = 975, int h = 375) {
+        return Place {kKeypadLeft + l, kKeypadTop + t, w, h};
+    };
     switch (control) {
-    case C::CmdBack: return tool(120, 120, 495, 375);
-    case C::CmdReload: return tool(720, 120, 855, 375);
-    case C::CmdStop: return tool(1680, 120, 615, 375);
-    case C::CmbUrl: return tool(120, 600, 2655, 300);
-    case C::CmbUrlArrow: return tool(120 + 2655 - 240, 600, 240, 300);
-    case C::CmdUrl: return tool(2880, 615, 630, 285);
-    case C::CmdList: return {2520, 240, 1095, 375};
-    case C::CmdUp: return key(1320, 240);
-    case C::CmdLeft: return key(240, 720);
-    case C::Cmdi: return key(1320, 720);
-    case C::CmdRight: return key(2400, 720);
-    case C::CmdDown: return key(1320, 1200);
-    case C::RadScroll: return key(2520, 1200, 855, 255);
-    case C::RadLink: return key(2520, 1440, 855, 255);
-    case C::Cmd1: return key(240, 1800);
-    case C::Cmd2: return key(1320, 1800);
-    case C::Cmd3: return key(2400, 1800);
-    case C::Cmd4: return key(240, 2280);
-    case C::Cmd5: return key(1320, 2280);
-    case C::Cmd6: return key(2400, 2280);
-    case C::Cmd7: return key(240, 2760);
-    case C::Cmd8: return key(1320, 2760);
-    case C::Cmd9: return key(2400, 2760);
-    case C::CmdL: return key(240, 3240);
-    case C::Cmd0: return key(1320, 3240);
-    case C::CmdR: return key(2400, 3240);
-    case C::WebBrowser: return {120 + 120, 1200 + 120, 3375, 3375};
+    case C::CmdBack:
+        return tool(120, 120, 495, 375);
+    case C::CmdReload:
+        return tool(720, 120, 855, 375);
+    case C::CmdStop:
+        return tool(1680, 120, 615, 375);
+    case C::CmbUrl:
+        return tool(120, 600, 2655, 300);
+    case C::CmbUrlArrow:
+        return tool(120 + 2655 - 240, 600, 240, 300);
+    case C::CmdUrl:
+        return tool(2880, 615, 630, 285);
+    case C::CmdList:
+        return {2520, 240, 1095, 375};
+    case C::CmdUp:
+        return key(1320, 240);
+    case C::CmdLeft:
+        return key(240, 720);
+    case C::Cmdi:
+        return key(1320, 720);
+    case C::CmdRight:
+        return key(2400, 720);
+    case C::CmdDown:
+        return key(1320, 1200);
+    case C::RadScroll:
+        return key(2520, 1200, 855, 255);
+    case C::RadLink:
+        return key(2520, 1440, 855, 255);
+    case C::Cmd1:
+        return key(240, 1800);
+    case C::Cmd2:
+        return key(1320, 1800);
+    case C::Cmd3:
+        return key(2400, 1800);
+    case C::Cmd4:
+        return key(240, 2280);
+    case C::Cmd5:
+        return key(1320, 2280);
+    case C::Cmd6:
+        return key(2400, 2280);
+    case C::Cmd7:
+        return key(240, 2760);
+    case C::Cmd8:
+        return key(1320, 2760);
+    case C::Cmd9:
+        return key(2400, 2760);
+    case C::CmdL:
+        return key(240, 3240);
+    case C::Cmd0:
+        return key(1320, 3240);
+    case C::CmdR:
+        return key(2400, 3240);
+    case C::WebBrowser:
+        return {120 + 120, 1200 + 120, 3375, 3375};
     }
     return {};
 }
@@ -168,8 +197,9 @@ bool RunningHandset::waitForWindow()
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QByteArray out;
         // --all: this program's window of that name, not any program's.
-        XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^orvane$")},
+        XInput::xdotool(
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^orvane$")},
             &out);
         for (const QByteArray& id : out.split('\n')) {
             const QRect frame = geometryOf(id.trimmed());
@@ -221,7 +251,9 @@ bool RunningHandset::waitFor(const std::function<bool()>& condition, int timeout
 QList<QRect> RunningHandset::windows() const
 {
     QByteArray out;
-    XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())}, &out);
+    XInput::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())},
+        &out);
     QList<QRect> found;
     for (const QByteArray& id : out.split('\n')) {
         if (!id.trimmed().isEmpty())
@@ -233,7 +265,9 @@ QList<QRect> RunningHandset::windows() const
 QList<QRect> RunningHandset::windowsBottomToTop() const
 {
     QByteArray ours;
-    XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())}, &ours);
+    XInput::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())},
+        &ours);
     QSet<qulonglong> mine;
     for (const QByteArray& id : ours.split('\n')) {
         if (!id.trimmed().isEmpty())
@@ -257,7 +291,9 @@ QList<QRect> RunningHandset::windowsBottomToTop() const
 void RunningHandset::minimise(const QRect& window) const
 {
     QByteArray ours;
-    XInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())}, &ours);
+    XInput::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())},
+        &ours);
     for (const QByteArray& id : ours.split('\n')) {
         if (!id.trimmed().isEmpty() && geometryOf(id.trimmed()) == window)
             XInput::xdotool({QStringLiteral("windowminimize"), QString::fromLatin1(id.trimmed())});
@@ -270,8 +306,9 @@ QRect RunningHandset::findWindow(const QString& title, int timeoutMs) const
     waitFor(
         [&] {
             QByteArray out;
-            XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)},
+            XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"),
+                                QStringLiteral("^%1$").arg(title)},
                 &out);
             for (const QByteArray& id : out.split('\n')) {
                 if (id.trimmed().isEmpty() || QString::fromLatin1(id.trimmed()) == m_windowId)
@@ -290,8 +327,8 @@ QRect RunningHandset::findWindow(const QString& title, int timeoutMs) const
 
 QString RunningHandset::savePicture(const QImage& picture, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("ORVANE_E2E_SHOTS",
-        QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shots"));
+    const QString folder = qEnvironmentVariable(
+        "ORVANE_E2E_SHOTS", QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-shots"));
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     picture.save(path);

@@ -19,16 +19,19 @@ namespace orvane::test {
 class RunningHandset {
 public:
     struct Options {
-        QStringList args;          // after the program name
-        QString pathFirst;         // a folder put in front of PATH
-        QString bookmarkFile;      // bytes for bookmark.dat, if any
+        QStringList args; // after the program name
+        QString pathFirst; // a folder put in front of PATH
+        QString bookmarkFile; // bytes for bookmark.dat, if any
         bool bookmarkListOpen = false; // as if the list was open at the last exit
-        QString settings;          // more lines of the [orvane] settings section
-        QString folder;            // the working folder, if not a scratch one
+        QString settings; // more lines of the [orvane] settings section
+        QString folder; // the working folder, if not a scratch one
     };
 
     explicit RunningHandset(const Options& options);
-    RunningHandset() : RunningHandset(Options{}) {}
+    RunningHandset()
+        : RunningHandset(Options {})
+    {
+    }
     ~RunningHandset();
     RunningHandset(const RunningHandset&) = delete;
     RunningHandset& operator=(const RunningHandset&) = delete;
@@ -42,9 +45,32 @@ public:
 
     // Controls of the P501i layout, where the designed geometry puts them.
     enum Control {
-        CmdBack, CmdReload, CmdStop, CmbUrl, CmdUrl, CmdList, CmbUrlArrow,
-        CmdUp, CmdLeft, Cmdi, CmdRight, CmdDown, RadScroll, RadLink,
-        Cmd1, Cmd2, Cmd3, Cmd4, Cmd5, Cmd6, Cmd7, Cmd8, Cmd9, CmdL, Cmd0, CmdR,
+        CmdBack,
+        CmdReload,
+        CmdStop,
+        CmbUrl,
+        CmdUrl,
+        CmdList,
+        CmbUrlArrow,
+        CmdUp,
+        CmdLeft,
+        Cmdi,
+        CmdRight,
+        CmdDown,
+        RadScroll,
+        RadLink,
+        Cmd1,
+        Cmd2,
+        Cmd3,
+        Cmd4,
+        Cmd5,
+        Cmd6,
+        Cmd7,
+        Cmd8,
+        Cmd9,
+        CmdL,
+        Cmd0,
+        CmdR,
         WebBrowser,
     };
     QRect rect(Control control) const;

@@ -66,5 +66,4 @@ inline int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-
 } // namespace orvane::test::ScreenPicture

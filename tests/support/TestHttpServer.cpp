@@ -16,23 +16,40 @@ constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -154,7 +171,7 @@ void TestHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
-        m_connections.insert(socket, Connection{});
+        m_connections.insert(socket, Connection {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
         // Bytes may have arrived before the signals were connected.
@@ -224,7 +241,7 @@ bool TestHttpServer::parseHeader(Connection& c, qsizetype headerEnd)
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return false;
-        r.headers.append(Header{line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        r.headers.append(Header {line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
 
     if (r.hasHeader("Transfer-Encoding"))
@@ -285,12 +302,12 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request, const Re
     if (!response.redirectTo.isEmpty()) {
         if (status < 300 || status > 399)
             status = 302;
-        headers.append(Header{"Location", response.redirectTo.toUtf8()});
+        headers.append(Header {"Location", response.redirectTo.toUtf8()});
         if (body.isEmpty())
             body = smallPage(status);
     }
     if (!hasType)
-        headers.append(Header{"Content-Type", "text/html"});
+        headers.append(Header {"Content-Type", "text/html"});
 
     QByteArray sent = body;
     qsizetype announced = body.size();
@@ -349,7 +366,7 @@ void TestHttpServer::sendSimple(QTcpSocket* socket, int status)
     Response r;
     r.status = status;
     r.body = smallPage(status);
-    answer(socket, Request{}, r);
+    answer(socket, Request {}, r);
 }
 
 } // namespace orvane::test

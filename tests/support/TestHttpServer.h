@@ -30,18 +30,18 @@ public:
         QList<Header> headers;
         QByteArray body;
 
-        int delayMs = 0;          // wait this long before answering
+        int delayMs = 0; // wait this long before answering
         bool neverAnswer = false; // read the request, then stay silent
         bool closeMidBody = false; // announce the whole body, send half, close
-        QString redirectTo;       // Location; status 302 unless a 3xx is set
-        int dripMs = 0;           // send the body one byte at a time, this far apart
-        bool endless = false;     // after the body, filler until the client goes (no length sent)
+        QString redirectTo; // Location; status 302 unless a 3xx is set
+        int dripMs = 0; // send the body one byte at a time, this far apart
+        bool endless = false; // after the body, filler until the client goes (no length sent)
     };
 
     struct Request {
         QByteArray method;
         QByteArray target; // as sent: path and query
-        QByteArray path;   // target without the query
+        QByteArray path; // target without the query
         QList<Header> headers;
         QByteArray body;
 

@@ -68,8 +68,8 @@ class TestHttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.listen()); }
 
-    QNetworkReply* start(const QByteArray& method, const QString& path, const QByteArray& body = {},
-                         int transferTimeoutMs = 0)
+    QNetworkReply* start(
+        const QByteArray& method, const QString& path, const QByteArray& body = {}, int transferTimeoutMs = 0)
     {
         QNetworkRequest request(QUrl(server.url(path)));
         request.setRawHeader("X-Probe", "probe value");

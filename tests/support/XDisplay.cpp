@@ -43,7 +43,8 @@ bool XDisplay::startServer()
         number += m_server.readAllStandardOutput();
     }
     if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb gave no display number: %1").arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
+        m_error = QStringLiteral("Xvfb gave no display number: %1")
+                      .arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
         return false;
     }
     m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());

@@ -61,7 +61,8 @@ void type(const QString& text)
 
 void parkPointer()
 {
-    xdotool({QStringLiteral("mousemove"), QString::number(XDisplay::kWidth - 5), QString::number(XDisplay::kHeight - 5)});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(XDisplay::kWidth - 5), QString::number(XDisplay::kHeight - 5)});
     QTest::qWait(50);
 }
 
