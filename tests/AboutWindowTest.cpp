@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(m_opened.size(), 1);
     }
 
-    void windowLooksAsDesigned()
+    void windowLooksAsLaidOut()
     {
         FrmAbout* about = FrmAbout::open(m_main);
         QCOMPARE(about->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -242,10 +242,10 @@ private slots:
         }
     }
 
-    void controlsSitWhereDesigned_data()
+    void controlsSitWhereLaidOut_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("designTwips");
+        QTest::addColumn<QRect>("layoutTwips");
         QTest::addColumn<QString>("text"); // empty: not checked here
 
         QTest::newRow("Shape1") << "Shape1" << QRect(120, 120, 7455, 1815) << QString();
@@ -261,18 +261,18 @@ private slots:
         QTest::newRow("CmdOK") << "CmdOK" << QRect(6480, 7200, 1095, 375) << QStringLiteral("OK");
     }
 
-    void controlsSitWhereDesigned()
+    void controlsSitWhereLaidOut()
     {
         QFETCH(QString, name);
-        QFETCH(QRect, designTwips);
+        QFETCH(QRect, layoutTwips);
         QFETCH(QString, text);
 
         FrmAbout* about = FrmAbout::open(m_main);
         auto* control = about->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget(), about);
-        const QRect expected(twips::toPixels(designTwips.x()), twips::toPixels(designTwips.y()),
-            twips::toPixels(designTwips.width()), twips::toPixels(designTwips.height()));
+        const QRect expected(twips::toPixels(layoutTwips.x()), twips::toPixels(layoutTwips.y()),
+            twips::toPixels(layoutTwips.width()), twips::toPixels(layoutTwips.height()));
         QCOMPARE(control->geometry(), expected);
         QVERIFY(about->rect().contains(control->geometry()));
         if (!text.isEmpty()) {

@@ -734,7 +734,7 @@ void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
 
 void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 {
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     FrmList* list = m_main->openList();
     QCOMPARE(list->pos(), QPoint(100, 100)); // 1500 twips
     list->move(150, 90);
@@ -754,7 +754,7 @@ void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 
 void BookmarkWindowsTest::listReopensAtNextStart()
 {
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     QVERIFY(writeFile(file(QStringLiteral("bookmark.dat")), "http://a/,A\r\n"));
 
     // First run: the list is open when the main window closes.

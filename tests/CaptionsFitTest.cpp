@@ -1,4 +1,4 @@
-// Every caption shows whole at its control's designed size, in the face the
+// Every caption shows whole at its control's laid-out size, in the face the
 // program sets for the whole application: a label cut at the edge
 // ("Copyright (C) 2026 orvane d") is a text too long for its place.
 
@@ -84,8 +84,8 @@ private slots:
 void CaptionsFitTest::everyWindowShowsItsCaptionsWhole()
 {
     // Measured in the wrong face, the sums say nothing.
-    QVERIFY2(!JapaneseFont::gothicFamily().isEmpty(), "no Japanese gothic face installed");
-    QCOMPARE(QApplication::font().family(), JapaneseFont::gothicFamily());
+    QVERIFY2(!orvane::japanesefont::gothicFamily().isEmpty(), "no Japanese gothic face installed");
+    QCOMPARE(QApplication::font().family(), orvane::japanesefont::gothicFamily());
 
     Sandbox sandbox;
     FrmMain main;

@@ -31,7 +31,7 @@ using orvane::test::writeFile;
 
 namespace {
 
-// The list's client area in pixels, from its designed twips.
+// The list's client area in pixels, from its layout in twips.
 QPoint inList(const QRect& list, int twipsX, int twipsY)
 {
     return list.topLeft() + QPoint(twipsX / 15, twipsY / 15);

@@ -356,7 +356,7 @@ void EndToEndTest::cursorKeysFollowTheRightLink()
 void EndToEndTest::tabWalksTheWholeOrder()
 {
     QVERIFY(start());
-    // The order the window is designed with; the screen shows no sign of
+    // The order of the window's controls, as laid out; the screen shows no sign of
     // its focus while it is blank, so only the controls are looked at. The
     // two option buttons are one stop, at the selected one (ｽｸﾛｰﾙ here).
     const QList<C> order = {C::CmdUp, C::CmdLeft, C::CmdRight, C::CmdUrl, C::CmdReload, C::CmdBack, C::CmbUrl,

@@ -274,9 +274,9 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
 {
     const QString who = m_rig->server.url(QStringLiteral("/who.html"));
     m_rig->server.setRoute(QStringLiteral("/who.html"), TestHttpServer::shiftJisPage("<html><body>who</body></html>"));
-    // A stored model that is none of the three: the designed layout stays.
-    SettingsStore::SaveSetting(
-        SettingsStore::kApplication, SettingsStore::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
+    // A stored model that is none of the three: the window's own layout stays.
+    orvane::settings::SaveSetting(
+        orvane::settings::kApplication, orvane::settings::kSection, QStringLiteral("SizeMode"), QStringLiteral("7"));
     m_rig->window.Form_Load();
 
     struct Step {

@@ -17,13 +17,13 @@ namespace {
 
 void store(const QString& key, const QString& value)
 {
-    SettingsStore::SaveSetting(SettingsStore::kApplication, SettingsStore::kSection, key, value);
+    orvane::settings::SaveSetting(orvane::settings::kApplication, orvane::settings::kSection, key, value);
 }
 
 QString stored(const QString& key)
 {
-    return SettingsStore::GetSetting(
-        SettingsStore::kApplication, SettingsStore::kSection, key, QStringLiteral("<absent>"));
+    return orvane::settings::GetSetting(
+        orvane::settings::kApplication, orvane::settings::kSection, key, QStringLiteral("<absent>"));
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void LifecycleTest::startRestoresStoredSettings_data()
     QTest::newRow("model 1") << QStringList {"SizeMode=1"} << "P501i" << p << QPoint(33, 33) << "1";
     QTest::newRow("model 2") << QStringList {"SizeMode=2", "MainLeft=3000", "MainTop=1500"} << "N501i" << n
                              << QPoint(200, 100) << "2";
-    // No model applies: the designed layout stays and the number is kept.
+    // No model applies: the window's own layout stays and the number is kept.
     QTest::newRow("model 3") << QStringList {"SizeMode=3"} << "" << df << QPoint(33, 33) << "3";
     // Text that is not a number counts as absent.
     QTest::newRow("not numbers") << QStringList {"SizeMode=abc", "MainLeft=left", "MainTop=", "BookMarkMode=yes"}

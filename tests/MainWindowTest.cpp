@@ -23,8 +23,8 @@ using orvane::test::Sandbox;
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void controlsSitWhereDesigned_data();
-    void controlsSitWhereDesigned();
+    void controlsSitWhereLaidOut_data();
+    void controlsSitWhereLaidOut();
     void windowAndInitialState();
     void menuTree();
     void tabOrderRunsAcrossGroups();
@@ -44,7 +44,7 @@ QRect twipsRect(const QRect& twips)
 
 } // namespace
 
-void MainWindowTest::controlsSitWhereDesigned_data()
+void MainWindowTest::controlsSitWhereLaidOut_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
@@ -92,7 +92,7 @@ void MainWindowTest::controlsSitWhereDesigned_data()
                               << QString::fromUtf8(r.caption);
 }
 
-void MainWindowTest::controlsSitWhereDesigned()
+void MainWindowTest::controlsSitWhereLaidOut()
 {
     QFETCH(QString, name);
     QFETCH(QString, container);

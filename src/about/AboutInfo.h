@@ -1,7 +1,7 @@
 #pragma once
 // Who and what the version window names: the program, its authors and the
 // people it thanks. Every name and address shown there comes from here.
-// The window's labels keep their designed widths, so each text must fit its
+// The window's labels keep the widths of their layout, so each text must fit its
 // label whole: the program and copyright lines have room for 25 and 26
 // half-width characters.
 

@@ -46,7 +46,7 @@ QString mailCaption(const char* address)
 // to do it by hand; the window stays as it is.
 void openHomepage(QWidget* window, const char* url)
 {
-    DesktopOpen::open(window, text(url),
+    orvane::desktopopen::open(window, text(url),
         {QStringLiteral("ホームページを開けませんでした。"),
             QStringLiteral(
                 "ブラウザがデスクトップに設定されていないようです。次のアドレスをブラウザで開いてください。"),
@@ -55,7 +55,7 @@ void openHomepage(QWidget* window, const char* url)
 
 void openMail(QWidget* window, const char* address)
 {
-    DesktopOpen::open(window, QStringLiteral("mailto:") + text(address),
+    orvane::desktopopen::open(window, QStringLiteral("mailto:") + text(address),
         {QStringLiteral("メールを書く画面を開けませんでした。"),
             QStringLiteral(
                 "メールソフトがデスクトップに設定されていないようです。次のアドレスにメールソフトから送ってください。"),
@@ -130,7 +130,7 @@ FrmAbout::FrmAbout()
         auto* control = new QLabel(caption, this);
         control->setObjectName(QLatin1String(name));
         twips::place(control, left, top, width, kLabelHeight);
-        CaptionFit::tighten(control);
+        orvane::captionfit::tighten(control);
         return control;
     };
     // Not auto-default: Enter is handled below for whichever button has focus,

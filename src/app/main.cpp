@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
-    JapaneseFont::useAsApplicationFont();
+    orvane::japanesefont::useAsApplicationFont();
     if (shot)
         return shotCommand.run();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));

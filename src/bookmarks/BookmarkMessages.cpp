@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace BookmarkMessages {
+namespace orvane::bookmarkmessages {
 
 QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
 {
@@ -40,7 +40,7 @@ QString reasonText(const QString& system)
     return system;
 }
 
-} // namespace BookmarkMessages
+} // namespace orvane::bookmarkmessages
 
 namespace {
 
@@ -61,7 +61,7 @@ QString backupText(const BookmarkStore::Backup& backup)
 QString failureText(const BookmarkStore::SaveFailure& failure)
 {
     const QString path = QDir::toNativeSeparators(BookmarkStore::filePath());
-    const QString reason = BookmarkMessages::reasonText(failure.reason);
+    const QString reason = orvane::bookmarkmessages::reasonText(failure.reason);
     switch (failure.kind) {
     case BookmarkStore::SaveFailure::Kind::Busy:
         return QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"
@@ -82,7 +82,7 @@ QString failureText(const BookmarkStore::SaveFailure& failure)
 
 bool BookMarkSave(BookmarkStore& store, const QList<BookmarkEntry>& entries)
 {
-    using BookmarkMessages::showMessage;
+    using orvane::bookmarkmessages::showMessage;
     const auto saved = store.save(entries);
     FrmList* list = FrmList::instance();
     // A backup is told of even when the save after it failed.

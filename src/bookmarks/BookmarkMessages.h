@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace BookmarkMessages {
+namespace orvane::bookmarkmessages {
 
 // A message that does not block: the window stays usable behind it.
 QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
@@ -18,7 +18,7 @@ QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon
 // language; the system's own words for the rare rest.
 QString reasonText(const QString& system);
 
-} // namespace BookmarkMessages
+} // namespace orvane::bookmarkmessages
 
 // Saves the entries through the store and says what came of it, over the
 // list window when it is open: a backup made, or why nothing was saved.

@@ -4,6 +4,7 @@
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
+#include "platform/GroupStyle.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -21,15 +22,11 @@ constexpr int kClientWidth = 3855;
 constexpr int kClientHeight = 8040;
 constexpr int kPagePicture = 1;
 
-// Groups keep the desktop's control colour, not the window's grey.
 QWidget* makeGroup(const char* name, QWidget* parent)
 {
     auto* group = new QWidget(parent);
     group->setObjectName(QString::fromLatin1(name));
-    group->setAutoFillBackground(true);
-    QPalette palette = group->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    group->setPalette(palette);
+    orvane::styleAsGroup(group);
     return group;
 }
 
@@ -79,9 +76,7 @@ FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<QString()> 
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(palette);
+    orvane::styleAsHandsetWindow(this);
     setAutoFillBackground(true);
     setFixedSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
 
@@ -127,10 +122,10 @@ void FrmList::Form_Load()
 void FrmList::placeOnScreen()
 {
     // A remembered place off every screen would leave the list unreachable.
-    const QPoint wanted(twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListLeft"), 1500)),
-        twips::toPixels(SettingsStore::readNumber(QStringLiteral("ListTop"), 1500)));
+    const QPoint wanted(twips::toPixels(orvane::settings::readNumber(QStringLiteral("ListLeft"), 1500)),
+        twips::toPixels(orvane::settings::readNumber(QStringLiteral("ListTop"), 1500)));
     // Room for the window manager's frame round it too.
-    move(ScreenPlace::reachable(wanted, size() + QSize(16, 48)));
+    move(orvane::screenplace::reachable(wanted, size() + QSize(16, 48)));
 }
 
 bool FrmList::eventFilter(QObject* watched, QEvent* event)
@@ -152,7 +147,7 @@ bool FrmList::eventFilter(QObject* watched, QEvent* event)
 
 void FrmList::Form_Unload()
 {
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     SaveSetting(kApplication, kSection, QStringLiteral("ListLeft"), QString::number(twips::fromPixels(x())));
     SaveSetting(kApplication, kSection, QStringLiteral("ListTop"), QString::number(twips::fromPixels(y())));
     Global.BookMarkMode = 0;
@@ -171,10 +166,10 @@ void FrmList::BookMarkLoad()
     const auto loaded = m_store->load();
     showEntries(loaded ? loaded->entries : QList<BookmarkEntry>());
     if (!loaded) {
-        BookmarkMessages::showMessage(this,
+        orvane::bookmarkmessages::showMessage(this,
             QStringLiteral("%1 を読み込めませんでした: %2")
                 .arg(
-                    QDir::toNativeSeparators(BookmarkStore::filePath()), BookmarkMessages::reasonText(loaded.error())));
+                    QDir::toNativeSeparators(BookmarkStore::filePath()), orvane::bookmarkmessages::reasonText(loaded.error())));
     }
 }
 
@@ -225,7 +220,7 @@ void FrmList::CmdDel_Click()
 
 void FrmList::CmdGet_Click()
 {
-    using BookmarkMessages::showMessage;
+    using orvane::bookmarkmessages::showMessage;
     const QString url = m_address ? BookmarkStore::storable(m_address()) : QString();
     if (url.trimmed().isEmpty()) {
         showMessage(this, QStringLiteral("アドレス欄が空なので、追加するものがありません。"), QMessageBox::Information);

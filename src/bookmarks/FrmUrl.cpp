@@ -33,7 +33,7 @@ FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
     if (mode == Mode::Edit) {
         const TreeNode node = list->TreeView->node(list->TreeView->firstSelected());
         if (!node.exists()) {
-            BookmarkMessages::showMessage(
+            orvane::bookmarkmessages::showMessage(
                 list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
             return nullptr;
         }
@@ -117,7 +117,7 @@ void FrmUrl::CmdCancel_Click()
 
 bool FrmUrl::OKFunc()
 {
-    using BookmarkMessages::showMessage;
+    using orvane::bookmarkmessages::showMessage;
     const BookmarkEntry entry {BookmarkStore::storable(TxtUrl->text()), BookmarkStore::storable(TxtTitle->text())};
     if (const auto storable = BookmarkStore::check(entry); !storable) {
         showMessage(this, storable.error());
@@ -135,7 +135,7 @@ bool FrmUrl::OKFunc()
             showMessage(this,
                 QStringLiteral("%1 を読み込めないので、変更を保存できません: %2")
                     .arg(QDir::toNativeSeparators(BookmarkStore::filePath()),
-                        BookmarkMessages::reasonText(loaded.error())));
+                        orvane::bookmarkmessages::reasonText(loaded.error())));
             return false;
         }
         entries = loaded->entries;

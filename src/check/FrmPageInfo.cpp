@@ -41,8 +41,8 @@ FrmPageInfo* FrmPageInfo::open(QWidget* main, PageCycle* cycle)
     FrmPageInfo* window = instance();
     if (!window) {
         window = adopt(new FrmPageInfo(main, cycle));
-        window->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoLeft"), 4500)),
-            twips::toPixels(SettingsStore::readNumber(QStringLiteral("InfoTop"), 500)));
+        window->move(twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoLeft"), 4500)),
+            twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoTop"), 500)));
     }
     window->showPage();
     window->show();
@@ -89,7 +89,7 @@ void FrmPageInfo::savePlace()
     if (m_placeSaved || !isVisible())
         return;
     m_placeSaved = true;
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     SaveSetting(kApplication, kSection, QStringLiteral("InfoLeft"), QString::number(twips::fromPixels(x())));
     SaveSetting(kApplication, kSection, QStringLiteral("InfoTop"), QString::number(twips::fromPixels(y())));
 }

@@ -18,8 +18,8 @@ FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
     FrmSource* window = instance();
     if (!window) {
         window = adopt(new FrmSource(main, cycle));
-        window->move(twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceLeft"), 4500)),
-            twips::toPixels(SettingsStore::readNumber(QStringLiteral("SourceTop"), 3500)));
+        window->move(twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceLeft"), 4500)),
+            twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceTop"), 3500)));
     }
     window->showPage();
     window->show();
@@ -62,7 +62,7 @@ void FrmSource::savePlace()
     if (m_placeSaved || !isVisible())
         return;
     m_placeSaved = true;
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     SaveSetting(kApplication, kSection, QStringLiteral("SourceLeft"), QString::number(twips::fromPixels(x())));
     SaveSetting(kApplication, kSection, QStringLiteral("SourceTop"), QString::number(twips::fromPixels(y())));
 }

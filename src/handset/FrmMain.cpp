@@ -197,7 +197,7 @@ void FrmMain::setClientSize(int widthTwips, int heightTwips)
 void FrmMain::applyModel(const HandsetModel& model)
 {
     GrpBtn->LblMode->setText(QString::fromLatin1(model.label));
-    CaptionFit::tighten(GrpBtn->LblMode);
+    orvane::captionfit::tighten(GrpBtn->LblMode);
     setClientSize(model.windowWidth - HandsetModels::kFrameWidth, model.windowHeight - HandsetModels::kFrameHeight);
     GrpToolbar->resize(twips::toPixels(model.toolbarWidth), GrpToolbar->height());
     GrpBody->resize(twips::toPixels(model.bodyWidth), twips::toPixels(model.bodyHeight));
@@ -242,7 +242,7 @@ void FrmMain::IDM_N_Click()
 
 void FrmMain::Form_Load()
 {
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     Global.WatchNavigate = 1;
     Global.PushHistory = 1;
     Global.LinkMode = 0;
@@ -269,7 +269,7 @@ void FrmMain::Form_Load()
 
 void FrmMain::Form_Unload()
 {
-    using namespace SettingsStore;
+    using namespace orvane::settings;
     SaveSetting(kApplication, kSection, QStringLiteral("SizeMode"), Global.SizeMode.toString());
     const double left = twips::fromPixels(x());
     const double top = twips::fromPixels(y());

@@ -20,7 +20,7 @@ const QColor kFaint(216, 216, 216);
 QFont gothic(int pixelSize, bool bold = false)
 {
     QFont font;
-    const QString family = JapaneseFont::gothicFamily();
+    const QString family = orvane::japanesefont::gothicFamily();
     if (!family.isEmpty())
         font.setFamily(family);
     font.setPixelSize(pixelSize);

@@ -37,7 +37,7 @@ void applySafeSettings(QWebEngineSettings* settings)
     settings->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
     // i-mode pages name a Windows gothic face; where it is missing a Japanese
     // gothic must stand in, or the page shows in a serif face.
-    const QString gothic = JapaneseFont::gothicFamily();
+    const QString gothic = orvane::japanesefont::gothicFamily();
     if (!gothic.isEmpty()) {
         settings->setFontFamily(QWebEngineSettings::StandardFont, gothic);
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, gothic);

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace CaptionFit {
+namespace orvane::captionfit {
 
 void tighten(QLabel* label)
 {
@@ -29,4 +29,4 @@ void tighten(QLabel* label)
     label->setFont(font);
 }
 
-} // namespace CaptionFit
+} // namespace orvane::captionfit

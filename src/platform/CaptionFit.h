@@ -5,10 +5,10 @@
 
 class QLabel;
 
-namespace CaptionFit {
+namespace orvane::captionfit {
 
 // Sets the label's letter spacing so that its text fits its width (plain
 // spacing when it fits as it is). Call again after changing the text.
 void tighten(QLabel* label);
 
-} // namespace CaptionFit
+} // namespace orvane::captionfit

@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-namespace DesktopOpen {
+namespace orvane::desktopopen {
 
 void open(QWidget* parent, const QString& target, const ByHand& byHand)
 {
@@ -27,4 +27,4 @@ QMessageBox* showMessage(QWidget* parent, const QString& text)
     return box;
 }
 
-} // namespace DesktopOpen
+} // namespace orvane::desktopopen

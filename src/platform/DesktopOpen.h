@@ -7,7 +7,7 @@
 class QMessageBox;
 class QWidget;
 
-namespace DesktopOpen {
+namespace orvane::desktopopen {
 
 // What the user is told when the desktop cannot open something.
 struct ByHand {
@@ -24,4 +24,4 @@ void open(QWidget* parent, const QString& target, const ByHand& byHand);
 // text can be selected and copied.
 QMessageBox* showMessage(QWidget* parent, const QString& text);
 
-} // namespace DesktopOpen
+} // namespace orvane::desktopopen

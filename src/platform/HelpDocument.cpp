@@ -39,10 +39,10 @@ bool open(QWidget* parent)
         target = path = installedCopy();
     }
     if (target.isEmpty()) {
-        DesktopOpen::showMessage(parent, failure);
+        orvane::desktopopen::showMessage(parent, failure);
         return false;
     }
-    DesktopOpen::open(parent, target,
+    orvane::desktopopen::open(parent, target,
         {failure,
             QStringLiteral("HTML ファイルを開くプログラムがデスクトップに設定されていないようです。"
                            "次のファイルをブラウザで開いてください。"),

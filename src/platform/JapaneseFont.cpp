@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
-namespace JapaneseFont {
+namespace orvane::japanesefont {
 
 QString gothicFamily()
 {
@@ -26,4 +26,4 @@ void useAsApplicationFont()
     QApplication::setFont(font);
 }
 
-} // namespace JapaneseFont
+} // namespace orvane::japanesefont

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace JapaneseFont {
+namespace orvane::japanesefont {
 
 // The first installed Japanese gothic family, or an empty string.
 QString gothicFamily();
@@ -12,4 +12,4 @@ QString gothicFamily();
 // so captions in kanji and half-width katakana fit their buttons.
 void useAsApplicationFont();
 
-} // namespace JapaneseFont
+} // namespace orvane::japanesefont

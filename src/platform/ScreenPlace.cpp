@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace ScreenPlace {
+namespace orvane::screenplace {
 
 QPoint reachable(QPoint wanted, QSize size)
 {
@@ -32,4 +32,4 @@ QPoint reachable(QPoint wanted, QSize size)
     return {x, y};
 }
 
-} // namespace ScreenPlace
+} // namespace orvane::screenplace

@@ -5,10 +5,10 @@
 #include <QPoint>
 #include <QSize>
 
-namespace ScreenPlace {
+namespace orvane::screenplace {
 
 // The place itself when the window, at that size, lies on a screen;
 // otherwise the nearest place within the screen nearest to it.
 QPoint reachable(QPoint wanted, QSize size);
 
-} // namespace ScreenPlace
+} // namespace orvane::screenplace

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-namespace SettingsStore {
+namespace orvane::settings {
 
 QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
@@ -30,4 +30,4 @@ double readNumber(const QString& key, double defaultValue)
     return readNumericText(key, QString::number(defaultValue)).trimmed().toDouble();
 }
 
-} // namespace SettingsStore
+} // namespace orvane::settings

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace SettingsStore {
+namespace orvane::settings {
 
 QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value);
@@ -20,4 +20,4 @@ QString readNumericText(const QString& key, const QString& defaultValue);
 // The same, as a number.
 double readNumber(const QString& key, double defaultValue);
 
-} // namespace SettingsStore
+} // namespace orvane::settings

@@ -18,7 +18,7 @@ public:
         : m_prepared(prepare())
         , m_app(argc, argv)
     {
-        JapaneseFont::useAsApplicationFont();
+        orvane::japanesefont::useAsApplicationFont();
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
     }
 

@@ -34,7 +34,7 @@ struct Place {
     int left, top, width, height;
 };
 
-Place designed(RunningHandset::Control control)
+Place laidOut(RunningHandset::Control control)
 {
     using C = RunningHandset;
     const auto tool = [](int l, int t, int w, int h) { return Place {kToolbarLeft + l, kToolbarTop + t, w, h}; };
@@ -225,7 +225,7 @@ void RunningHandset::activate()
 
 QRect RunningHandset::rect(Control control) const
 {
-    const Place p = designed(control);
+    const Place p = laidOut(control);
     const QPoint origin(m_frame.left(), m_frame.bottom() + 1 - toPixels(kClientHeightTwips));
     return QRect(origin + QPoint(toPixels(p.left), toPixels(p.top)), QSize(toPixels(p.width), toPixels(p.height)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The real orvane program on the test display, as a user meets it: started
 // as its own process in a scratch folder with a scratch settings store, its
-// window found through the X server, its controls found where the designed
+// window found through the X server, its controls found where the
 // layout puts them, and its screen read back as pixels from the server.
 
 #include <QDir>
@@ -43,7 +43,7 @@ public:
     QString log() const;
     qint64 pid() const { return m_process.processId(); }
 
-    // Controls of the P501i layout, where the designed geometry puts them.
+    // Controls of the P501i layout, where the layout puts them.
     enum Control {
         CmdBack,
         CmdReload,
