@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+# The test build treats any compiler warning as an error.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON >/dev/null
 bash tools/build.sh
 # The core library on its own under the sanitizers, in build-fuzz/ (clang):
 # its unit tests, the kept fuzz inputs, then each fuzz target for 20 s. A
