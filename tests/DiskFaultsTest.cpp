@@ -141,6 +141,8 @@ void DiskFaultsTest::fullDiskKeepsBookmarksAndWorkFileAndSaysSo()
     QVERIFY2(m_rig->window.cycle->failureDetail().startsWith(QStringLiteral("cannot write")),
         qPrintable(m_rig->window.cycle->failureDetail()));
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("作業ファイル")), kPageWait);
+    // In the user's language, as the bookmark message says it.
+    QVERIFY2(m_rig->screenText().contains(QStringLiteral("ディスクがいっぱいです")), qPrintable(m_rig->screenText()));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         QStringList({QStringLiteral(".filler"), QStringLiteral("bookmark.dat"), QStringLiteral("work.htm")}));
 

@@ -1,6 +1,7 @@
 #include "bookmarks/BookmarkMessages.h"
 
 #include "bookmarks/FrmList.h"
+#include "platform/SystemReasons.h"
 
 #include <QDir>
 #include <QStringList>
@@ -19,25 +20,6 @@ QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
     return box;
-}
-
-QString reasonText(const QString& system)
-{
-    static const std::pair<const char*, const char*> kReasons[] = {
-        {"No such file or directory", "ファイルまたはフォルダーが見つかりません"},
-        {"Permission denied", "権限がありません"},
-        {"Operation not permitted", "権限がありません"},
-        {"Is a directory", "フォルダーです"},
-        {"Filename refers to a directory", "フォルダーです"},
-        {"No space left on device", "ディスクがいっぱいです"},
-        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
-        {"Read-only file system", "読み取り専用のファイルシステムです"},
-    };
-    for (const auto& [english, japanese] : kReasons) {
-        if (system.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QString::fromUtf8(japanese);
-    }
-    return system;
 }
 
 } // namespace orvane::bookmarkmessages
@@ -61,7 +43,7 @@ QString backupText(const BookmarkStore::Backup& backup)
 QString failureText(const BookmarkStore::SaveFailure& failure)
 {
     const QString path = QDir::toNativeSeparators(BookmarkStore::filePath());
-    const QString reason = orvane::bookmarkmessages::reasonText(failure.reason);
+    const QString reason = orvane::japaneseSystemReason(failure.reason);
     switch (failure.kind) {
     case BookmarkStore::SaveFailure::Kind::Busy:
         return QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"

@@ -1,6 +1,6 @@
 #pragma once
 // What the bookmark windows tell the user about the file: messages that
-// do not block, the system's reasons in the user's language, and the save
+// do not block, and the save
 // that says what came of it.
 
 #include "bookmarks/BookmarkStore.h"
@@ -13,10 +13,6 @@ namespace orvane::bookmarkmessages {
 
 // A message that does not block: the window stays usable behind it.
 QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
-
-// The common reasons a file cannot be read or written, in the user's
-// language; the system's own words for the rare rest.
-QString reasonText(const QString& system);
 
 } // namespace orvane::bookmarkmessages
 

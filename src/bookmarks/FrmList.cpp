@@ -5,6 +5,7 @@
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "platform/GroupStyle.h"
+#include "platform/SystemReasons.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -169,7 +170,7 @@ void FrmList::BookMarkLoad()
         orvane::bookmarkmessages::showMessage(this,
             QStringLiteral("%1 を読み込めませんでした: %2")
                 .arg(
-                    QDir::toNativeSeparators(BookmarkStore::filePath()), orvane::bookmarkmessages::reasonText(loaded.error())));
+                    QDir::toNativeSeparators(BookmarkStore::filePath()), orvane::japaneseSystemReason(loaded.error())));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
 #include "platform/Twips.h"
+#include "platform/SystemReasons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -135,7 +136,7 @@ bool FrmUrl::OKFunc()
             showMessage(this,
                 QStringLiteral("%1 を読み込めないので、変更を保存できません: %2")
                     .arg(QDir::toNativeSeparators(BookmarkStore::filePath()),
-                        orvane::bookmarkmessages::reasonText(loaded.error())));
+                        orvane::japaneseSystemReason(loaded.error())));
             return false;
         }
         entries = loaded->entries;

@@ -1,5 +1,7 @@
 #include "pipeline/JapaneseReasons.h"
 
+#include "platform/SystemReasons.h"
+
 namespace orvane {
 
 QString japaneseReason(const FetchError& error)
@@ -47,7 +49,7 @@ QString noHostReason(const QString& why)
 
 QString workFileReason(const QString& path, const QString& why)
 {
-    return QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(path, why);
+    return QStringLiteral("作業ファイル %1 に書き込めません (%2)").arg(path, japaneseSystemReason(why));
 }
 
 QString localFromWebReason()
