@@ -107,11 +107,6 @@ private:
     // Opens a page by the address box and Enter, and waits until it shows
     // and the page cycle watches again.
     bool open(const char* path, int barLength, const QString& name);
-    bool shows(int barLength, const QString& name);
-    void save(const QString& name) const
-    {
-        RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
-    }
     int fetches(const QByteArray& path) const;
     int allFetches() const;
     // The screen once it has stopped changing (a scroll has ended).
@@ -124,21 +119,6 @@ bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name
     XInput::key(QStringLiteral("Return"));
     const bool ok = shows(barLength, name);
     QTest::qWait(kRearmWait);
-    return ok;
-}
-
-bool EndToEndKeysTest::shows(int barLength, const QString& name)
-{
-    Bar bar;
-    const bool ok = RunningHandset::waitFor(
-        [&] {
-            bar = barOf(screen());
-            return bar.length == barLength;
-        },
-        kPageWait);
-    save(name);
-    if (!ok)
-        qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
     return ok;
 }
 

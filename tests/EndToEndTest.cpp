@@ -117,30 +117,14 @@ private slots:
 private:
     // Waits until the screen shows the page with this bar; saves the
     // picture under `name` either way.
-    bool shows(int barLength, const QString& name);
     // Waits until the screen shows our error page; saves the picture.
     bool showsErrorPage(const QString& name, int timeoutMs = kPageWait);
 };
 
-bool EndToEndTest::shows(int barLength, const QString& name)
-{
-    Bar bar;
-    const bool ok = RunningHandset::waitFor(
-        [&] {
-            bar = barOf(screen());
-            return bar.length == barLength;
-        },
-        kPageWait);
-    RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
-    if (!ok)
-        qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
-    return ok;
-}
-
 bool EndToEndTest::showsErrorPage(const QString& name, int timeoutMs)
 {
     const bool ok = RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, timeoutMs);
-    RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
+    save(name);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "HandsetScenario.h"
 
+#include "support/EndToEndSupport.h"
 #include "support/XInput.h"
 
 #include <QTest>
@@ -20,6 +21,26 @@ void HandsetScenario::cleanup()
     }
     m_app.reset();
     m_server.reset();
+}
+
+bool HandsetScenario::shows(int barLength, const QString& name)
+{
+    e2e::Bar bar;
+    const bool ok = RunningHandset::waitFor(
+        [&] {
+            bar = e2e::barOf(screen());
+            return bar.length == barLength;
+        },
+        e2e::kPageWait);
+    save(name);
+    if (!ok)
+        qWarning() << "screen shows a bar of" << bar.length << "where" << barLength << "was expected";
+    return ok;
+}
+
+void HandsetScenario::save(const QString& name) const
+{
+    RunningHandset::savePicture(m_app->window(), QString::fromLatin1(QTest::currentTestFunction()) + '-' + name);
 }
 
 bool HandsetScenario::start(const RunningHandset::Options& options)

@@ -28,6 +28,11 @@ protected:
     // Types an address into the box, replacing its text.
     void typeAddress(const QString& address);
     QImage screen() const { return m_app->grab(RunningHandset::WebBrowser); }
+    // Waits until the screen shows a bar of `barLength` squares (the pages of
+    // EndToEndSupport.h's barPage); the window is kept as a picture either way.
+    bool shows(int barLength, const QString& name);
+    // Keeps the program's window as a picture named after the scenario and `name`.
+    void save(const QString& name) const;
     QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
     // Requests for a path, by the program's own fetch and by the view.
     int requests(const char* path) const { return m_server->requestCount(QString::fromLatin1(path)); }
