@@ -3,7 +3,7 @@
 // local HTTP server this program starts; plain_view.cpp does the same with a
 // plain web view so that run_all.sh can put the two side by side.
 //
-//   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--gif]   timed cycles, 5 KB and 100 KB
+//   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--samples] [--gif]   timed cycles, 5 KB and 100 KB
 //   orvane_bench_cycle --memory[=A:B:...]                  tree memory after A, B, ... cycles (20, 200, 400)
 //
 // Painted: the load of the work file completed, then the first grab of the view
@@ -41,6 +41,7 @@ struct Args {
     int runs = 50;
     int warmup = 3;
     bool trace = false;
+    bool samples = false; // one line per cycle, for a look at the spread
     bool gif = false;
     std::vector<int> memoryAt; // page counts to read memory after; none: timed mode
 };
@@ -55,6 +56,8 @@ Args parse(const QStringList& args)
             a.warmup = arg.mid(9).toInt();
         else if (arg == QLatin1String("--trace"))
             a.trace = true;
+        else if (arg == QLatin1String("--samples"))
+            a.samples = true;
         else if (arg == QLatin1String("--gif"))
             a.gif = true;
         else if (arg == QLatin1String("--memory"))
@@ -226,7 +229,16 @@ int main(int argc, char* argv[])
     std::printf("SCREEN %dx%d\n", window.browser()->view()->width(), window.browser()->view()->height());
     std::vector<Trace> traces;
     bench::measureSizes(
-        load, server, args.runs, [&](const char*) { traces.push_back(bench.trace()); },
+        load, server, args.runs,
+        [&](const char* name) {
+            traces.push_back(bench.trace());
+            if (args.samples) {
+                const Trace& t = traces.back();
+                std::printf("SAMPLE %s before %.1f view_req %.1f fetch_req %.1f fetched %.1f started %.1f loaded %.1f "
+                            "painted %.1f\n",
+                    name, t.before, t.viewRequest, t.fetchRequest, t.fetched, t.workStarted, t.workLoaded, t.painted);
+            }
+        },
         [&](const char* name) {
             if (args.trace)
                 printTrace(name, traces);

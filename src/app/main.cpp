@@ -48,9 +48,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
-    orvane::japanesefont::useAsApplicationFont();
-    if (shot)
+    if (shot) {
+        orvane::japanesefont::useAsApplicationFont();
         return shotCommand.run();
+    }
+    // Read beside the web engine's start; the main window takes the face up
+    // before it makes its first caption.
+    orvane::japanesefont::lookUpInBackground();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     auto* main = new FrmMain;

@@ -13,6 +13,7 @@
 #include "platform/CaptionFit.h"
 #include "platform/GroupStyle.h"
 #include "platform/HelpDocument.h"
+#include "platform/JapaneseFont.h"
 #include "platform/IntervalTimer.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -58,6 +59,8 @@ FrmMain::FrmMain(QWidget* parent)
     m_browser = new WebBrowser(GrpBody);
     m_browser->setObjectName(QStringLiteral("WebBrowser"));
     m_injector.setTarget(m_browser);
+    // The captions from here on need the Japanese face, looked up meanwhile.
+    orvane::japanesefont::useAsApplicationFont();
 
     GrpToolbar = new AddressBar(m_browser, m_client);
     orvane::styleAsGroup(GrpToolbar);

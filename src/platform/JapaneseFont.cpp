@@ -4,7 +4,18 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <future>
+#include <utility>
+
 namespace orvane::japanesefont {
+
+namespace {
+
+// The font database locks itself, so it may be read from another thread.
+std::future<QString> s_lookup;
+bool s_applied = false;
+
+} // namespace
 
 QString gothicFamily()
 {
@@ -16,9 +27,17 @@ QString gothicFamily()
     return {};
 }
 
+void lookUpInBackground()
+{
+    if (!s_applied && !s_lookup.valid())
+        s_lookup = std::async(std::launch::async, gothicFamily);
+}
+
 void useAsApplicationFont()
 {
-    const QString family = gothicFamily();
+    if (std::exchange(s_applied, true))
+        return;
+    const QString family = s_lookup.valid() ? s_lookup.get() : gothicFamily();
     if (family.isEmpty())
         return;
     QFont font(family);
