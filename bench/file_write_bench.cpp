@@ -1,7 +1,7 @@
 // The price of saving a file whole: the work file is written for every page
 // shown, so its save must stay cheap next to a page's fetch and drawing.
-// WholeFileWriter (each write checked, fsync, rename) against QSaveFile (the
-// buffered save it replaced), on the disk under the folder given by
+// WholeFileWriter (each write checked, fsync, rename; the work file's kind
+// without the fsync) against QSaveFile (the buffered save it replaced), on the disk under the folder given by
 // --dir=PATH (default: the current folder), for a page-sized file and a
 // large bookmark file.
 
@@ -40,6 +40,21 @@ void BM_WholeFileWriter(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The work file's save: the same, without waiting for the disk.
+void BM_WholeFileWriterScratch(benchmark::State& state)
+{
+    QTemporaryDir dir(QDir(s_folder).filePath(QStringLiteral("bench-XXXXXX")));
+    const QByteArray bytes = content(state.range(0));
+    using orvane::WholeFileWriter;
+    const WholeFileWriter writer(dir.filePath(QStringLiteral("work.htm")), WholeFileWriter::Link::Replace,
+        WholeFileWriter::InPlace::Never, WholeFileWriter::Sync::Never);
+    for (auto _ : state) {
+        if (!writer.write(bytes))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void BM_QSaveFile(benchmark::State& state)
 {
     QTemporaryDir dir(QDir(s_folder).filePath(QStringLiteral("bench-XXXXXX")));
@@ -55,6 +70,7 @@ void BM_QSaveFile(benchmark::State& state)
 
 // 10 KB: a page; 200 KB: some three thousand bookmarks.
 BENCHMARK(BM_WholeFileWriter)->Arg(10 << 10)->Arg(200 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeFileWriterScratch)->Arg(10 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QSaveFile)->Arg(10 << 10)->Arg(200 << 10)->Unit(benchmark::kMicrosecond);
 
 } // namespace

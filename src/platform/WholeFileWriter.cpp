@@ -70,10 +70,11 @@ bool writeInPlace(const QString& path, QByteArrayView bytes)
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(QString path, Link link, InPlace inPlace)
+WholeFileWriter::WholeFileWriter(QString path, Link link, InPlace inPlace, Sync sync)
     : m_path(std::move(path))
     , m_link(link)
     , m_inPlace(inPlace)
+    , m_sync(sync)
 {
 }
 
@@ -120,8 +121,8 @@ Expected<void, QString> WholeFileWriter::replace(QByteArrayView bytes) const
         ok = false;
     }
     // Data on the disk before the name: a crash after the rename must not
-    // leave an empty file behind.
-    if (ok && ::fsync(fd) != 0) {
+    // leave an empty file behind. A full disk shows in the writes above.
+    if (ok && m_sync == Sync::ToDisk && ::fsync(fd) != 0) {
         error = errno;
         ok = false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Writes a file whole or not at all: the bytes go to a temporary file beside
-// it, every write is checked, the data is flushed to the disk, and only then
-// is the temporary file renamed over the old one. Any failure (a full disk
-// among them) leaves the old file as it was and no temporary file behind.
+// it, every write is checked, the data is flushed to the disk (unless the
+// file is a scratch one), and only then is the temporary file renamed over
+// the old one. Any failure (a full disk among them) leaves the old file as it
+// was and no temporary file behind.
 //
 // QSaveFile is not used: it buffers small writes, and a flush that failed
 // for want of room still let its commit() rename an empty file over the old.
@@ -28,7 +29,15 @@ public:
         WhenFolderRefuses, // the file's own bytes are overwritten, then it is cut to length
     };
 
-    explicit WholeFileWriter(QString path, Link link = Link::Replace, InPlace inPlace = InPlace::Never);
+    // Whether the bytes must be on the disk before the file takes its name.
+    enum class Sync {
+        ToDisk, // the user's files: a crash right after a save must not leave an empty file
+        Never, // a scratch file made anew for every use (the work file): whole for its readers, not kept through a
+               // crash
+    };
+
+    explicit WholeFileWriter(
+        QString path, Link link = Link::Replace, InPlace inPlace = InPlace::Never, Sync sync = Sync::ToDisk);
 
     // Puts bytes in place of the file; the reason when it could not.
     Expected<void, QString> write(QByteArrayView bytes) const;
@@ -39,6 +48,7 @@ private:
     QString m_path;
     Link m_link;
     InPlace m_inPlace;
+    Sync m_sync;
 };
 
 } // namespace orvane
