@@ -32,8 +32,9 @@ public:
     // Whether the bytes must be on the disk before the file takes its name.
     enum class Sync {
         ToDisk, // the user's files: a crash right after a save must not leave an empty file
-        Never, // a scratch file made anew for every use (the work file): whole for its readers, not kept through a
-               // crash
+        // A scratch file made anew for every use (the work file): whole for
+        // its readers, but not kept through a crash.
+        Never,
     };
 
     explicit WholeFileWriter(
