@@ -28,11 +28,13 @@ QByteArray content(qsizetype size)
     return bytes;
 }
 
-void BM_WholeFileWriter(benchmark::State& state)
+void saveWhole(benchmark::State& state, orvane::WholeFileWriter::Sync sync)
 {
+    using orvane::WholeFileWriter;
     QTemporaryDir dir(QDir(s_folder).filePath(QStringLiteral("bench-XXXXXX")));
     const QByteArray bytes = content(state.range(0));
-    const orvane::WholeFileWriter writer(dir.filePath(QStringLiteral("work.htm")));
+    const WholeFileWriter writer(dir.filePath(QStringLiteral("work.htm")), WholeFileWriter::Link::Replace,
+        WholeFileWriter::InPlace::Never, sync);
     for (auto _ : state) {
         if (!writer.write(bytes))
             state.SkipWithError("write failed");
@@ -40,19 +42,15 @@ void BM_WholeFileWriter(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+void BM_WholeFileWriter(benchmark::State& state)
+{
+    saveWhole(state, orvane::WholeFileWriter::Sync::ToDisk);
+}
+
 // The work file's save: the same, without waiting for the disk.
 void BM_WholeFileWriterScratch(benchmark::State& state)
 {
-    QTemporaryDir dir(QDir(s_folder).filePath(QStringLiteral("bench-XXXXXX")));
-    const QByteArray bytes = content(state.range(0));
-    using orvane::WholeFileWriter;
-    const WholeFileWriter writer(dir.filePath(QStringLiteral("work.htm")), WholeFileWriter::Link::Replace,
-        WholeFileWriter::InPlace::Never, WholeFileWriter::Sync::Never);
-    for (auto _ : state) {
-        if (!writer.write(bytes))
-            state.SkipWithError("write failed");
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    saveWhole(state, orvane::WholeFileWriter::Sync::Never);
 }
 
 void BM_QSaveFile(benchmark::State& state)
