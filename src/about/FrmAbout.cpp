@@ -98,10 +98,7 @@ FrmAbout* FrmAbout::open(const QWidget* main)
         about = adopt(new FrmAbout);
         about->Form_Load(main);
     }
-    about->show();
-    about->raise();
-    about->activateWindow();
-    return about;
+    return bringForward(about);
 }
 
 FrmAbout::FrmAbout()

@@ -5,9 +5,9 @@
 #include "bookmarks/FrmUrl.h"
 #include "bookmarks/TreeList.h"
 #include "platform/GroupStyle.h"
-#include "platform/SystemReasons.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemReasons.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -50,9 +50,7 @@ FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<QStri
     }
     // Brought back whatever its state: minimised, behind others, or new.
     list->setWindowState((list->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    list->show();
-    list->raise();
-    list->activateWindow();
+    bringForward(list);
     // Loaded once on screen, so that a message about the file comes up
     // over the list rather than under it.
     if (opening)

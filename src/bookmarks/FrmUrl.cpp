@@ -4,8 +4,8 @@
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
-#include "platform/Twips.h"
 #include "platform/SystemReasons.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,12 +24,8 @@ constexpr int kOffset = 1000; // from the list window, left and down
 
 FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
 {
-    if (FrmUrl* open = instance()) {
-        open->show();
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
+    if (FrmUrl* open = instance())
+        return bringForward(open);
     QString editedUrl;
     if (mode == Mode::Edit) {
         const TreeNode node = list->TreeView->node(list->TreeView->firstSelected());
@@ -42,10 +38,7 @@ FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
     }
     FrmUrl* entry = adopt(new FrmUrl(mode, editedUrl, list->store()));
     entry->Form_Load(list);
-    entry->show();
-    entry->raise();
-    entry->activateWindow();
-    return entry;
+    return bringForward(entry);
 }
 
 FrmUrl::FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStore> store)

@@ -45,10 +45,7 @@ FrmPageInfo* FrmPageInfo::open(QWidget* main, PageCycle* cycle)
             twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoTop"), 500)));
     }
     window->showPage();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return bringForward(window);
 }
 
 FrmPageInfo::FrmPageInfo(QWidget* main, PageCycle* cycle)

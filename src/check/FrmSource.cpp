@@ -22,10 +22,7 @@ FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
             twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceTop"), 3500)));
     }
     window->showPage();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return bringForward(window);
 }
 
 FrmSource::FrmSource(QWidget* main, PageCycle* cycle)

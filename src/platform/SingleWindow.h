@@ -19,6 +19,14 @@ protected:
         s_open = window;
         return window;
     }
+    // Shows the window in front of the others, with the keyboard's focus.
+    static Window* bringForward(Window* window)
+    {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
     // From the window's closeEvent and destructor: it is no longer the open one.
     static void forget(const Window* window)
     {
