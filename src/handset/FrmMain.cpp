@@ -60,11 +60,7 @@ FrmMain::FrmMain(QWidget* parent)
     m_browser->setObjectName(QStringLiteral("WebBrowser"));
     m_injector.setTarget(m_browser);
     // The captions from here on need the Japanese face, looked up meanwhile.
-    // Until the event loop runs, Qt does not hand a new application face to
-    // widgets already made: this window and the screen are told here.
     orvane::japanesefont::useAsApplicationFont();
-    QEvent fontChanged(QEvent::ApplicationFontChange);
-    QApplication::sendEvent(this, &fontChanged);
 
     GrpToolbar = new AddressBar(m_browser, m_client);
     orvane::styleAsGroup(GrpToolbar);

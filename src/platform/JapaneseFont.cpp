@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QWidget>
 
 #include <future>
 #include <utility>
@@ -43,6 +44,11 @@ void useAsApplicationFont()
     QFont font(family);
     font.setPointSize(9);
     QApplication::setFont(font);
+    // Until the event loop runs, Qt hands a new application face only to
+    // widgets made afterwards: the windows already made are told here.
+    QEvent changed(QEvent::ApplicationFontChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QApplication::sendEvent(window, &changed);
 }
 
 } // namespace orvane::japanesefont

@@ -14,8 +14,9 @@ QString gothicFamily();
 void lookUpInBackground();
 
 // Makes it the application's default face, at the size desktop dialogs use,
-// so captions in kanji and half-width katakana fit their buttons. Waits for
-// a lookup started above. Only the first call acts.
+// so captions in kanji and half-width katakana fit their buttons, also in
+// windows made before it. Waits for a lookup started above. Only the first
+// call acts.
 void useAsApplicationFont();
 
 } // namespace orvane::japanesefont
