@@ -17,10 +17,12 @@ QString japaneseReason(const FetchError& error)
         return QStringLiteral("受信の途中でサーバーが接続を切りました");
     case FetchFailure::Tls:
         return QStringLiteral("暗号化通信 (TLS) を確立できません");
-    case FetchFailure::Redirects:
-        return QStringLiteral("転送が多すぎるか、安全でない転送です");
+    case FetchFailure::TooManyRedirects:
+        return QStringLiteral("転送が多すぎます");
+    case FetchFailure::InsecureRedirect:
+        return QStringLiteral("暗号化されたアドレスから暗号化されないアドレスへ転送されました");
     case FetchFailure::UnsupportedScheme:
-        return QStringLiteral("この種類のアドレスは開けません");
+        return QStringLiteral("この種類のアドレスは開けません (開けるのは http://、https://、file:// のアドレスです)");
     case FetchFailure::InvalidAddress:
         return QStringLiteral("アドレスが正しくありません");
     case FetchFailure::NotFound:
@@ -31,12 +33,14 @@ QString japaneseReason(const FetchError& error)
         if (error.size > 0)
             return QStringLiteral("ページが大きすぎます (%1 バイト、上限は %2 MB)")
                 .arg(error.size)
-                .arg(PageFetcher::kMaxBodyBytes >> 20);
-        return QStringLiteral("ページが大きすぎます (上限の %1 MB を超えました)").arg(PageFetcher::kMaxBodyBytes >> 20);
+                .arg(kMaxPageBytes >> 20);
+        return QStringLiteral("ページが大きすぎます (上限の %1 MB を超えました)").arg(kMaxPageBytes >> 20);
     case FetchFailure::NotRegularFile:
         return QStringLiteral("通常のファイルではないので開けません");
     case FetchFailure::RedirectTarget:
         return QStringLiteral("転送先を開けません");
+    case FetchFailure::BadEncoding:
+        return QStringLiteral("ページの圧縮が壊れているか、展開すると大きすぎます");
     default:
         return QStringLiteral("読み込めませんでした (%1)").arg(error.reason);
     }

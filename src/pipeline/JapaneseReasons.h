@@ -2,7 +2,7 @@
 // Why a page is not on the handset's screen, in the words the error page
 // shows the user.
 
-#include "pipeline/PageFetcher.h"
+#include "pipeline/FetchResult.h"
 
 #include <QString>
 

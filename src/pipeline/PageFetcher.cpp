@@ -1,7 +1,9 @@
 #include "pipeline/PageFetcher.h"
 
+#include "core/ContentDecoding.h"
+#include "pipeline/LocalPageReader.h"
+
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -34,8 +36,9 @@ FetchFailure failureFor(QNetworkReply::NetworkError error)
     case QNetworkReply::SslHandshakeFailedError:
         return FetchFailure::Tls;
     case QNetworkReply::TooManyRedirectsError:
+        return FetchFailure::TooManyRedirects;
     case QNetworkReply::InsecureRedirectError:
-        return FetchFailure::Redirects;
+        return FetchFailure::InsecureRedirect;
     case QNetworkReply::ProtocolUnknownError:
         return FetchFailure::UnsupportedScheme;
     case QNetworkReply::ContentNotFoundError:
@@ -47,38 +50,27 @@ FetchFailure failureFor(QNetworkReply::NetworkError error)
     }
 }
 
-QString reasonFor(FetchFailure failure, const QString& fallback)
+QString decodeDetail(DecodeFailure failure, const QByteArray& coding)
 {
     switch (failure) {
-    case FetchFailure::Refused:
-        return QStringLiteral("connection refused");
-    case FetchFailure::UnknownHost:
-        return QStringLiteral("unknown host");
-    case FetchFailure::TimedOut:
-        return QStringLiteral("timed out");
-    case FetchFailure::Closed:
-        return QStringLiteral("connection closed by the server");
-    case FetchFailure::Tls:
-        return QStringLiteral("TLS error");
-    case FetchFailure::Redirects:
-        return QStringLiteral("too many or unsafe redirects");
-    case FetchFailure::UnsupportedScheme:
-        return QStringLiteral("unsupported scheme");
-    case FetchFailure::InvalidAddress:
-        return QStringLiteral("invalid address");
-    case FetchFailure::NotFound:
-        return QStringLiteral("not found");
-    case FetchFailure::AccessDenied:
-        return QStringLiteral("access denied");
-    case FetchFailure::TooLarge:
-        return QStringLiteral("page too large");
-    case FetchFailure::NotRegularFile:
-        return QStringLiteral("not a regular file");
-    case FetchFailure::RedirectTarget:
-        return QStringLiteral("redirected to an address that is not a web page");
-    default:
-        return fallback;
+    case DecodeFailure::Unsupported:
+        return QStringLiteral("unknown coding %1").arg(QString::fromLatin1(coding));
+    case DecodeFailure::Broken:
+        return QStringLiteral("%1 data cut short or corrupt").arg(QString::fromLatin1(coding));
+    case DecodeFailure::TooLarge:
+        return QStringLiteral("unpacks to over %1 MB").arg(kMaxPageBytes >> 20);
     }
+    return {};
+}
+
+// The body as the server meant it: its Content-Encoding undone.
+FetchResult unpacked(const QByteArray& body, const QByteArray& coding, int httpStatus)
+{
+    const auto decoded = decodeContent(
+        std::string_view(body.constData(), std::size_t(body.size())), coding.toStdString(), kMaxPageBytes);
+    if (!decoded)
+        return Unexpected(fetchError(FetchFailure::BadEncoding, decodeDetail(decoded.error(), coding)));
+    return FetchedPage {QByteArray(decoded->data(), qsizetype(decoded->size())), httpStatus};
 }
 
 } // namespace
@@ -99,46 +91,46 @@ PageFetcher::PageFetcher(QObject* parent)
 {
 }
 
-void PageFetcher::refuse(quint64 ticket, FetchFailure failure, qint64 size)
+void PageFetcher::report(quint64 ticket, const FetchResult& result)
 {
-    const FetchResult failed = Unexpected(FetchError {failure, reasonFor(failure, {}), size});
     // Reported from the event loop, like every other result.
-    QTimer::singleShot(0, this, [this, ticket, failed] { emit finished(ticket, failed); });
+    QTimer::singleShot(0, this, [this, ticket, result] { emit finished(ticket, result); });
 }
 
 quint64 PageFetcher::OpenURL(const QUrl& url)
 {
     const quint64 ticket = m_nextTicket++;
-    if (!url.isValid() || !isPageAddress(url)) {
-        refuse(ticket, url.isValid() ? FetchFailure::UnsupportedScheme : FetchFailure::InvalidAddress);
+    if (!url.isValid()) {
+        report(ticket, Unexpected(fetchError(FetchFailure::InvalidAddress)));
+        return ticket;
+    }
+    if (!isPageAddress(url)) {
+        report(ticket, Unexpected(fetchError(FetchFailure::UnsupportedScheme)));
         return ticket;
     }
     if (url.isLocalFile()) {
-        // A device or a pipe would hold the window until its other end
-        // closed; only a plain file, of a page's size, is read.
-        const QFileInfo file(url.toLocalFile());
-        if (!file.exists()) {
-            refuse(ticket, FetchFailure::NotFound);
-            return ticket;
-        }
-        if (!file.isFile()) {
-            refuse(ticket, FetchFailure::NotRegularFile);
-            return ticket;
-        }
-        if (file.size() > kMaxBodyBytes) {
-            refuse(ticket, FetchFailure::TooLarge, file.size());
-            return ticket;
-        }
+        report(ticket, LocalPageReader().readFile(url.toLocalFile()));
+        return ticket;
+    }
+    if (url.host().isEmpty()) {
+        report(ticket, Unexpected(fetchError(FetchFailure::InvalidAddress, QStringLiteral("no host"))));
+        return ticket;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    // Named here, the codings are ours to undo, within the page limit; the
+    // network layer's own unpacking has no such limit.
+    request.setRawHeader("Accept-Encoding", QByteArray(kAcceptedEncodings.data(), qsizetype(kAcceptedEncodings.size())));
 
     auto* transfer = new Transfer;
     transfer->ticket = ticket;
     transfer->reply = m_network->get(request);
+    // Without a bound, the network thread reads as fast as the server sends
+    // and queues it all for us; with one, it waits for us to take it.
+    transfer->reply->setReadBufferSize(kReadBlockBytes);
     // The transfer time-out restarts with every byte; a server dripping
     // bytes would never end. The whole page has its own clock.
     transfer->deadline = new QTimer(transfer->reply);
@@ -163,8 +155,6 @@ quint64 PageFetcher::OpenURL(const QUrl& url)
 
 void PageFetcher::receive(Transfer* transfer)
 {
-    // Taken as it comes, so that the size is checked while receiving and
-    // the reply's own buffer never grows past the limit.
     if (transfer->stoppedFor)
         return;
     transfer->body += transfer->reply->readAll();
@@ -198,24 +188,29 @@ FetchResult PageFetcher::resultOf(const Transfer& transfer)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int httpStatus = status.isValid() ? status.toInt() : 0;
     const QNetworkReply::NetworkError error = reply->error();
-    // A server's error page is still a page: only failures below HTTP count.
-    const bool httpAnswered = httpStatus > 0
-        && (error == QNetworkReply::NoError
-            || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError));
     if (transfer.stoppedFor)
-        return Unexpected(FetchError {*transfer.stoppedFor, reasonFor(*transfer.stoppedFor, {}), transfer.size});
+        return Unexpected(fetchError(*transfer.stoppedFor, {}, transfer.size));
+    // A loop also ends on a redirect, but its reason is the loop.
+    if (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError)
+        return Unexpected(fetchError(failureFor(error)));
     if (httpStatus >= 300 && httpStatus < 400 && reply->hasRawHeader("Location")) {
         // A redirect left unfollowed leads somewhere no web page may send
         // us (a script, a local file): its own little page is not the page.
-        return Unexpected(FetchError {FetchFailure::RedirectTarget, reasonFor(FetchFailure::RedirectTarget, {})});
+        return Unexpected(fetchError(FetchFailure::RedirectTarget));
     }
-    if (error == QNetworkReply::NoError || httpAnswered)
-        return FetchedPage {transfer.body, httpStatus};
+    // A server's error page is still a page; an error with a good status
+    // is one below HTTP (the connection, the body).
+    const bool httpAnswered = httpStatus > 0
+        && (error == QNetworkReply::NoError
+            || (httpStatus >= 400 && error >= QNetworkReply::ContentAccessDenied
+                && error <= QNetworkReply::UnknownServerError));
+    if (httpAnswered)
+        return unpacked(transfer.body, reply->rawHeader("Content-Encoding"), httpStatus);
     FetchFailure failure = failureFor(error);
     // A web address that ends in an unknown kind was redirected there.
-    if (failure == FetchFailure::UnsupportedScheme && !reply->request().url().isLocalFile())
+    if (failure == FetchFailure::UnsupportedScheme)
         failure = FetchFailure::RedirectTarget;
-    return Unexpected(FetchError {failure, reasonFor(failure, reply->errorString())});
+    return Unexpected(fetchError(failure, failure == FetchFailure::Other ? reply->errorString() : QString()));
 }
 
 void PageFetcher::finish(Transfer* transfer)

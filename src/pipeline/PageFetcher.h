@@ -1,9 +1,10 @@
 #pragma once
-// Gets the whole body of an http://, https:// or file:// address as bytes.
+// Gets the whole body of an http://, https:// or file:// address as bytes,
+// unpacked, within the page size limit.
 // Used without blocking from the window (finished signal) and blocking from
 // the command line.
 
-#include "core/Expected.h"
+#include "pipeline/FetchResult.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,37 +15,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace orvane {
-
-enum class FetchFailure {
-    Refused,
-    UnknownHost,
-    TimedOut,
-    Closed,
-    Tls,
-    Redirects,
-    UnsupportedScheme,
-    InvalidAddress,
-    NotFound,
-    AccessDenied,
-    TooLarge, // the body passed kMaxBodyBytes
-    NotRegularFile, // a local address naming a device, a pipe or a folder
-    RedirectTarget, // a redirect to an address that is not a web page
-    Other,
-};
-
-struct FetchedPage {
-    QByteArray body;
-    int httpStatus = 0; // 0 for non-HTTP addresses
-};
-
-struct FetchError {
-    FetchFailure failure = FetchFailure::Other;
-    QString reason; // short, in English
-    qint64 size = -1; // the size that made it TooLarge, when known
-};
-
-// The page, or why there is none.
-using FetchResult = Expected<FetchedPage, FetchError>;
 
 // Whether the address is one a page is fetched from: http://, https:// or
 // file://, in any case.
@@ -57,9 +27,10 @@ public:
     static constexpr int kDefaultTimeoutMs = 60000;
     // The whole page, however it trickles in, within this.
     static constexpr int kDefaultDeadlineMs = 60000;
-    // An i-mode page is a few kilobytes; a body past this is no page of
-    // theirs, and reading it whole would only eat memory.
-    static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytes = kMaxPageBytes;
+    // The network layer holds no more than this of a body for us at a time:
+    // the count is kept as bytes come, however fast and however framed.
+    static constexpr qint64 kReadBlockBytes = 64 * 1024;
 
     explicit PageFetcher(QObject* parent = nullptr);
 
@@ -82,7 +53,7 @@ private:
     struct Transfer;
     void receive(Transfer* transfer);
     void finish(Transfer* transfer);
-    void refuse(quint64 ticket, FetchFailure failure, qint64 size = -1);
+    void report(quint64 ticket, const FetchResult& result);
     static FetchResult resultOf(const Transfer& transfer);
 
     QNetworkAccessManager* m_network;

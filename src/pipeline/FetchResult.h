@@ -1,0 +1,54 @@
+#pragma once
+// What a fetch of a page brings: its bytes, or why there are none. Shared
+// by the network fetch and the reader of local files, which keep the same
+// rules.
+
+#include "core/Expected.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvane {
+
+// An i-mode page is a few kilobytes; a body past this is no page of
+// theirs, and reading it whole would only eat memory.
+inline constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
+
+enum class FetchFailure {
+    Refused,
+    UnknownHost,
+    TimedOut,
+    Closed,
+    Tls,
+    TooManyRedirects,
+    InsecureRedirect, // from https to http
+    UnsupportedScheme, // an address no fetch serves (javascript:, mailto:, ftp:, ...)
+    InvalidAddress,
+    NotFound,
+    AccessDenied,
+    TooLarge, // the body passed kMaxPageBytes
+    NotRegularFile, // a local address naming a device, a pipe or a folder
+    RedirectTarget, // a redirect to an address that is not a web page
+    BadEncoding, // a packed body that is broken, too large unpacked or of an unknown coding
+    Other,
+};
+
+struct FetchedPage {
+    QByteArray body;
+    int httpStatus = 0; // 0 for non-HTTP addresses
+};
+
+struct FetchError {
+    FetchFailure failure = FetchFailure::Other;
+    QString reason; // short, in English
+    qint64 size = -1; // the size that made it TooLarge, when known
+};
+
+// The page, or why there is none.
+using FetchResult = Expected<FetchedPage, FetchError>;
+
+// The failure with its usual reason, and detail after it in brackets
+// (for Other, detail is the reason).
+FetchError fetchError(FetchFailure failure, const QString& detail = {}, qint64 size = -1);
+
+} // namespace orvane
