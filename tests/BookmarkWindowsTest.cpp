@@ -442,23 +442,28 @@ void BookmarkWindowsTest::bytesThatWouldChangeAreKeptInABackup()
 
 void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth_data()
 {
-    QTest::addColumn<bool>("fileIsAFolder");
-    QTest::newRow("folder not writable") << false;
-    QTest::newRow("bookmark.dat is a folder") << true;
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder not writable") << QStringLiteral("unwritable");
+    QTest::newRow("bookmark.dat is a folder") << QStringLiteral("file is a folder");
+    QTest::newRow("a folder where the lock goes") << QStringLiteral("lock is a folder");
 }
 
 void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
 {
-    QFETCH(bool, fileIsAFolder);
+    QFETCH(QString, what);
     const QString path = file(QStringLiteral("bookmark.dat"));
+    const QString lock = path + QStringLiteral(".lock");
     const QByteArray contents = "http://a/,A\r\n";
     FrmList* list = nullptr;
-    if (fileIsAFolder) {
+    if (what == QLatin1String("file is a folder")) {
         QVERIFY(QDir().mkdir(path));
         list = m_main->openList();
         // Reading it already failed, and said so.
         QCOMPARE(visibleMessages().size(), 1);
         closeMessages();
+    } else if (what == QLatin1String("lock is a folder")) {
+        list = openList(contents);
+        QVERIFY(QDir().mkdir(lock));
     } else {
         list = openList(contents);
         QVERIFY(QFile::setPermissions(
@@ -475,15 +480,33 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
     list->CmdGet_Click();
     const QList<QMessageBox*> messages = visibleMessages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first()->text().contains(QDir::toNativeSeparators(path)), qPrintable(messages.first()->text()));
+    const QString text = messages.first()->text();
+    if (what == QLatin1String("lock is a folder")) {
+        // Named for what it is, not as another copy saving.
+        QVERIFY2(text.contains(QDir::toNativeSeparators(lock)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ロックファイルではない")), qPrintable(text));
+    } else {
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+    }
     QVERIFY(!messages.first()->isModal());
     QVERIFY(keys(list).contains(QStringLiteral("http://new/")));
-    if (fileIsAFolder)
+    if (what == QLatin1String("file is a folder"))
         QVERIFY(QFileInfo(path).isDir());
     else
         QCOMPARE(readFile(path), contents);
-    // No stray temporary files are left beside it.
-    QCOMPARE(QDir(m_rig->sandbox.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    // No stray temporary files are left beside it (nor beside the lock).
+    QCOMPARE(QDir(m_rig->sandbox.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+        what == QLatin1String("lock is a folder") ? 3 : 2);
+
+    if (what == QLatin1String("lock is a folder")) {
+        // Once it is taken away, the next save keeps what the list holds.
+        closeMessages();
+        QVERIFY(QDir().rmdir(lock));
+        m_main->GrpToolbar->setAddressText(QStringLiteral("http://newer/"));
+        list->CmdGet_Click();
+        QCOMPARE(visibleMessages().size(), 0);
+        QCOMPARE(readFile(path), QByteArray("http://a/,A\r\nhttp://new/,http://new/\r\nhttp://newer/,http://newer/\r\n"));
+    }
 }
 
 void BookmarkWindowsTest::deleteRemovesTheFirstSelected()

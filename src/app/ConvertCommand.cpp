@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "core/UrlBases.h"
+#include "pipeline/GivenAddress.h"
+#include "pipeline/LocalPageReader.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WorkFile.h"
 #include "platform/ShiftJisCodec.h"
@@ -11,8 +13,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,34 +104,36 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
 
 int ConvertCommand::run() const
 {
-    QByteArray page;
+    const GivenAddress given = GivenAddress::of(m_source, QDir::currentPath());
+    FetchResult read;
     QString pageUrl = m_pageUrl;
-    if (m_source == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read standard input"));
-        page = in.readAll();
+    switch (given.kind()) {
+    case GivenAddress::Kind::Refused:
+        return fail(QStringLiteral("cannot read %1: %2").arg(m_source, given.refusal()));
+    case GivenAddress::Kind::StandardInput:
+        read = LocalPageReader().readStandardInput();
         if (pageUrl.isNull())
             pageUrl = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
-    } else if (isPageAddress(QUrl(m_source))) {
+        break;
+    case GivenAddress::Kind::LocalPath:
+        read = LocalPageReader().readFile(given.path());
+        if (pageUrl.isNull())
+            pageUrl = given.address().toString();
+        break;
+    case GivenAddress::Kind::Address: {
         PageFetcher fetcher;
         fetcher.setUserAgent(m_model->userAgent);
-        const FetchResult result = fetcher.fetchAndWait(QUrl(m_source));
-        if (!result)
-            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, result.error().reason));
-        page = result->body;
+        read = fetcher.fetchAndWait(given.address());
+        if (!read)
+            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, read.error().reason));
         if (pageUrl.isNull())
             pageUrl = m_source;
-    } else {
-        QFile in(m_source);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(m_source, in.errorString()));
-        page = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("cannot read %1: %2").arg(m_source, in.errorString()));
-        if (pageUrl.isNull())
-            pageUrl = QUrl::fromLocalFile(QFileInfo(m_source).absoluteFilePath()).toString();
+        break;
     }
+    }
+    if (!read)
+        return fail(QStringLiteral("cannot read %1: %2").arg(m_source, read.error().reason));
+    const QByteArray page = read->body;
 
     const auto bases = deriveUrlBases(toShiftJis(pageUrl));
     if (!bases)

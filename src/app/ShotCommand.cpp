@@ -1,6 +1,7 @@
 #include "app/ShotCommand.h"
 
 #include "app/CommandLine.h"
+#include "pipeline/GivenAddress.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WebBrowser.h"
@@ -150,9 +151,12 @@ void ShotCommand::prepareEnvironment()
 
 int ShotCommand::run() const
 {
-    const QUrl url = QUrl::fromUserInput(m_address, QDir::currentPath());
-    if (!url.isValid())
-        return fail(QStringLiteral("invalid address %1").arg(m_address));
+    const GivenAddress given = GivenAddress::of(m_address, QDir::currentPath());
+    if (given.kind() == GivenAddress::Kind::Refused)
+        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, given.refusal()));
+    if (given.kind() == GivenAddress::Kind::StandardInput)
+        return fail(QStringLiteral("cannot show standard input: give the page's address or path"));
+    const QUrl url = given.address();
     if (isWorkFileUrl(url.toString(), workFilePath()))
         return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(m_address));
 
@@ -174,7 +178,7 @@ int ShotCommand::run() const
     });
 
     screen.show(); // on the off-screen platform: nothing appears
-    screen.Navigate(m_address, true);
+    screen.Navigate(url.toString(), true);
     if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
         return fail(QStringLiteral("cannot show %1: no answer in time").arg(m_address));
     if (!*shown)

@@ -49,6 +49,11 @@ QString failureText(const BookmarkStore::SaveFailure& failure)
         return QStringLiteral("ブックマークを保存できませんでした。別の orvane が %1 を保存中です。\n"
                               "一覧の内容はそのまま残っています。もう一度お試しください。")
             .arg(path);
+    case BookmarkStore::SaveFailure::Kind::NotALock:
+        return QStringLiteral("ブックマークを保存できませんでした。保存中の印を置く %1 に、"
+                              "ロックファイルではないもの (フォルダなど) があります。\n"
+                              "それを移すか消してから、もう一度お試しください。一覧の内容はそのまま残っています。")
+            .arg(QDir::toNativeSeparators(failure.reason));
     case BookmarkStore::SaveFailure::Kind::NotBackedUp:
         return QStringLiteral("ブックマークを保存しませんでした。%1 には一覧に出ていない内容があり、"
                               "その控えを作れなかったためです: %2")

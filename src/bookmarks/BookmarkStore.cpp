@@ -196,7 +196,12 @@ orvane::Expected<BookmarkStore::Saved, BookmarkStore::SaveFailure> BookmarkStore
 
     // Another running copy may save the same file: one at a time, and what
     // it saved since this copy last looked is kept.
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    // A lock file is a plain file; anything else there would make every
+    // save wait for a copy that does not exist.
+    if (const QFileInfo there(lockPath); there.isSymLink() || (there.exists() && !there.isFile()))
+        return Unexpected(SaveFailure {SaveFailure::Kind::NotALock, lockPath, {}});
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(30000);
     // A folder where no lock can be made is one where only an in-place save
     // is possible: the save goes ahead without one.

@@ -55,11 +55,12 @@ public:
     struct SaveFailure {
         enum class Kind {
             Busy, // another copy holds the file's lock
+            NotALock, // something else (a folder, a device) sits where the lock goes
             NotBackedUp, // the former file needed a copy that could not be made
             NotWritten, // the file could not be written
         };
         Kind kind;
-        QString reason; // the system's words, for NotBackedUp and NotWritten
+        QString reason; // the system's words, for NotBackedUp and NotWritten; NotALock: the lock's path
         // A backup made before the write failed.
         std::optional<Backup> backup;
     };

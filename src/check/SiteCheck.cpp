@@ -1,10 +1,11 @@
 #include "check/SiteCheck.h"
 
+#include "pipeline/GivenAddress.h"
+#include "pipeline/LocalPageReader.h"
 #include "pipeline/PageFetcher.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -22,16 +23,14 @@ std::string stdString(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-// The whole file, or the reason it cannot be read.
+// The whole file, or the reason it cannot be read: a page's limit and
+// only a plain file, as for a page fetched.
 Expected<std::string, QString> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Unexpected(file.errorString());
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Unexpected(file.errorString());
-    return std::string(all.constData(), std::size_t(all.size()));
+    const FetchResult read = LocalPageReader().readFile(path);
+    if (!read)
+        return Unexpected(read.error().reason);
+    return std::string(read->body.constData(), std::size_t(read->body.size()));
 }
 
 std::string cannotRead(const QString& what, const QString& why)
@@ -83,17 +82,20 @@ QString SiteCheck::fileAddress(const QString& path)
 
 void SiteCheck::add(const QString& source)
 {
-    if (source == QLatin1String("-") || isPageAddress(QUrl(source))) {
+    const GivenAddress given = GivenAddress::of(source, QDir::currentPath());
+    if (given.kind() != GivenAddress::Kind::LocalPath) {
         m_sources.push_back({source, {}, source, {}});
         return;
     }
-    if (!QFileInfo(source).isDir()) {
-        m_sources.push_back({source, source, {}, {}});
+    if (!QFileInfo(given.path()).isDir()) {
+        m_sources.push_back({source, given.path(), {}, {}});
         return;
     }
+    // Devices, pipes and pages that cannot be read are listed too, to be
+    // reported as such rather than passed over.
     std::vector<QString> found;
     QDirIterator files(source, {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.chtml")},
-        QDir::Files | QDir::Readable | QDir::Hidden, QDirIterator::Subdirectories);
+        QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         found.push_back(files.next());
     std::sort(found.begin(), found.end());
@@ -121,21 +123,25 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     CheckedPage page {source.name, source.address, {}};
     std::string bytes;
     if (source.address == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            page.report = unreadablePage(cannotRead(QStringLiteral("standard input"), in.errorString()));
+        const FetchResult in = LocalPageReader().readStandardInput();
+        if (!in) {
+            page.report = unreadablePage(cannotRead(QStringLiteral("standard input"), in.error().reason));
             return page;
         }
-        const QByteArray all = in.readAll();
-        bytes.assign(all.constData(), std::size_t(all.size()));
+        bytes.assign(in->body.constData(), std::size_t(in->body.size()));
         page.address = QUrl::fromLocalFile(QDir::currentPath() + QLatin1String("/-")).toString();
         page.report = checkPage(bytes, stdString(page.address), m_screen, localImageReader());
         return page;
     }
 
+    const GivenAddress given = GivenAddress::of(source.address, QDir::currentPath());
+    if (given.kind() == GivenAddress::Kind::Refused) {
+        page.report = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(given.refusal())));
+        return page;
+    }
     PageFetcher fetcher;
     fetcher.setUserAgent(m_userAgent);
-    const auto fetched = pageOf(fetcher.fetchAndWait(QUrl(source.address)));
+    const auto fetched = pageOf(fetcher.fetchAndWait(given.address()));
     if (!fetched) {
         page.report
             = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(fetched.error())));

@@ -22,8 +22,8 @@ QString reasonFor(FetchFailure failure)
     case FetchFailure::InsecureRedirect:
         return QStringLiteral("redirected from https to an insecure address");
     case FetchFailure::UnsupportedScheme:
-        return QStringLiteral("not an address pages are fetched from "
-                              "(use an http://, https:// or file:// address, or a local path)");
+        return QStringLiteral("not an address pages are fetched from; "
+                              "use an http://, https:// or file:// address, or a local path");
     case FetchFailure::InvalidAddress:
         return QStringLiteral("invalid address");
     case FetchFailure::NotFound:

@@ -2,11 +2,13 @@
 
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/FetchIndicator.h"
+#include "pipeline/GivenAddress.h"
 #include "pipeline/NavigationPage.h"
 #include "platform/JapaneseFont.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStackedLayout>
 
 #include <QWebEngineLoadingInfo>
@@ -89,7 +91,12 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
 {
     if (address.trimmed().isEmpty())
         return;
-    const QUrl url = QUrl::fromUserInput(address, QDir::currentPath());
+    // A path is resolved as the shell would; anything else as a browser
+    // takes a typed address ("example.com" is a web address).
+    const orvane::GivenAddress given = orvane::GivenAddress::of(address, QDir::currentPath());
+    const QUrl url = given.kind() == orvane::GivenAddress::Kind::LocalPath && QFileInfo::exists(given.path())
+        ? given.address()
+        : QUrl::fromUserInput(address, QDir::currentPath());
     if (!url.isValid())
         return;
     // Keys still waiting were meant for the page being left.
