@@ -3,6 +3,7 @@
 #include "core/PageConverter.h"
 #include "support/ChildProcess.h"
 #include "support/FullDisk.h"
+#include "support/Packed.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
 
@@ -21,6 +22,8 @@
 #include <QUrl>
 
 #include <string>
+
+#include <sys/stat.h>
 
 using orvane::test::TestHttpServer;
 
@@ -340,6 +343,130 @@ TEST_F(ConvertCommand, FullDiskKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(
             str(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)), str(filesBefore));
     }
+}
+
+// A server may send without end, in chunks of any size, or a small body
+// that unpacks to gigabytes, or redirect for ever: each fetch ends with its
+// reason, nothing is written, and the program took no more than a page's
+// worth (the bytes the server got out before the connection was dropped
+// include what the two systems' socket buffers hold).
+TEST_F(ConvertCommand, HostileServersEndInTheirReasonAndWriteNothing)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    const auto chunks = [](qint64 size, int everyMs = 0) {
+        TestHttpServer::Response r = TestHttpServer::shiftJisPage("<p>start</p>");
+        r.endlessChunkBytes = size;
+        r.chunkEveryMs = everyMs;
+        return r;
+    };
+    const auto packedBody = [](const QByteArray& coding, const QByteArray& body) {
+        TestHttpServer::Response r = TestHttpServer::shiftJisPage(body);
+        r.headers.append({"Content-Encoding", coding});
+        return r;
+    };
+    const QByteArray page = orvane::test::packed("<p>" + kNews + "</p>", 1);
+    TestHttpServer::Response loop;
+    loop.redirectTo = server.url(QStringLiteral("/loop"));
+
+    struct Case {
+        const char* path;
+        TestHttpServer::Response response;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/chunks-1MiB", chunks(1024 * 1024), "page too large"},
+        {"/chunks-8KB", chunks(8 * 1024), "page too large"},
+        {"/chunks-slow", chunks(64 * 1024, 10), "page too large"},
+        {"/gzip-bomb", packedBody("gzip", orvane::test::bomb(256 << 20)), "compression is broken or too large"},
+        {"/deflate-bomb", packedBody("deflate", orvane::test::bomb(256 << 20, MAX_WBITS)),
+            "compression is broken or too large"},
+        {"/gzip-cut-short", packedBody("gzip", page.left(page.size() / 2)), "compression is broken"},
+        {"/loop", loop, "too many redirects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.setRoute(QString::fromLatin1(c.path), c.response);
+        const QString address = server.url(QString::fromLatin1(c.path));
+        const Outcome run = convert({address, QStringLiteral("-o"), QStringLiteral("out.htm")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("orvane convert: cannot fetch " + address.toUtf8() + ": ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.htm"))));
+        EXPECT_LT(server.bytesSent(QString::fromLatin1(c.path)), 48 << 20);
+    }
+    // The same page packed whole comes out as the page.
+    server.setRoute(QStringLiteral("/gzip"), packedBody("gzip", page));
+    const Outcome run = convert({server.url(QStringLiteral("/gzip")), QStringLiteral("-o"), QStringLiteral("out.htm")});
+    EXPECT_SUCCESS(run);
+    EXPECT_TRUE(read(QStringLiteral("out.htm")).endsWith(kNews + "</p>")) << read(QStringLiteral("out.htm")).toStdString();
+    EXPECT_EQ(server.requests().last().header("Accept-Encoding"), "gzip, deflate");
+}
+
+// Given a device, a pipe nobody writes to, a huge file or endless standard
+// input, the command answers at once and reads no more than a page's limit.
+TEST_F(ConvertCommand, LocalSourcesAreOnlyPlainFilesOfAPagesSize)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.htm"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.htm"))).constData(), 0600), 0);
+    {
+        QFile sparse(path(QStringLiteral("huge.htm")));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(qint64(2) << 30)); // 2 GB, all a hole: no disk used
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.htm")));
+    struct Case {
+        QString source;
+        QString input; // standard input from this file
+        const char* says;
+    };
+    const Case cases[] = {
+        {QStringLiteral("zero.htm"), {}, "not a regular file"},
+        {QStringLiteral("/dev/zero"), {}, "not a regular file"},
+        {QStringLiteral("pipe.htm"), {}, "not a regular file"},
+        {QStringLiteral("folder.htm"), {}, "not a regular file"},
+        {QStringLiteral("huge.htm"), {}, "page too large"},
+        {QStringLiteral("-"), QStringLiteral("/dev/zero"), "page too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const orvane::test::ChildOutcome run = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+            {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm"), c.source}, dir.path(), nullptr,
+            30000, QProcessEnvironment::systemEnvironment(), c.input);
+        ASSERT_TRUE(run.finished) << "still reading";
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("orvane convert: cannot read " + c.source.toUtf8() + ": " + c.says))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.htm"))));
+    }
+}
+
+// Addresses of kinds no fetch serves are refused at once, naming the kinds
+// that work; a path that climbs above the root is the user's own path.
+TEST_F(ConvertCommand, AddressesNoFetchServesAreRefusedAtOnce)
+{
+    const char* const refused[]
+        = {"javascript:alert(1)", "tel:0312345678", "mailto:a@example.com", "ftp://127.0.0.1/", "about:blank"};
+    for (const char* source : refused) {
+        SCOPED_TRACE(source);
+        const Outcome run = convert({QString::fromLatin1(source), QStringLiteral("-o"), QStringLiteral("out.htm")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("use an http://, https:// or file:// address, or a local path"))
+            << run.err.toStdString();
+    }
+    const Outcome bare = convert({QStringLiteral("http://"), QStringLiteral("-o"), QStringLiteral("out.htm")});
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_TRUE(bare.err.contains("no host")) << bare.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.htm"))));
+
+    write(QStringLiteral("page.html"), "<p>page</p>");
+    QString climb = QString(QDir(dir.path()).absolutePath().count(QLatin1Char('/')) + 3, QLatin1Char('x'));
+    climb = QStringLiteral("../").repeated(climb.size()) + QDir(dir.path()).absolutePath().mid(1)
+        + QStringLiteral("/page.html");
+    EXPECT_SUCCESS(convert({climb, QStringLiteral("-o"), QStringLiteral("out.htm")}));
+    EXPECT_TRUE(read(QStringLiteral("out.htm")).endsWith("page</p>"));
 }
 
 // The work file is the program's own: a link in its place is replaced by the

@@ -18,13 +18,16 @@ struct ChildOutcome {
     QByteArray err;
 };
 
-// environment: the child's whole environment (by default this process's).
+// environment: the child's whole environment (by default this process's);
+// inputFile: the child's standard input, when no input is given.
 inline ChildOutcome runChild(const QString& program, const QStringList& args, const QString& workingDir,
     const QByteArray* input = nullptr, int limitMs = 60000,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), const QString& inputFile = {})
 {
     ChildOutcome result;
     QProcess process;
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     process.setWorkingDirectory(workingDir);
     process.setProcessEnvironment(environment);
     QEventLoop loop;

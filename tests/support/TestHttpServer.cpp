@@ -316,10 +316,15 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request, const Re
         announced = qMax(body.size(), sent.size() + 1);
     }
 
+    const bool chunked = response.endlessChunkBytes > 0;
+    connect(socket, &QTcpSocket::bytesWritten, this,
+        [this, path = request.path](qint64 written) { m_bytesSent[path] += written; });
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const Header& h : headers)
         out += h.first + ": " + h.second + "\r\n";
-    if (!response.endless)
+    if (chunked)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (!response.endless)
         out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     out += "Connection: close\r\n\r\n";
     if (request.method == "HEAD")
@@ -329,8 +334,14 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request, const Re
         drip(socket, sent, response.dripMs);
         return;
     }
+    if (chunked && !sent.isEmpty())
+        sent = QByteArray::number(sent.size(), 16) + "\r\n" + sent + "\r\n";
     out += sent;
     socket->write(out);
+    if (chunked && request.method != "HEAD") {
+        sendChunks(socket, response);
+        return;
+    }
     if (response.endless && request.method != "HEAD") {
         // Keeps a few blocks queued while the client reads, for as long as it does.
         const QByteArray filler(64 * 1024, 'x');
@@ -355,6 +366,27 @@ void TestHttpServer::drip(QTcpSocket* socket, const QByteArray& rest, int everyM
             drip(guard.data(), rest.mid(1), everyMs);
         else
             guard->disconnectFromHost();
+    });
+}
+
+void TestHttpServer::sendChunks(QTcpSocket* socket, const Response& response)
+{
+    const QByteArray size = QByteArray::number(response.endlessChunkBytes, 16);
+    const QByteArray chunk = size + "\r\n" + QByteArray(response.endlessChunkBytes, 'x') + "\r\n";
+    if (response.chunkEveryMs > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, chunk] {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(chunk);
+        });
+        timer->start(response.chunkEveryMs);
+        return;
+    }
+    // A chunk queued whenever the last one has nearly gone out: as fast as
+    // the client reads.
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size())
+            socket->write(chunk);
     });
 }
 

@@ -2,8 +2,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests. Fully asynchronous: it
 // runs in the caller's event loop, so a browser view or a child process
 // can talk to it from the same thread. Every answer carries
-// Content-Length and "Connection: close", and the connection is closed
-// once the answer is written.
+// "Connection: close" and Content-Length (save the endless ones), and the
+// connection is closed once the answer is written.
 
 #include <QByteArray>
 #include <QHash>
@@ -36,6 +36,11 @@ public:
         QString redirectTo; // Location; status 302 unless a 3xx is set
         int dripMs = 0; // send the body one byte at a time, this far apart
         bool endless = false; // after the body, filler until the client goes (no length sent)
+        // After the body, chunks of this size for as long as the client
+        // takes them (Transfer-Encoding: chunked), chunkEveryMs apart or as
+        // fast as the socket drains.
+        qint64 endlessChunkBytes = 0;
+        int chunkEveryMs = 0;
     };
 
     struct Request {
@@ -83,6 +88,8 @@ public:
     void clearRoutes();
 
     QList<Request> requests() const { return m_requests; }
+    // Bytes written to clients that asked for path, headers included.
+    qint64 bytesSent(const QString& path) const { return m_bytesSent.value(path.toUtf8()); }
     int requestCount(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
 
@@ -107,11 +114,13 @@ private:
     void answer(QTcpSocket* socket, const Request& request, const Response& response);
     void sendSimple(QTcpSocket* socket, int status);
     void drip(QTcpSocket* socket, const QByteArray& rest, int everyMs);
+    void sendChunks(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server;
     QHash<QTcpSocket*, Connection> m_connections;
     QHash<QString, Response> m_routes;
     QList<Request> m_requests;
+    QHash<QByteArray, qint64> m_bytesSent;
 };
 
 } // namespace orvane::test
