@@ -2,6 +2,7 @@
 // scripts use it: on files, folders, standard input and addresses.
 
 #include "support/ChildProcess.h"
+#include "support/Packed.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
 
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using orvane::test::TestHttpServer;
 
@@ -116,6 +119,58 @@ TEST_F(CheckCommand, AddressIsFetchedWithItsImagesAsTheModel)
     EXPECT_TRUE(r.out.contains("page: error: The page cannot be fetched")) << r.out.constData();
     ASSERT_GE(server.requests().size(), 3);
     EXPECT_EQ(server.requests().first().header("User-Agent"), "DoCoMo/1.0/N501i");
+}
+
+// A folder holding a link to /dev/zero, a pipe nobody writes to and a 2 GB
+// file: those are reported for what they are, the rest are checked, and
+// the whole run takes no more than a page's worth of each.
+TEST_F(CheckCommand, PagesThatAreNotPlainFilesOrTooLargeAreReportedAndTheRestChecked)
+{
+    write(QStringLiteral("site/a.html"), "<p>fine</p>");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("site/zero.html"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("site/pipe.html"))).constData(), 0600), 0);
+    {
+        QFile sparse(path(QStringLiteral("site/huge.html")));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(qint64(2) << 30));
+    }
+    write(QStringLiteral("site/z.html"), "<table><tr><td>x</td></tr></table>");
+    const auto r = check({QStringLiteral("site"), QStringLiteral("site/zero.html")});
+    ASSERT_TRUE(r.finished) << "still reading";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("site/huge.html\n  page: error: The page cannot be read (site/huge.html: page too large"))
+        << r.out.constData();
+    for (const char* page : {"site/pipe.html", "site/zero.html"})
+        EXPECT_TRUE(r.out.contains(QByteArray(page) + "\n  page: error: The page cannot be read (" + page
+            + ": not a regular file)."))
+            << r.out.constData();
+    EXPECT_TRUE(r.out.contains("site/a.html\n  page: note:")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("<table> is a table")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("6 pages: ")) << r.out.constData();
+
+    const auto endless = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("-")},
+        dir.path(), nullptr, 30000, QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
+    ASSERT_TRUE(endless.finished) << "still reading";
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_TRUE(endless.out.contains("The page cannot be read (standard input: page too large")) << endless.out.constData();
+}
+
+// A packed page that unpacks to far more than a page, and addresses no
+// fetch serves: errors with their reasons, at once.
+TEST_F(CheckCommand, BombsAndAddressesNoFetchServesAreErrors)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    TestHttpServer::Response bomb = TestHttpServer::shiftJisPage(orvane::test::bomb(256 << 20));
+    bomb.headers.append(TestHttpServer::Header {"Content-Encoding", "gzip"});
+    server.setRoute(QStringLiteral("/bomb.html"), bomb);
+    const auto r = check({server.url(QStringLiteral("/bomb.html")), QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("about:blank"), QStringLiteral("tel:0312345678")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("The page cannot be fetched (the page's compression is broken or too large"))
+        << r.out.constData();
+    EXPECT_EQ(r.out.count("use an http://, https:// or file:// address, or a local path"), 3) << r.out.constData();
 }
 
 TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)

@@ -3,6 +3,7 @@
 // identity sent, and the failures.
 
 #include "support/ChildProcess.h"
+#include "support/Packed.h"
 #include "support/FullDisk.h"
 #include "support/TestHttpServer.h"
 
@@ -113,6 +114,12 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
     const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
     ASSERT_FALSE(refused.isEmpty());
     const QString page = server.url(QStringLiteral("/i/index.html"));
+    TestHttpServer::Response endless = TestHttpServer::shiftJisPage("<p>start</p>");
+    endless.endlessChunkBytes = 1024 * 1024;
+    server.setRoute(QStringLiteral("/endless.html"), endless);
+    TestHttpServer::Response bomb = TestHttpServer::shiftJisPage(orvane::test::bomb(256 << 20));
+    bomb.headers.append(TestHttpServer::Header {"Content-Encoding", "gzip"});
+    server.setRoute(QStringLiteral("/bomb.html"), bomb);
     struct Case {
         const char* name;
         QStringList args;
@@ -139,6 +146,27 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
             .exitCode = 2,
             .says = "unknown model X"},
         {.name = "no address", .args = {QStringLiteral("-o"), out}, .exitCode = 2, .says = "no ADDRESS given"},
+        {.name = "endless chunks",
+            .args = {server.url(QStringLiteral("/endless.html")), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "page too large"},
+        {.name = "compression bomb",
+            .args = {server.url(QStringLiteral("/bomb.html")), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "compression is broken or too large"},
+        // Refused before the screen is made: none of these is a page.
+        {.name = "script address",
+            .args = {QStringLiteral("javascript:alert(1)"), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "use an http://, https:// or file:// address, or a local path"},
+        {.name = "about:blank",
+            .args = {QStringLiteral("about:blank"), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "use an http://, https:// or file:// address, or a local path"},
+        {.name = "web address without a host",
+            .args = {QStringLiteral("http://"), QStringLiteral("-o"), out},
+            .exitCode = 1,
+            .says = "no host"},
         {.name = "output in a missing directory",
             .args = {page, QStringLiteral("-o"), QStringLiteral("missing/out.png")},
             .exitCode = 1,
@@ -157,6 +185,25 @@ TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
         EXPECT_FALSE(QFile::exists(path(out)));
         EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
     }
+}
+
+// "../" past the root stays at the root, as in the shell: the user's own
+// page is shown, not taken for a web page opening a local file.
+TEST_F(CommandLine, ShotOfAPathClimbingAboveTheRootShowsThePage)
+{
+    QFile page(path(QStringLiteral("page.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><div style=\"background:#000;height:40px\">&nbsp;</div></body></html>");
+    page.close();
+    const QString folder = QDir(dir.path()).absolutePath();
+    const QString climb
+        = QStringLiteral("../").repeated(folder.count(QLatin1Char('/')) + 3) + folder.mid(1) + QStringLiteral("/page.html");
+    const Outcome result = run({QStringLiteral("shot"), climb, QStringLiteral("-o"), QStringLiteral("out.png")});
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QImage shot(path(QStringLiteral("out.png")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LT(qGray(shot.pixel(shot.width() / 2, 10)), 64) << "the page's dark bar is not on the picture";
 }
 
 TEST_F(CommandLine, ShotOnAFullDiskKeepsTheOldPictureAndSaysSo)
