@@ -5,6 +5,7 @@
 
 #include "support/EndToEndSupport.h"
 #include "support/HandsetScenario.h"
+#include "support/Packed.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -648,16 +649,19 @@ void EndToEndTest::usersOwnLocalFilesStillOpen()
 void EndToEndTest::everyFetchEnds_data()
 {
     QTest::addColumn<QString>("what");
-    for (const char* what : {"pipe", "folder", "endless", "large", "drip", "to-script", "to-file"})
+    for (const char* what :
+        {"pipe", "folder", "endless", "endless-chunks", "bomb", "large", "drip", "loop", "to-script", "to-file"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
 void EndToEndTest::everyFetchEnds()
 {
-    // A pipe with nobody at its other end, a folder, a page without end, a
-    // page larger than any i-mode page, a server that sends a byte a second,
-    // redirects to what is no web page: each ends in the error page, and
-    // the window goes on to the next page.
+    // A pipe with nobody at its other end, a folder, a page without end
+    // (plain, or in chunks as fast as the socket takes them), a small body
+    // that unpacks to far more than a page, a page larger than any i-mode
+    // page, a server that sends a byte a second, a redirect loop, redirects
+    // to what is no web page: each ends in the error page, and the window
+    // goes on to the next page.
     QFETCH(QString, what);
     QTemporaryDir local;
     const QString fifo = local.filePath(QStringLiteral("pipe"));
@@ -665,6 +669,13 @@ void EndToEndTest::everyFetchEnds()
     TestHttpServer::Response response = TestHttpServer::shiftJisPage(barPage(1));
     if (what == QLatin1String("endless"))
         response.endless = true;
+    else if (what == QLatin1String("endless-chunks"))
+        response.endlessChunkBytes = 1024 * 1024;
+    else if (what == QLatin1String("bomb")) {
+        response.body = orvane::test::bomb(256 << 20);
+        response.headers.append(TestHttpServer::Header {"Content-Encoding", "gzip"});
+    } else if (what == QLatin1String("loop"))
+        response.redirectTo = url("/page.html");
     else if (what == QLatin1String("large"))
         response.body += QByteArray(5 * 1024 * 1024, ' ');
     else if (what == QLatin1String("drip"))
@@ -684,6 +695,9 @@ void EndToEndTest::everyFetchEnds()
     typeAddress(address);
     m_app->click(C::CmdUrl);
     QVERIFY(showsErrorPage(what));
+    // The window took no more than a page's worth before it let go.
+    QVERIFY2(m_server->bytesSent(QStringLiteral("/page.html")) < (48 << 20),
+        qPrintable(QString::number(m_server->bytesSent(QStringLiteral("/page.html")))));
     QTest::qWait(kRearmWait);
     // Still the error page, not a blank screen left by the view's own load.
     QVERIFY(looksLikeErrorPage(screen()));
