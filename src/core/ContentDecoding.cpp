@@ -110,6 +110,10 @@ Expected<std::string, DecodeFailure> undo(Coding coding, std::string_view in, st
 Expected<std::string, DecodeFailure> decodeContent(
     std::string_view body, std::string_view contentEncoding, std::size_t limit)
 {
+    // An empty body (a 204, an error without a page) has nothing to unpack,
+    // whatever the header says.
+    if (body.empty())
+        return std::string();
     std::vector<Coding> codings;
     while (!contentEncoding.empty()) {
         const std::size_t comma = contentEncoding.find(',');

@@ -142,7 +142,7 @@ quint64 PageFetcher::OpenURL(const QUrl& url)
     transfer->deadline->start(m_deadlineMs);
     connect(transfer->reply, &QNetworkReply::metaDataChanged, this, [transfer] {
         const QVariant length = transfer->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxBodyBytes) {
+        if (length.isValid() && length.toLongLong() > kMaxPageBytes) {
             transfer->stoppedFor = FetchFailure::TooLarge;
             transfer->size = length.toLongLong();
             transfer->reply->abort();
@@ -158,7 +158,7 @@ void PageFetcher::receive(Transfer* transfer)
     if (transfer->stoppedFor)
         return;
     transfer->body += transfer->reply->readAll();
-    if (transfer->body.size() > kMaxBodyBytes) {
+    if (transfer->body.size() > kMaxPageBytes) {
         transfer->stoppedFor = FetchFailure::TooLarge;
         transfer->body.clear();
         if (!transfer->reply->isFinished())

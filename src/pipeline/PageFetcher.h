@@ -27,7 +27,6 @@ public:
     static constexpr int kDefaultTimeoutMs = 60000;
     // The whole page, however it trickles in, within this.
     static constexpr int kDefaultDeadlineMs = 60000;
-    static constexpr qint64 kMaxBodyBytes = kMaxPageBytes;
     // The network layer holds no more than this of a body for us at a time:
     // the count is kept as bytes come, however fast and however framed.
     static constexpr qint64 kReadBlockBytes = 64 * 1024;
