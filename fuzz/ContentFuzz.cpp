@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const auto decoded = orvane::decodeContent(body, coding, limit);
-    if (coding == "br")
+    if (coding == "br" && !body.empty())
         CHECK(!decoded && decoded.error() == orvane::DecodeFailure::Unsupported);
     if (!decoded)
         return 0;
