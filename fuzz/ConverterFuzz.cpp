@@ -26,7 +26,7 @@ bool sameState(const PageState& program, const literal::State& model)
 {
     return program.LinkMode == model.LinkMode && program.FreshPage == model.FreshPage
         && program.LastLinkUrl == model.LastLinkUrl && program.SiteRoot == model.SiteRoot
-        && program.BaseDir == model.BaseDir
+        && program.BaseDir == model.BaseDir && program.PageUrl == model.PageUrl
         && std::equal(program.AccessKeyUrl.begin(), program.AccessKeyUrl.end(), model.AccessKeyUrl.begin(),
             model.AccessKeyUrl.end());
 }
@@ -36,6 +36,7 @@ literal::State modelOf(const PageState& state)
     literal::State model;
     model.SiteRoot = state.SiteRoot;
     model.BaseDir = state.BaseDir;
+    model.PageUrl = state.PageUrl;
     model.LastLinkUrl = state.LastLinkUrl;
     for (std::size_t k = 0; k < model.AccessKeyUrl.size(); ++k)
         model.AccessKeyUrl[k] = state.AccessKeyUrl[k];
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PageState start;
     start.SiteRoot = bases->SiteRoot;
     start.BaseDir = bases->BaseDir;
+    start.PageUrl = std::string(input.substr(0, lf));
     start.LastLinkUrl = "earlier";
     start.AccessKeyUrl[4] = "stale";
     start.LinkMode = 1;

@@ -16,7 +16,11 @@ TEST(UrlBases, Table)
         {"http://host.example/", "http://host.example/", "http://host.example/"},
         {"http://host.example/dir", "http://host.example/", "http://host.example/"},
         {"http://host.example/i/menu/index.html", "http://host.example/", "http://host.example/i/menu/"},
-        {"http://host.example/a/b/c.cgi?x=1/2", "http://host.example/", "http://host.example/a/b/c.cgi?x=1/"},
+        // A "/" in the query or the fragment is no folder.
+        {"http://host.example/a/b/c.cgi?x=1/2", "http://host.example/", "http://host.example/a/b/"},
+        {"http://host.example/sub/rel.html?from=/a/b", "http://host.example/", "http://host.example/sub/"},
+        {"http://host.example/sub/p.html#to/x", "http://host.example/", "http://host.example/sub/"},
+        {"http://host.example?q=/a/b", "http://host.example/", "http://host.example/"},
         {"file:///home/u/site/index.html", "file:///", "file:///home/u/site/"},
         {"http://host.example/a//b/", "http://host.example/", "http://host.example/a//b/"},
     };

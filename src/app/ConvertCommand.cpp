@@ -142,6 +142,7 @@ int ConvertCommand::run() const
     PageState state;
     state.SiteRoot = bases->SiteRoot;
     state.BaseDir = bases->BaseDir;
+    state.PageUrl = toShiftJis(pageUrl);
     state.LastLinkUrl = toShiftJis(m_lastLink);
     const std::string converted = ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
     if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(converted); !written)

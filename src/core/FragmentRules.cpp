@@ -4,6 +4,7 @@
 #include "core/PictureReference.h"
 #include "core/RawEmoji.h"
 #include "core/ShiftJis.h"
+#include "core/TagAddresses.h"
 
 namespace orvane {
 
@@ -28,13 +29,7 @@ bool writeAbsolute(std::string_view fragment, const PageState& state, std::strin
     if (close == std::string_view::npos)
         return false;
     const std::string_view value = fragment.substr(open + 1, close - open - 1);
-    std::string_view prefix;
-    if (sjis::findExact(value, "http://") != std::string_view::npos)
-        prefix = {};
-    else if (!value.empty() && value[0] == '/')
-        prefix = state.SiteRoot;
-    else
-        prefix = state.BaseDir;
+    const std::string_view prefix = prefixFor(value, state);
 
     rewritten.clear();
     rewritten.append(fragment.substr(0, open + 1)).append(prefix).append(value).append(fragment.substr(close));
@@ -96,6 +91,23 @@ void rewriteWithTriggers(
     if (triggers.imgSrc) {
         if (writeAbsolute(text, state, buffers.picture, nullptr)) {
             text = buffers.picture;
+            triggersDescribeText = false;
+        }
+    }
+
+    // A prefix written above may hold a tag's name itself: a text the
+    // triggers no longer describe is looked at whole.
+    if (triggers.form || !triggersDescribeText) {
+        buffers.form = withFormAction(text, state);
+        if (buffers.form != text) {
+            text = buffers.form;
+            triggersDescribeText = false;
+        }
+    }
+    if (triggers.meta || !triggersDescribeText) {
+        buffers.refresh = withRefreshAddress(text, state);
+        if (buffers.refresh != text) {
+            text = buffers.refresh;
             triggersDescribeText = false;
         }
     }

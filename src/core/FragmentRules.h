@@ -1,6 +1,6 @@
 #pragma once
-// The rules of one fragment, in order: BODY, HREF, ACCESSKEY, IMG SRC, then
-// numeric references and raw emoji. RewriteFragment and MakeAbsolute
+// The rules of one fragment, in order: BODY, HREF, ACCESSKEY, IMG SRC, FORM,
+// META refresh, then numeric references and raw emoji. RewriteFragment and MakeAbsolute
 // (PageConverter.h) are made of these; the page sweep calls them directly
 // with the triggers it has already found.
 
@@ -18,6 +18,8 @@ namespace orvane::converter {
 struct RewriteBuffers {
     std::string link; // the fragment with its link made absolute
     std::string picture; // the same with its picture source made absolute
+    std::string form; // the same with its form's action made absolute
+    std::string refresh; // the same with its refresh's address made absolute
 };
 
 // Rewrites `fragment` (with its ">"), whose triggers are `triggers`, and

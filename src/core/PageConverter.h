@@ -20,12 +20,13 @@ namespace orvane {
 
 inline constexpr int kAccessKeySlots = 12;
 
-// What one conversion reads (SiteRoot, BaseDir), keeps across pages
-// (LastLinkUrl) and rebuilds for every page (the rest). Strings are
+// What one conversion reads (SiteRoot, BaseDir, PageUrl), keeps across
+// pages (LastLinkUrl) and rebuilds for every page (the rest). Strings are
 // Shift-JIS bytes.
 struct PageState {
     std::string SiteRoot;
     std::string BaseDir;
+    std::string PageUrl; // the page's own address: where a form without an action sends
     std::string LastLinkUrl;
     std::array<std::string, kAccessKeySlots> AccessKeyUrl;
     short LinkMode = 0;
@@ -46,7 +47,9 @@ struct AbsoluteResult {
 
 // Prefixes the first double-quoted value of a fragment so that it becomes
 // an absolute address. Unchanged, with no target, when the fragment has
-// fewer than two double quotes.
+// fewer than two double quotes. A value that is already an address the
+// screen can follow ("http://" anywhere, an anchor "#...", "tel:" or
+// "mailto:") gets no prefix.
 AbsoluteResult MakeAbsolute(std::string_view fragment, const PageState& state);
 
 // Rewrites one fragment (a piece of the page with its ">" appended) and

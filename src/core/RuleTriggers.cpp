@@ -34,6 +34,8 @@ constexpr std::array<std::array<bool, 256>, kCandidateKinds> kMayFollow = [] {
     std::array<std::array<bool, 256>, kCandidateKinds> table {};
     table[kClose].fill(true);
     table[kOpen]['B'] = table[kOpen]['b'] = true;
+    table[kOpen]['F'] = table[kOpen]['f'] = true;
+    table[kOpen]['M'] = table[kOpen]['m'] = true;
     table[kAmpersand]['#'] = true;
     table[kLetterH]['R'] = table[kLetterH]['r'] = true;
     table[kLetterA]['C'] = table[kLetterA]['c'] = true;
@@ -80,6 +82,14 @@ public:
     bool bodyAt(std::size_t at) const // at a '<'
     {
         return hasFolded4(at, "<bod") && m_size - at >= 5 && (byte(at + 4) | 0x20) == 'y';
+    }
+    bool formAt(std::size_t at) const // at a '<'
+    {
+        return hasFolded4(at, "<for") && m_size - at >= 5 && (byte(at + 4) | 0x20) == 'm';
+    }
+    bool metaAt(std::size_t at) const // at a '<'
+    {
+        return hasFolded4(at, "<met") && m_size - at >= 5 && (byte(at + 4) | 0x20) == 'a';
     }
     bool referenceAt(std::size_t at) const { return at + 1 < m_size && m_text[at + 1] == '#'; } // at a '&'
     bool hrefAt(std::size_t at) { return hasFolded4(at, "href") && isCharStart(at); }
@@ -153,6 +163,8 @@ template <bool StopAtClose> std::size_t readTriggers(CandidateTests& tests, std:
         case kOpen:
             tests.charStartsAt(at);
             found.body = found.body || tests.bodyAt(at);
+            found.form = found.form || tests.formAt(at);
+            found.meta = found.meta || tests.metaAt(at);
             break;
         case kAmpersand:
             tests.charStartsAt(at);

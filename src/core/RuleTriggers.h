@@ -14,11 +14,13 @@ struct RuleTriggers {
     bool body = false; // "<BODY", any case
     bool href = false; // "HREF", any case, at a character start
     bool imgSrc = false; // "IMG SRC", any case, at a character start
+    bool form = false; // "<FORM", any case
+    bool meta = false; // "<META", any case
     bool numericReference = false; // "&#"
     bool rawEmoji = false; // a double-byte character in the emoji range
     std::size_t accessKeyAt = kNone; // where the first "ACCESSKEY" starts
 
-    bool tagRuleTriggered() const { return body || href || imgSrc || accessKeyAt != kNone; }
+    bool tagRuleTriggered() const { return body || href || imgSrc || form || meta || accessKeyAt != kNone; }
     bool anyTriggered() const { return tagRuleTriggered() || numericReference || rawEmoji; }
 };
 

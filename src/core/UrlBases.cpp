@@ -6,6 +6,8 @@ namespace orvane {
 
 Expected<UrlBases, std::string> deriveUrlBases(std::string_view url)
 {
+    // A "/" in the query ("?from=/a/b") or the fragment is no folder.
+    url = url.substr(0, url.find_first_of("?#"));
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (;;) {

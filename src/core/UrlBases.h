@@ -14,9 +14,10 @@ struct UrlBases {
     std::string BaseDir; // SiteRoot, then every directory segment with "/"
 };
 
-// Splits the address at every "/": part 0 is the scheme, part 2 the host,
-// the last part is always taken as a file name. Fails, with the reason,
-// when there are fewer than three parts.
+// Splits the address, up to its query or fragment ("?" or "#"), at every
+// "/": part 0 is the scheme, part 2 the host, the last part is always taken
+// as a file name. Fails, with the reason, when there are fewer than three
+// parts.
 Expected<UrlBases, std::string> deriveUrlBases(std::string_view url);
 
 } // namespace orvane

@@ -121,6 +121,7 @@ inline const std::string kLiteralBody = "<BODY style='font-family: "
 struct State {
     std::string SiteRoot;
     std::string BaseDir;
+    std::string PageUrl;
     std::string LastLinkUrl;
     std::array<std::string, 12> AccessKeyUrl;
     int LinkMode = 0;
@@ -144,23 +145,32 @@ struct Absolute {
     bool rewritten = false;
 };
 
-// Split at every double quote; the second part is the value; the prefix is
-// nothing for a value holding "http://", the site root for one starting
-// with "/", else the base directory; join again with the prefix before the
-// value.
+// The prefix of a value: nothing for a value holding "http://", starting
+// with "#", or starting with "TEL:" or "MAILTO:" in any case; the site root
+// for one starting with "/"; else the base directory.
+inline Chars prefixOf(const Chars& value, const State& state)
+{
+    if (inStr(1, value, word("http://")) != 0)
+        return {};
+    if (mid(value, 1, 1) == word("#"))
+        return {};
+    const Chars u = upperCased(value);
+    if (mid(u, 1, 4) == word("TEL:") || mid(u, 1, 7) == word("MAILTO:"))
+        return {};
+    if (mid(value, 1, 1) == word("/"))
+        return decode(state.SiteRoot);
+    return decode(state.BaseDir);
+}
+
+// Split at every double quote; the second part is the value; join again
+// with its prefix before the value.
 inline Absolute makeAbsolute(const Chars& fragment, const State& state)
 {
     const std::vector<Chars> parts = splitAt(fragment, u'"');
     if (parts.size() < 3)
         return {fragment, {}, false};
     const Chars& value = parts[1];
-    Chars prefix;
-    if (inStr(1, value, word("http://")) != 0)
-        prefix = {};
-    else if (mid(value, 1, 1) == word("/"))
-        prefix = decode(state.SiteRoot);
-    else
-        prefix = decode(state.BaseDir);
+    const Chars prefix = prefixOf(value, state);
     Absolute result;
     result.fragment = parts[0] + u'"' + prefix + value;
     for (std::size_t k = 2; k < parts.size(); ++k)
@@ -168,6 +178,121 @@ inline Absolute makeAbsolute(const Chars& fragment, const State& state)
     result.target = prefix + value;
     result.rewritten = true;
     return result;
+}
+
+inline bool isBlank(const Chars& c)
+{
+    return c == word(" ") || c == word("\t") || c == word("\r") || c == word("\n");
+}
+
+// From 1-based position p on, the first place where the upper-case word
+// stands right after a blank character; 0 when there is none.
+inline std::size_t inStrAfterBlank(std::size_t p, const Chars& u, const Chars& what)
+{
+    for (std::size_t at = inStr(p, u, what); at != 0; at = inStr(at + 1, u, what))
+        if (at > 1 && isBlank(mid(u, at - 1, 1)))
+            return at;
+    return 0;
+}
+
+inline std::size_t pastBlanks(const Chars& f, std::size_t p)
+{
+    while (p <= f.size() && isBlank(mid(f, p, 1)))
+        ++p;
+    return p;
+}
+
+// The value of an attribute NAME (upper case) from position p on: the first
+// NAME after a blank with "=" after it (blanks allowed around it); quoted
+// with " or ' (none when the quote is not closed), or up to a blank or
+// ">". First and last 1-based positions; last = first - 1 when empty.
+struct Value {
+    bool found = false;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+inline Value attribute(const Chars& f, std::size_t p, std::string_view name)
+{
+    const Chars u = upperCased(f);
+    for (std::size_t at = inStrAfterBlank(p, u, word(name)); at != 0;
+         at = inStrAfterBlank(at + name.size(), u, word(name))) {
+        std::size_t q = pastBlanks(f, at + name.size());
+        if (mid(f, q, 1) != word("="))
+            continue;
+        q = pastBlanks(f, q + 1);
+        if (q > f.size())
+            return {};
+        const Chars quote = mid(f, q, 1);
+        if (quote == word("\"") || quote == word("'")) {
+            const std::size_t close = inStr(q + 1, f, quote);
+            if (close == 0)
+                return {};
+            return {true, q + 1, close - 1};
+        }
+        std::size_t end = q;
+        while (end <= f.size() && !isBlank(mid(f, end, 1)) && mid(f, end, 1) != word(">"))
+            ++end;
+        return {true, q, end - 1};
+    }
+    return {};
+}
+
+inline Chars replacedBetween(const Chars& f, std::size_t first, std::size_t last, const Chars& with)
+{
+    return mid(f, 1, first - 1) + with + mid(f, last + 1);
+}
+
+// FORM: the ACTION of the first "<FORM" made absolute with its prefix; an
+// empty one becomes the page's address; a form without one gets
+// ' action="' + the page's address + '"' right after "<FORM".
+inline Chars formRule(const Chars& f, const State& state)
+{
+    const std::size_t p = inStr(upperCased(f), "<FORM");
+    if (p == 0)
+        return f;
+    const Value action = attribute(f, p + 5, "ACTION");
+    if (!action.found) {
+        if (state.PageUrl.empty())
+            return f;
+        return mid(f, 1, p + 4) + word(" action=\"") + decode(state.PageUrl) + word("\"") + mid(f, p + 5);
+    }
+    const Chars value = mid(f, action.first, action.last + 1 - action.first);
+    if (value.empty())
+        return replacedBetween(f, action.first, action.last, decode(state.PageUrl));
+    return replacedBetween(f, action.first, action.last, prefixOf(value, state) + value);
+}
+
+// META refresh: in a fragment with "<META" and "REFRESH" after it, the text
+// after the first "URL=" (blanks allowed around "=") inside the CONTENT
+// value, without the quotes ' that may hold it, made absolute.
+inline Chars refreshRule(const Chars& f, const State& state)
+{
+    const Chars u = upperCased(f);
+    const std::size_t p = inStr(u, "<META");
+    if (p == 0 || inStr(p + 5, u, word("REFRESH")) == 0)
+        return f;
+    const Value content = attribute(f, p + 5, "CONTENT");
+    if (!content.found)
+        return f;
+    const Chars inside = mid(u, 1, content.last);
+    for (std::size_t at = inStr(content.first, inside, word("URL")); at != 0;
+         at = inStr(at + 3, inside, word("URL"))) {
+        std::size_t q = pastBlanks(inside, at + 3);
+        if (mid(inside, q, 1) != word("="))
+            continue;
+        q = pastBlanks(inside, q + 1);
+        std::size_t first = q;
+        std::size_t last = content.last;
+        if (last + 1 >= first + 2 && mid(f, first, 1) == word("'") && mid(f, last, 1) == word("'")) {
+            ++first;
+            --last;
+        }
+        if (last + 1 <= first)
+            return f;
+        const Chars url = mid(f, first, last + 1 - first);
+        return replacedBetween(f, first, last, prefixOf(url, state) + url);
+    }
+    return f;
 }
 
 inline Chars picture(const Chars& name)
@@ -211,6 +336,10 @@ inline Chars rewriteFragment(Chars f, State& state)
     // IMG SRC: made absolute, the target unused; U not renewed.
     if (inStr(u, "IMG SRC") != 0)
         f = makeAbsolute(f, state).fragment;
+
+    // A form's action and a refresh's address, as the fragment now stands.
+    f = formRule(f, state);
+    f = refreshRule(f, state);
 
     // Numeric references, one "&#" a pass, the fragment rebuilt each time.
     for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 // Site root and base directory of a page address, read literally from their
-// rule: split the address at every "/" into parts numbered from 0; the site
+// rule: cut the address at its first "?" or "#", split what is left at
+// every "/" into parts numbered from 0; the site
 // root is part 0, "//", part 2 and "/"; the base directory is the site root
 // followed by every part from 3 up to, but not including, the last, each
 // with "/". Shared by the unit tests and the fuzz targets; nothing taken from
@@ -24,6 +25,8 @@ inline std::optional<Bases> urlBases(std::string_view url)
 {
     std::vector<std::string> parts(1);
     for (const char c : url) {
+        if (c == '?' || c == '#')
+            break;
         if (c == '/')
             parts.emplace_back();
         else
