@@ -11,8 +11,6 @@
 // between two variants that differ at the top, so the old page cannot pass
 // for the new). The cycles follow each other as a user's pages do: the
 // screen goes from one converted page to the next address.
-// The re-arm second is not timed: the cycle is re-armed by calling
-// Timer2_Timer() directly before each run.
 
 #include "BenchSupport.h"
 
@@ -121,7 +119,6 @@ public:
     // One timed cycle; returns ms from Navigate to painted, -1 on failure.
     double run(const QString& url)
     {
-        m_window.cycle->Timer2_Timer(); // the re-arm, without its second
         m_trace = Trace {};
         m_lastStarted = -1;
         m_workLoaded = false;

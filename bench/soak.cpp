@@ -12,7 +12,7 @@
 // route that closes mid-body and one that never answers (with a short fetch
 // time-out). Every 50th cycle goes to a port nothing listens on.
 //
-// Each cycle: re-arm with Timer2_Timer() (not the one-second timer), Navigate,
+// Each cycle: Navigate,
 // wait for pageShown (limit --cycle-limit, 20 s), then for the shown page's
 // own load (5 s) so that every page really goes through the engine; with
 // --no-settle the next address comes at once, over the work file's load. A cycle
@@ -414,7 +414,6 @@ int main(int argc, char* argv[])
         wantedPath = target.path;
         routeHit = false;
 
-        cycle->Timer2_Timer(); // the re-arm, without its second
         QElapsedTimer clock;
         clock.start();
         screen->Navigate(url);

@@ -24,7 +24,6 @@ namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
 
 using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 
 namespace {
@@ -72,7 +71,6 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     // On the screen (its mark and its link), then taken over again.
     (void)RunningHandset::waitFor(
         [&] { return !Picture::darkBands(m_app->grab(RunningHandset::WebBrowser)).isEmpty(); }, kPageWait);
-    QTest::qWait(kRearmWait);
 
     m_app->activate();
     XInput::key(QStringLiteral("alt+v"));

@@ -30,7 +30,6 @@ using C = RunningHandset::Control;
 using orvane::test::readFile;
 using orvane::test::e2e::barPage;
 using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::sjis;
 
 namespace {
@@ -153,7 +152,6 @@ void EndToEndDiskTest::bookmarkGetOnAFullDiskKeepsTheFileAndSaysSo()
     m_app->activate();
     typeAddressAndEnter("/three.html");
     QVERIFY(showsBar(3, QStringLiteral("three")));
-    QTest::qWait(kRearmWait);
     QVERIFY(m_disk->fill());
 
     // 取得 lies at 2760, 240 twips in the list's client area, 735 x 375.
@@ -192,7 +190,6 @@ void EndToEndDiskTest::pageOnAFullDiskKeepsTheWorkFileAndShowsTheErrorPage()
     QVERIFY(showsBar(3, QStringLiteral("three")));
     const QByteArray work = readFile(m_app->filePath(QStringLiteral("work.htm")));
     QVERIFY(work.contains(sjis("日本語の文字です")));
-    QTest::qWait(kRearmWait);
     QVERIFY(m_disk->fill());
 
     typeAddressAndEnter("/four.html");

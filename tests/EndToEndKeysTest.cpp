@@ -28,7 +28,6 @@ using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
 using orvane::test::e2e::barPage;
 using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::looksLikeErrorPage;
 using orvane::test::e2e::sjis;
 
@@ -118,7 +117,6 @@ bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name
     typeAddress(url(path));
     XInput::key(QStringLiteral("Return"));
     const bool ok = shows(barLength, name);
-    QTest::qWait(kRearmWait);
     return ok;
 }
 
@@ -306,7 +304,6 @@ void EndToEndKeysTest::backReloadAndAddressKeys()
         QTest::qWait(kSecondEffectWait);
         QVERIFY2(fetches(row.fetched) == before + 1, row.key);
         QVERIFY2(allFetches() == allBefore + 1, row.key);
-        QTest::qWait(kRearmWait);
     }
 
     // Ctrl+L and F6 put the focus in the address box with its text
@@ -317,7 +314,6 @@ void EndToEndKeysTest::backReloadAndAddressKeys()
         XInput::type(url("/c.html"));
         XInput::key(QStringLiteral("Return"));
         QVERIFY2(shows(3, QLatin1String(key)), key);
-        QTest::qWait(kRearmWait);
     }
 }
 
@@ -518,7 +514,6 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
     // Gone when the error page comes instead.
     const QString nowhere = TestHttpServer::refusedUrl(QStringLiteral("/gone.html"));
     QVERIFY(!nowhere.isEmpty());
-    QTest::qWait(kRearmWait);
     typeAddress(nowhere);
     XInput::key(QStringLiteral("Return"));
     QVERIFY(RunningHandset::waitFor([&] { return looksLikeErrorPage(screen()); }, kPageWait));

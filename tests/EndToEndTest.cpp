@@ -39,7 +39,6 @@ using orvane::test::e2e::Bar;
 using orvane::test::e2e::barOf;
 using orvane::test::e2e::barPage;
 using orvane::test::e2e::kPageWait;
-using orvane::test::e2e::kRearmWait;
 using orvane::test::e2e::looksLikeErrorPage;
 using orvane::test::e2e::sjis;
 
@@ -155,7 +154,6 @@ void EndToEndTest::enterAndGoNavigate()
             m_app->click(C::CmdUrl);
         QVERIFY2(shows(length++, QString::fromLatin1(row.path + 1)), row.path);
         QVERIFY2(requests(row.path) >= 1, row.path);
-        QTest::qWait(kRearmWait);
     }
 }
 
@@ -183,31 +181,25 @@ void EndToEndTest::historyWorkedExample()
     typeAddress(url("/a.html"));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(1, "1-A"));
-    QTest::qWait(kRearmWait);
     typeAddress(url("/b.html"));
     XInput::key(QStringLiteral("Return"));
     QVERIFY(shows(2, "2-B"));
-    QTest::qWait(kRearmWait);
     m_app->click(C::Cmd3);
     QVERIFY(shows(3, "3-C"));
-    QTest::qWait(kRearmWait);
 
     // 4: Back to B. 5: the keypad's left key, back to A.
     const int bBefore = requests("/b.html");
     m_app->click(C::CmdBack);
     QVERIFY(shows(2, "4-B"));
     QVERIFY(requests("/b.html") > bBefore);
-    QTest::qWait(kRearmWait);
     const int aBefore = requests("/a.html");
     m_app->click(C::CmdLeft);
     QVERIFY(shows(1, "5-A"));
     QVERIFY(requests("/a.html") > aBefore);
-    QTest::qWait(kRearmWait);
 
     // 6: Back with an empty history goes nowhere.
     const int allBefore = m_server->requests().size();
     m_app->click(C::CmdBack);
-    QTest::qWait(kRearmWait);
     QCOMPARE(m_server->requests().size(), allBefore);
 
     // 7: follow A's link to D with the mouse; A was not recorded, so a
@@ -217,10 +209,8 @@ void EndToEndTest::historyWorkedExample()
     const QRect view = m_app->rect(C::WebBrowser);
     XInput::click(view.topLeft() + QPoint(20, (bands[1].first + bands[1].second) / 2));
     QVERIFY(shows(4, "7-D"));
-    QTest::qWait(kRearmWait);
     const int afterD = m_server->requests().size();
     m_app->click(C::CmdBack);
-    QTest::qWait(kRearmWait);
     QCOMPARE(m_server->requests().size(), afterD);
     QCOMPARE(barOf(screen()).length, 4);
 }
@@ -263,14 +253,12 @@ void EndToEndTest::newPageOpensAtItsTop()
     QVERIFY(shows(1, "short"));
     const int top = barOf(screen()).top;
     QVERIFY(top > 0);
-    QTest::qWait(kRearmWait);
 
     // A long page opens at its top too...
     typeAddress(url("/long1.html"));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(2, "long1"));
     QCOMPARE(barOf(screen()).top, top);
-    QTest::qWait(kRearmWait);
 
     // ...and after scrolling it down with the keypad, so does the next one.
     m_app->click(C::RadScroll); // the page has a link: from link mode to scroll mode
@@ -297,7 +285,6 @@ void EndToEndTest::commandLinePageHasNoFocusRing()
 
     // The select key does nothing until the keypad has chosen a link...
     m_app->click(C::Cmdi);
-    QTest::qWait(kRearmWait);
     QCOMPARE(requests("/one.html"), 0);
     // ...and the first Down chooses the first link, which then shows.
     m_app->click(C::CmdDown);
@@ -329,12 +316,10 @@ void EndToEndTest::cursorKeysFollowTheRightLink()
         typeAddress(url("/links.html"));
         m_app->click(C::CmdUrl);
         QVERIFY(shows(1, QStringLiteral("links-") + QLatin1String(row.presses)));
-        QTest::qWait(kRearmWait);
         for (const char* p = row.presses; *p; ++p)
             m_app->click(*p == 'D' ? C::CmdDown : C::CmdUp);
         m_app->click(C::Cmdi);
         QVERIFY2(shows(row.barOfTarget, QStringLiteral("followed-") + QLatin1String(row.presses)), row.presses);
-        QTest::qWait(kRearmWait);
     }
 }
 
@@ -440,10 +425,8 @@ void EndToEndTest::bookmarkDoubleClickPaintsTheNewPage()
     for (int round = 0; round < rounds; ++round) {
         XInput::doubleClick(firstRow);
         QVERIFY2(shows(2, QStringLiteral("two-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
-        QTest::qWait(kRearmWait);
         XInput::doubleClick(secondRow);
         QVERIFY2(shows(5, QStringLiteral("five-%1").arg(round)), qPrintable(QStringLiteral("round %1").arg(round)));
-        QTest::qWait(kRearmWait);
     }
 }
 
@@ -486,7 +469,6 @@ void EndToEndTest::historyListShowsWholeAddresses()
     typeAddress(url(longPath));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(1, "first"));
-    QTest::qWait(kRearmWait);
     typeAddress(url("/second.html"));
     m_app->click(C::CmdUrl);
     QVERIFY(shows(2, "second"));
@@ -612,7 +594,6 @@ void EndToEndTest::webPagesCannotOpenLocalFiles()
     m_app->click(C::CmdUrl);
     if (dialKey) {
         QVERIFY(shows(1, "page"));
-        QTest::qWait(kRearmWait);
         m_app->click(C::Cmd1);
     }
     QVERIFY(showsErrorPage(QString::fromLatin1(QTest::currentDataTag())));
@@ -641,7 +622,6 @@ void EndToEndTest::usersOwnLocalFilesStillOpen()
     typeAddress(QUrl::fromLocalFile(first).toString());
     XInput::key(QStringLiteral("Return"));
     QVERIFY(shows(2, "typed"));
-    QTest::qWait(kRearmWait);
     m_app->click(C::Cmd1);
     QVERIFY(shows(3, "dial-key"));
 }
@@ -698,7 +678,6 @@ void EndToEndTest::everyFetchEnds()
     // The window took no more than a page's worth before it let go.
     QVERIFY2(m_server->bytesSent(QStringLiteral("/page.html")) < (48 << 20),
         qPrintable(QString::number(m_server->bytesSent(QStringLiteral("/page.html")))));
-    QTest::qWait(kRearmWait);
     // Still the error page, not a blank screen left by the view's own load.
     QVERIFY(looksLikeErrorPage(screen()));
     typeAddress(url("/next.html"));

@@ -227,9 +227,6 @@ void FaultsTest::brokenServersEndOnAPageAndTheNextOneWorks()
     if (converted) {
         const QByteArray work = readWorkFile();
         QVERIFY(work == convertedFrom(url, body)); // not QCOMPARE: no 256 KB in the log
-        // Shown until the re-arm tick; skip the second's wait.
-        QCOMPARE(Global.WatchNavigate, short(0));
-        m_rig->rearm();
     } else {
         QVERIFY2(m_rig->window.cycle->failureDetail().contains(why), qPrintable(m_rig->window.cycle->failureDetail()));
         QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(url), kPageWait);

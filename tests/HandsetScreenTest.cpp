@@ -293,7 +293,7 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
     for (const Step& step : steps) {
         if (step.choose)
             (m_rig->window.*step.choose)();
-        const auto agentsOk = [&](bool fetch) {
+        const auto agentsOk = [&]() {
             int fetched = 0;
             int viewed = 0;
             for (const auto& request : m_rig->server.requests()) {
@@ -303,25 +303,13 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
                     return false;
                 }
             }
-            return fetch ? fetched == 1 : (fetched == 0 && viewed >= 1);
+            return fetched == 1 && viewed == 0;
         };
 
-        // Our fetch of the page (the view may have asked too).
+        // Our fetch of the page, the only request for it.
         m_rig->server.clearRequests();
         QVERIFY2(showAndWait(who), step.name);
-        QVERIFY2(agentsOk(true), step.name);
-
-        // The view's own load of the same page: shown as it comes while the
-        // cycle is not armed.
-        m_rig->window.cycle->Timer2->setInterval(0);
-        Global.WatchNavigate = 0;
-        m_rig->server.clearRequests();
-        QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
-        m_rig->window.browser()->Navigate(who);
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageWait);
-        QCOMPARE(m_rig->window.browser()->view()->url().toString(), who);
-        QVERIFY2(agentsOk(false), step.name);
-        Global.WatchNavigate = 1;
+        QVERIFY2(agentsOk(), step.name);
     }
 }
 

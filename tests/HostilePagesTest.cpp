@@ -75,7 +75,6 @@ private:
     static constexpr HandsetRig::Expect kConvertedAndLoaded {.converted = true, .workFileLoaded = true};
     void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, kConvertedAndLoaded); }
     void showAndWait(const QString& address) { m_rig->showAndWait(address, kConvertedAndLoaded); }
-    void rearm() { m_rig->rearm(); }
     QString evaluate(const QString& script) { return m_rig->evaluate(script).toString(); }
     QStringList requestsOutside(const QStringList& paths) const;
     void nextPageStillConverts();
@@ -115,8 +114,6 @@ QStringList HostilePagesTest::requestsOutside(const QStringList& paths) const
 
 void HostilePagesTest::nextPageStillConverts()
 {
-    if (Global.WatchNavigate != 1)
-        rearm();
     showAndWait(url(QStringLiteral("/plain.html")));
     QCOMPARE(Global.CurrentUrl, url(QStringLiteral("/plain.html")));
     QVERIFY(readWorkFile().contains("plain page"));
@@ -166,7 +163,6 @@ void HostilePagesTest::scriptsNeverRun()
     QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
 
     // The select key on the "javascript:" link.
-    rearm();
     m_rig->window.GrpBtn->CmdDown->click();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.tagName : ''")),
         QStringLiteral("A"), kPageWait);
@@ -257,7 +253,6 @@ void HostilePagesTest::localFilesStayLocal()
     QVERIFY2(!loaded.endsWith(QStringLiteral("rgb(1, 2, 3)")), qPrintable(loaded));
 
     // The form goes to the server with what it holds and nothing else.
-    rearm();
     m_rig->window.GrpBtn->RadLink->click();
     m_rig->window.GrpBtn->CmdDown->click();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.activeElement ? document.activeElement.type : ''")),
@@ -283,7 +278,6 @@ void HostilePagesTest::javascriptBookmarkRunsNothing()
 {
     // A page on the screen that a "javascript:" address would run in.
     showAndWait(url(QStringLiteral("/plain.html")));
-    rearm();
 
     const QByteArray bookmarks = "javascript:location='http://127.0.0.1:" + port()
         + "/beacon-bookmark',Go\r\n"

@@ -59,7 +59,6 @@ private slots:
 private:
     // The page the action leads to, on the screen, its work file loaded.
     void showAndWait(const std::function<void()>& action) { m_rig->showAndWait(action, {.workFileLoaded = true}); }
-    void rearm() { m_rig->rearm(); }
     QStringList history() const;
 
     std::unique_ptr<HandsetRig> m_rig;
@@ -148,7 +147,6 @@ void KeypadTest::historyWorkedExample()
     for (const auto& step : steps) {
         if (step.navigates) {
             showAndWait(step.act);
-            rearm();
         } else {
             step.act();
         }
@@ -166,20 +164,16 @@ void KeypadTest::goAndReloadOnThePageOnShow()
             bar->setAddressText(url);
             bar->CmdUrl_Click();
         });
-        rearm();
     }
     QCOMPARE(history(), (QStringList {b, a}));
     showAndWait([&] { bar->CmdReload->click(); });
-    rearm();
     QCOMPARE(history(), (QStringList {b, a}));
     QCOMPARE(m_rig->server.requestCount("/c.html") >= 2, true); // fetched again
 
     // Go on the page on show records it once; again adds nothing.
     showAndWait([&] { bar->CmdUrl->click(); });
-    rearm();
     QCOMPARE(history(), (QStringList {c, b, a}));
     showAndWait([&] { bar->CmdUrl->click(); });
-    rearm();
     QCOMPARE(history(), (QStringList {c, b, a}));
 
     // Reload after typing a new address loads it without recording the page left.
@@ -199,7 +193,6 @@ void KeypadTest::enterWithModifiersNavigatesOtherKeysOnlyEdit()
             bar->setAddressText(m_rig->server.url("/c.html"));
             QTest::keyClick(bar->CmbUrl, Qt::Key_Return, modifier);
         });
-        rearm();
     }
     // Picking an entry from the list only changes the text.
     QCOMPARE(history().size(), 1);
@@ -293,20 +286,17 @@ void KeypadTest::cursorKeysMoveBetweenLinksInTheRealView()
     for (const auto& row : rows) {
         showAndWait([&] { m_rig->window.browser()->Navigate(m_rig->server.url("/links.html")); });
         QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked());
-        rearm();
         for (const char* p = row.presses; *p; ++p)
             (*p == 'D' ? m_rig->window.GrpBtn->CmdDown : m_rig->window.GrpBtn->CmdUp)->click();
         showAndWait([&] { m_rig->window.GrpBtn->Cmdi->click(); });
         QVERIFY2(Global.CurrentUrl == m_rig->server.url(QString::fromLatin1(row.target)), row.presses);
         QVERIFY2(m_rig->window.browser()->view()->url().isLocalFile(), "the followed link was converted");
-        rearm();
     }
 }
 
 void KeypadTest::dialKeysFollowAccessKeys()
 {
     showAndWait([&] { m_rig->window.browser()->Navigate(m_rig->server.url("/links.html")); });
-    rearm();
     // Keys without a link on the page do nothing.
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     for (int slot = 0; slot < 11; ++slot)

@@ -39,7 +39,7 @@ private slots:
     void firstNavigationIsInterceptedAndConverted();
     void screenStaysHiddenWhileTheServerIsSlow();
     void historyRecordsEachPageLeftOnce();
-    void linkWithinTheSecondIsShownRaw();
+    void linkRightAfterAPageIsConvertedToo();
     void failuresShowAnErrorPageAndRearm_data();
     void failuresShowAnErrorPageAndRearm();
     void newerNavigationDuringAFetchWins();
@@ -49,7 +49,6 @@ private slots:
 private:
     // The converted page on the screen.
     void showAndWait(const QString& url) { m_rig->showAndWait(url, {.converted = true}); }
-    void waitRearmed() { m_rig->waitRearmed(); }
 
     std::unique_ptr<HandsetRig> m_rig;
 };
@@ -77,7 +76,9 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
     const QString url = m_rig->server.url(QStringLiteral("/i/menu/index.html"));
     QSignalSpy loaded(m_rig->window.browser()->view(), &QWebEngineView::loadFinished);
     showAndWait(url);
-    QCOMPARE(Global.WatchNavigate, short(0)); // until the re-arm tick
+    QCOMPARE(Global.WatchNavigate, short(1)); // the next navigation is taken at once
+    // Asked for once: by our fetch, never by the view itself.
+    QCOMPARE(m_rig->server.requestCount(QStringLiteral("/i/menu/index.html")), 1);
 
     // The work file holds exactly what the converter makes of the page.
     orvane::PageState expected;
@@ -101,8 +102,6 @@ void PageCycleTest::firstNavigationIsInterceptedAndConverted()
     // The view ends on the work file, shown and rendered.
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->screenText().contains(QStringLiteral("N")), kPageWait);
-    waitRearmed();
-    QVERIFY(m_rig->window.cycle->Timer2->isRunning()); // keeps ticking
 }
 
 void PageCycleTest::screenStaysHiddenWhileTheServerIsSlow()
@@ -128,7 +127,6 @@ void PageCycleTest::historyRecordsEachPageLeftOnce()
     const QString c = m_rig->server.url(QStringLiteral("/top.html"));
     for (const QString& url : {a, b, c, c, c}) {
         showAndWait(url);
-        waitRearmed();
     }
     const QStringList history = {m_rig->window.GrpToolbar->historyEntry(0), m_rig->window.GrpToolbar->historyEntry(1),
         m_rig->window.GrpToolbar->historyEntry(2)};
@@ -139,24 +137,19 @@ void PageCycleTest::historyRecordsEachPageLeftOnce()
     QVERIFY(m_rig->window.GrpBtn->RadScroll->isChecked()); // and this one none
 }
 
-void PageCycleTest::linkWithinTheSecondIsShownRaw()
+void PageCycleTest::linkRightAfterAPageIsConvertedToo()
 {
+    // No moment after a page lets a navigation through unconverted.
     const QString a = m_rig->server.url(QStringLiteral("/i/menu/index.html"));
     const QString b = m_rig->server.url(QStringLiteral("/news.html"));
     showAndWait(a);
-    const QByteArray work = readWorkFile();
-    const auto keys = Global.AccessKeyUrl;
-    QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
-    m_rig->window.browser()->Navigate(b); // before the re-arm tick
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/news.html")) >= 1, kPageWait);
-    QTRY_COMPARE_WITH_TIMEOUT(m_rig->window.browser()->view()->url().toString(), b, kPageWait);
-    QCOMPARE(shown.count(), 0);
-    QCOMPARE(Global.CurrentUrl, a);
-    QCOMPARE(m_rig->window.GrpToolbar->text(), a);
-    QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 0);
-    QVERIFY(Global.AccessKeyUrl == keys);
-    QCOMPARE(readWorkFile(), work);
-    QVERIFY(m_rig->window.browser()->Visible());
+    showAndWait(b);
+    QCOMPARE(Global.CurrentUrl, b);
+    QCOMPARE(m_rig->window.GrpToolbar->text(), b);
+    QCOMPARE(m_rig->window.GrpToolbar->historyEntry(0), a);
+    QVERIFY(readWorkFile().contains("plain text, no links"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window.browser()->view()->url().isLocalFile(), kPageWait);
+    QCOMPARE(m_rig->server.requestCount(QStringLiteral("/news.html")), 1);
 }
 
 void PageCycleTest::failuresShowAnErrorPageAndRearm_data()

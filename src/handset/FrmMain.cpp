@@ -11,6 +11,7 @@
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
 #include "platform/CaptionFit.h"
+#include "platform/DesktopOpen.h"
 #include "platform/GroupStyle.h"
 #include "platform/HelpDocument.h"
 #include "platform/IntervalTimer.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +86,8 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::addressChanged, GrpToolbar, &AddressBar::setAddressText);
     connect(cycle, &PageCycle::pageLeft, GrpToolbar, &AddressBar::pushHistory);
     connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
+    connect(cycle, &PageCycle::phoneLinkChosen, this, &FrmMain::showPhoneNumber);
+    connect(cycle, &PageCycle::mailLinkChosen, this, &FrmMain::openMailAddress);
     connect(GrpBtn, &Keypad::CmdLeft_Click, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
     new KeyboardKeys(this, GrpBtn, GrpToolbar);
@@ -95,6 +99,23 @@ FrmMain::FrmMain(QWidget* parent)
 }
 
 FrmMain::~FrmMain() = default;
+
+void FrmMain::showPhoneNumber(const QString& number)
+{
+    // The handset asked whether to call; a desktop can only show the number.
+    orvane::desktopopen::showMessage(
+        this, QStringLiteral("携帯電話では、この番号に電話をかけるか確かめる画面が出ます。\n\n%1").arg(number));
+}
+
+void FrmMain::openMailAddress(const QString& address)
+{
+    const QString to = QUrl(address).path();
+    orvane::desktopopen::open(this, address,
+        {QStringLiteral("メールのプログラムを開けませんでした。"),
+            QStringLiteral("メールのプログラムがデスクトップに設定されていないようです。"
+                           "次のアドレスにメールを送ってください。"),
+            to});
+}
 
 void FrmMain::buildMenu()
 {

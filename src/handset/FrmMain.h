@@ -72,6 +72,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A followed tel: link: the number, as the handset offered to call it.
+    void showPhoneNumber(const QString& number);
+    // A followed mailto: link: the desktop's mail program.
+    void openMailAddress(const QString& address);
     void Form_Unload();
     void buildMenu();
     void setTabOrder();

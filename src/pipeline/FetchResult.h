@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace orvane {
 
@@ -36,6 +37,9 @@ enum class FetchFailure {
 struct FetchedPage {
     QByteArray body;
     int httpStatus = 0; // 0 for non-HTTP addresses
+    // Where the page was found, after any redirects: its links are relative
+    // to this. Empty when not known.
+    QUrl address;
 };
 
 struct FetchError {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kRearmMs = 1000;
-
 // The reason comes first and a long address wraps anywhere: the screen
 // is a handset's, a few characters wide.
 QString failurePage(const QString& url, const QString& reason)
@@ -32,18 +30,22 @@ bool isLocalAddress(const QString& url)
     return QUrl(url).isLocalFile();
 }
 
+bool hasScheme(const QString& url, QLatin1String scheme)
+{
+    return url.startsWith(scheme, Qt::CaseInsensitive) && url.size() > scheme.size()
+        && url.at(scheme.size()) == QLatin1Char(':');
+}
+
 } // namespace
 
 PageCycle::PageCycle(WebBrowser* view, QObject* parent)
     : QObject(parent)
     , Inet(new orvane::PageFetcher(this))
     , Timer(new IntervalTimer(this))
-    , Timer2(new IntervalTimer(this))
     , m_view(view)
 {
     connect(m_view, &WebBrowser::BeforeNavigate2, this, &PageCycle::WebBrowser_BeforeNavigate2);
     connect(Timer, &IntervalTimer::tick, this, &PageCycle::Timer_Timer);
-    connect(Timer2, &IntervalTimer::tick, this, &PageCycle::Timer2_Timer);
     connect(Inet, &orvane::PageFetcher::finished, this, &PageCycle::onFetched);
 }
 
@@ -56,12 +58,25 @@ void PageCycle::setUserAgent(const QString& userAgent)
 void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
 {
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
-        return; // the view going to the converted page
+        return; // the view going to the converted page, or to an anchor on it
+    // Whatever comes of it, the view does not go there itself: the page is
+    // asked for once, by our fetch.
+    m_view->RefuseNavigation();
+    // Numbers and mail addresses are not pages: the handset offered to
+    // call, the desktop's mail program writes.
+    if (hasScheme(url, QLatin1String("tel"))) {
+        emit phoneLinkChosen(QUrl::fromPercentEncoding(url.mid(4).toUtf8()));
+        return;
+    }
+    if (hasScheme(url, QLatin1String("mailto"))) {
+        emit mailLinkChosen(url);
+        return;
+    }
+    if (hasScheme(url, QLatin1String("javascript")))
+        return; // pages run no scripts
     // A local file opens on the user's word, or from a local page the user
-    // opened; a web page never leads to one, not even in the second after
-    // it is shown, and the view does not go there either.
+    // opened; a web page never leads to one.
     if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)) {
-        m_view->RefuseNavigation();
         m_ticket = 0;
         Timer->setInterval(0);
         // Shown once the engine has dropped the navigation it is telling us of.
@@ -70,21 +85,16 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         });
         return;
     }
-    // While a page is being fetched the screen is hidden: a new navigation
-    // there is the user's newer choice and takes over, except the hidden
-    // view following a redirect of the page being fetched.
-    const bool fetching = Timer->isRunning() || m_ticket != 0;
-    if (fetching && m_view->navigationIsRedirect())
-        return;
-    if (Global.WatchNavigate != 1 && !fetching)
-        return; // shown as it comes
 
+    // A new navigation while a page is fetched is the user's newer choice
+    // and takes over.
     Global.WatchNavigate = 0;
     emit addressChanged(url);
     if (!Global.CurrentUrl.isEmpty() && Global.PushHistory == 1)
         emit pageLeft(Global.CurrentUrl);
     Global.CurrentUrl = url;
     Global.PushHistory = 1;
+    m_fragment = QUrl(url).fragment(QUrl::FullyEncoded);
 
     if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url))) {
         Global.SiteRoot = bases->SiteRoot;
@@ -111,11 +121,6 @@ void PageCycle::Timer_Timer()
     m_ticket = Inet->OpenURL(QUrl(Global.CurrentUrl));
 }
 
-void PageCycle::Timer2_Timer()
-{
-    Global.WatchNavigate = 1;
-}
-
 void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
 {
     if (ticket != m_ticket)
@@ -125,6 +130,13 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         showFailure(Global.CurrentUrl, orvane::japaneseReason(result.error()), result.error().reason);
         return;
     }
+    // Links are relative to where the page was found, after any redirects.
+    const QString address = result->address.isEmpty() ? Global.CurrentUrl : result->address.toString();
+    if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(address))) {
+        Global.SiteRoot = bases->SiteRoot;
+        Global.BaseDir = bases->BaseDir;
+    }
+    Global.PageUrl = orvane::toShiftJis(QUrl(address).adjusted(QUrl::RemoveFragment).toString());
     if (const auto converted = orvane::ConvertPage(result->body); !converted) {
         showFailure(Global.CurrentUrl, orvane::workFileReason(orvane::workFilePath(), converted.error()),
             QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), converted.error()));
@@ -142,10 +154,12 @@ void PageCycle::showWorkFile()
     // and keeps its scroll position: each page gets an address of its own.
     QUrl address = QUrl::fromLocalFile(orvane::workFilePath());
     address.setQuery(QString::number(++m_pagesShown));
+    if (!m_fragment.isEmpty())
+        address.setFragment(m_fragment, QUrl::StrictMode);
     m_view->Navigate(address.toString());
     m_view->SetVisible(true);
     m_view->SetFocus();
-    Timer2->setInterval(kRearmMs);
+    Global.WatchNavigate = 1;
     emit pageShown(true);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The page pipeline: notices each navigation of the screen as it begins,
-// fetches the page, converts it into the work file and shows that instead.
+// keeps the screen from going there itself, fetches the page, converts it
+// into the work file and shows that instead. Every navigation is taken,
+// whenever it comes; each page is asked for once, by our fetch.
 
 #include "pipeline/PageFetcher.h"
 
@@ -26,12 +28,10 @@ public:
 
     orvane::PageFetcher* Inet;
     IntervalTimer* Timer; // one-shot fetch tick
-    IntervalTimer* Timer2; // re-arms the interception a second after each page
 
 public slots:
     void WebBrowser_BeforeNavigate2(const QString& url);
     void Timer_Timer();
-    void Timer2_Timer();
 
 signals:
     // The address box shows the address being loaded.
@@ -42,6 +42,10 @@ signals:
     void linkModeChosen(short linkMode);
     // The converted page (or the error page) has been put on screen.
     void pageShown(bool ok);
+    // A tel: link was followed: the handset would offer to call the number.
+    void phoneLinkChosen(const QString& number);
+    // A mailto: link was followed: the mail program should open it.
+    void mailLinkChosen(const QString& address);
 
 private:
     void onFetched(quint64 ticket, const orvane::FetchResult& result);
@@ -53,6 +57,7 @@ private:
     QString m_basesError; // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;
+    QString m_fragment; // the anchor the page is shown at
     QByteArray m_shownPage;
     quint64 m_pagesShown = 0;
 };

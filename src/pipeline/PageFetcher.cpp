@@ -64,13 +64,13 @@ QString decodeDetail(DecodeFailure failure, const QByteArray& coding)
 }
 
 // The body as the server meant it: its Content-Encoding undone.
-FetchResult unpacked(const QByteArray& body, const QByteArray& coding, int httpStatus)
+FetchResult unpacked(const QByteArray& body, const QByteArray& coding, int httpStatus, const QUrl& address)
 {
     const auto decoded = decodeContent(
         std::string_view(body.constData(), std::size_t(body.size())), coding.toStdString(), kMaxPageBytes);
     if (!decoded)
         return Unexpected(fetchError(FetchFailure::BadEncoding, decodeDetail(decoded.error(), coding)));
-    return FetchedPage {QByteArray(decoded->data(), qsizetype(decoded->size())), httpStatus};
+    return FetchedPage {QByteArray(decoded->data(), qsizetype(decoded->size())), httpStatus, address};
 }
 
 } // namespace
@@ -109,7 +109,10 @@ quint64 PageFetcher::OpenURL(const QUrl& url)
         return ticket;
     }
     if (url.isLocalFile()) {
-        report(ticket, LocalPageReader().readFile(url.toLocalFile()));
+        FetchResult read = LocalPageReader().readFile(url.toLocalFile());
+        if (read)
+            read->address = url;
+        report(ticket, read);
         return ticket;
     }
     if (url.host().isEmpty()) {
@@ -205,7 +208,7 @@ FetchResult PageFetcher::resultOf(const Transfer& transfer)
             || (httpStatus >= 400 && error >= QNetworkReply::ContentAccessDenied
                 && error <= QNetworkReply::UnknownServerError));
     if (httpAnswered)
-        return unpacked(transfer.body, reply->rawHeader("Content-Encoding"), httpStatus);
+        return unpacked(transfer.body, reply->rawHeader("Content-Encoding"), httpStatus, reply->url());
     FetchFailure failure = failureFor(error);
     // A web address that ends in an unknown kind was redirected there.
     if (failure == FetchFailure::UnsupportedScheme)

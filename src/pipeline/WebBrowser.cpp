@@ -91,6 +91,16 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
 {
     if (address.trimmed().isEmpty())
         return;
+    // An anchor of the page on screen ("#b", a link or a dial key): the
+    // screen scrolls there, nothing is fetched.
+    if (address.startsWith(QLatin1Char('#'))) {
+        QUrl here = m_view->url();
+        if (here.isEmpty())
+            return;
+        here.setFragment(address.mid(1), QUrl::StrictMode);
+        m_view->setUrl(here);
+        return;
+    }
     // A path is resolved as the shell would; anything else as a browser
     // takes a typed address ("example.com" is a web address).
     const orvane::GivenAddress given = orvane::GivenAddress::of(address, QDir::currentPath());
@@ -149,6 +159,7 @@ void WebBrowser::repaintWhole()
 void WebBrowser::RefuseNavigation()
 {
     m_page->refuseNavigation();
+    m_refusedNow = true;
 }
 
 void WebBrowser::Stop()
@@ -272,7 +283,15 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
     if (m_users)
         m_usersAddress.clear();
     m_reported = url.toString();
+    m_refusedNow = false;
     emit BeforeNavigate2(m_reported);
+    // A navigation that does not happen never loads: nothing waits for it.
+    const auto plainUrl = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
+    if (m_refusedNow && !m_awaited.isEmpty() && plainUrl(url) == plainUrl(m_awaited)) {
+        m_awaited.clear();
+        m_waitingKeys.clear();
+    }
+    m_refusedNow = false;
     m_redirect = false;
     m_users = false;
 }

@@ -19,8 +19,9 @@ public:
     explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
-    // Starts a navigation and returns at once. An address without a scheme
-    // is read as a browser reads it; a relative local path is taken against
+    // Starts a navigation and returns at once. "#name" scrolls the page on
+    // screen to its anchor. An address without a scheme is read as a
+    // browser reads it; a relative local path is taken against
     // the current directory; an empty address does nothing. `byUser`: the
     // user's own word (typed, a bookmark, the command line, Back, Reload),
     // which alone may open a local file from a web page.
@@ -79,6 +80,7 @@ private:
     bool m_expectMessagePage = false;
     bool m_redirect = false;
     bool m_users = false;
+    bool m_refusedNow = false; // the navigation being reported was refused
     QString m_reported; // the address last reported by BeforeNavigate2
     QUrl m_usersAddress; // the user's last address, until the view sets off for it
     QUrl m_awaited; // the address last asked for, until it has loaded

@@ -22,10 +22,6 @@ namespace orvane::test::e2e {
 
 // Generous: a loaded shared machine.
 constexpr int kPageWait = 20000;
-// Navigations are taken over by the page cycle again a second after each
-// page is shown; a user's next action comes later than that. Waited out
-// whole: nothing outside the program shows the moment.
-constexpr int kRearmWait = 1300;
 
 inline QByteArray sjis(const char* utf8)
 {

@@ -60,13 +60,6 @@ public:
 
     QString url(const QString& path) const { return server.url(path); }
 
-    // The cycle's re-arm tick, at once instead of a second after the page.
-    void rearm() { window.cycle->Timer2_Timer(); }
-
-    // Waits for the cycle to take navigations again, as it does a second
-    // after each page.
-    void waitRearmed() { QTRY_COMPARE_WITH_TIMEOUT(Global.WatchNavigate, short(1), kPageWait); }
-
     // The text on the screen, and a script's value run beside the page's own.
     QString screenText() { return pageText(window.browser()->page(), kPageWait); }
     QVariant evaluate(const QString& script) { return evaluateInPage(window.browser()->page(), script, kPageWait); }
