@@ -5,6 +5,10 @@
 //   plain_view [--size=WxH] [--runs=N] [--warmup=N]   timed loads, 5 KB and 100 KB
 //   plain_view [--size=WxH] --memory[=A:B:...]        tree memory after A, B, ... loads (20, 200, 400)
 //   plain_view [--size=WxH] --show                    shows the view until ended (start-up, timed by run_all.sh)
+//   plain_view --converted [--size=WxH] [--runs=N]    timed loads of the same pages converted by
+//                                                     orvane, from files on disk, with its emoji
+//                                                     pictures and its font: what drawing the
+//                                                     converted page costs by itself
 //
 // Painted: loadFinished(ok) of the address, then the first grab of the view
 // that shows text and differs from the previous page's, as in
@@ -13,11 +17,20 @@
 #include "BenchSupport.h"
 #include "support/HeadlessWebEngine.h"
 
+#include "core/PageConverter.h"
+#include "core/UrlBases.h"
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/ScreenRequests.h"
+#include "pipeline/WorkFile.h"
+#include "platform/JapaneseFont.h"
+
 #include <cstring>
 #include <vector>
 
 #include "support/TestHttpServer.h"
 
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using orvane::test::TestHttpServer;
@@ -29,6 +42,7 @@ struct Args {
     int runs = 50;
     int warmup = 3;
     bool show = false;
+    bool converted = false;
     std::vector<int> memoryAt; // page counts to read memory after
 };
 
@@ -45,6 +59,8 @@ Args parse(const QStringList& args)
             a.warmup = arg.mid(9).toInt();
         else if (arg == QLatin1String("--show"))
             a.show = true;
+        else if (arg == QLatin1String("--converted"))
+            a.converted = true;
         else if (arg == QLatin1String("--memory"))
             a.memoryAt = {20, 200, 400};
         else if (arg.startsWith(QLatin1String("--memory="))) {
@@ -93,14 +109,55 @@ private:
     bench::PaintedTest m_painted;
 };
 
+// The pages as orvane's converter writes them, in files of the current
+// folder beside an empty gif/ (the pictures are drawn, as orvane draws them).
+QString convertedFile(const TestHttpServer& server, int kilobytes, int run)
+{
+    const QString name = QStringLiteral("converted%1%2.htm").arg(kilobytes).arg(QLatin1Char(bench::pageVariant(kilobytes, run)));
+    if (!QFile::exists(name)) {
+        orvane::PageState state;
+        const auto bases = orvane::deriveUrlBases(server.url(bench::pagePath(kilobytes, run)).toStdString());
+        state.SiteRoot = bases->SiteRoot;
+        state.BaseDir = bases->BaseDir;
+        const QByteArray page = bench::portalPage(std::size_t(kilobytes) * 1024, bench::pageVariant(kilobytes, run));
+        const std::string work = std::string(orvane::kWorkFileCharset)
+            + orvane::ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(work.data(), qint64(work.size())) != qint64(work.size()))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+    }
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)).toString();
+}
+
+// The view set as orvane sets its screen: its font, no scripts, local
+// pages reaching the server's pictures, the emoji pictures drawn.
+void likeTheScreen(QWebEngineView& view)
+{
+    QWebEngineSettings* settings = view.page()->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    const QString gothic = orvane::japanesefont::gothicFamily();
+    if (!gothic.isEmpty()) {
+        for (auto family : {QWebEngineSettings::StandardFont, QWebEngineSettings::SansSerifFont,
+                 QWebEngineSettings::SerifFont, QWebEngineSettings::FixedFont})
+            settings->setFontFamily(family, gothic);
+    }
+    QWebEngineProfile* profile = view.page()->profile();
+    new EmojiPictures(profile, &view);
+    profile->setUrlRequestInterceptor(new ScreenRequests(nullptr, EmojiPictures::schemeRegistered(), &view));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     orvane::test::prepareWebEngineEnvironment();
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--memory", 8) == 0)
             bench::exposeGarbageCollector();
+        if (std::strcmp(argv[i], "--converted") == 0)
+            EmojiPictures::registerScheme(); // before the application, as the engine asks
+    }
     QApplication app(argc, argv);
     const Args args = parse(app.arguments());
 
@@ -120,6 +177,30 @@ int main(int argc, char* argv[])
     }
     bench::serveSite(server);
     LoadBench bench(view);
+    if (args.converted) {
+        QTemporaryDir folder;
+        QDir::setCurrent(folder.path());
+        QDir().mkdir(QStringLiteral("gif"));
+        likeTheScreen(view);
+        for (int i = 0; i < args.warmup; ++i) {
+            bench.run(convertedFile(server, 5, i));
+            bench.run(convertedFile(server, 100, i));
+        }
+        for (const auto& [name, kilobytes] : {std::pair {"cycle_5KB", 5}, std::pair {"cycle_100KB", 100}}) {
+            std::vector<double> times;
+            int failures = 0;
+            for (int i = 0; i < args.runs; ++i) {
+                const double t = bench.run(convertedFile(server, kilobytes, i));
+                if (t < 0)
+                    ++failures;
+                else
+                    times.push_back(t);
+            }
+            bench::printResult(name, times);
+            std::printf("FAILURES %s %d\n", name, failures);
+        }
+        return 0;
+    }
     const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
 

@@ -38,6 +38,10 @@ size=$(awk '$1 == "SCREEN" { print $2 }' "$logs/ours_cycle")
 size=${size:-225x225}
 step "page cycle, plain view at $size"
 "$peer" --size="$size" --runs="$runs" >"$logs/peer_cycle" 2>"$logs/peer_cycle.err" || echo "plain_view failed" >&2
+# The second peer: the same view loading our converted page from disk, with
+# its pictures and font: what drawing the converted page costs by itself.
+step "page cycle, plain view on the converted pages at $size"
+"$peer" --converted --size="$size" --runs="$runs" >"$logs/conv_cycle" 2>"$logs/conv_cycle.err" || echo "plain_view --converted failed" >&2
 
 # --- start-up: separate processes on a private X display, each in a scratch
 # folder and settings store. Timed from outside: from the launch to the X
@@ -113,14 +117,17 @@ growth() { # file from to kind -> percent
 }
 {
   echo "figure ours peer goal"
-  echo "cycle_5KB_ms|$(result "$logs/ours_cycle" cycle_5KB)|$(result "$logs/peer_cycle" cycle_5KB)|1.2"
-  echo "cycle_100KB_ms|$(result "$logs/ours_cycle" cycle_100KB)|$(result "$logs/peer_cycle" cycle_100KB)|1.0"
+  echo "cycle_5KB_ms|$(result "$logs/ours_cycle" cycle_5KB)|$(result "$logs/peer_cycle" cycle_5KB)|1.1"
+  echo "cycle_100KB_ms|$(result "$logs/ours_cycle" cycle_100KB)|$(result "$logs/peer_cycle" cycle_100KB)|1.3"
+  echo "vs_converted_5KB|$(result "$logs/ours_cycle" cycle_5KB)|$(result "$logs/conv_cycle" cycle_5KB)|1.1"
+  echo "vs_converted_100KB|$(result "$logs/ours_cycle" cycle_100KB)|$(result "$logs/conv_cycle" cycle_100KB)|1.1"
   echo "startup_ms|$(summarise "$logs/ours_start")|$(summarise "$logs/peer_start")|1.1"
   for key in hwm_20 rss_20 rss_200 live_20 live_200 live_400 procs_20; do
     o=$(result "$logs/ours_mem" "mem_$key" | cut -d' ' -f1)
     p=$(result "$logs/peer_mem" "mem_$key" | cut -d' ' -f1)
     goal=-
     [ "$key" = hwm_20 ] && goal=1.1
+    [ "$key" = rss_20 ] && goal=1.1
     echo "mem_${key}|$o|$p|$goal"
   done
   echo "growth_20_200_pct|$(growth "$logs/ours_mem" 20 200 rss)|$(growth "$logs/peer_mem" 20 200 rss)|<5%"
@@ -150,5 +157,6 @@ echo "mem_live_N: the same after a full garbage collection in the renderer (what
 echo "phase of its collection cycle); growth: rss from 20 to 200 pages, live from 20 to 200 and 200 to 400"
 cat "$logs/ours_cycle" "$logs/ours_mem" | grep -h '^FAILURES' | sed 's/^/orvane: /' || true
 cat "$logs/peer_cycle" "$logs/peer_mem" | grep -h '^FAILURES' | sed 's/^/plain view: /' || true
+grep -h '^FAILURES' "$logs/conv_cycle" | sed 's/^/plain view, converted pages: /' || true
 grep -h 'failed' "$logs"/*.err | sed 's/^/  /' || true
 grep '^TRACE' "$logs/ours_cycle" || true

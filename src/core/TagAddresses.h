@@ -18,7 +18,8 @@ std::string_view prefixFor(std::string_view value, const PageState& state);
 
 // The fragment (a piece of the page with its ">") with the action of its
 // first "<FORM" made absolute, or added when it has none. Unchanged when
-// there is nothing to do.
+// there is nothing to do. A form's or a refresh's address that starts with
+// a scheme ("https:", "file:") is left as it is.
 std::string withFormAction(std::string_view fragment, const PageState& state);
 
 // The fragment with the address after "URL=" in the CONTENT of a "<META"

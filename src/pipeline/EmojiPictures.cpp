@@ -36,30 +36,6 @@ int codeOf(const QUrl& url)
 
 } // namespace
 
-class EmojiPictures::Interceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    Interceptor(bool drawn, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , m_drawn(drawn)
-    {
-    }
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        // The work file's place is looked up each time: the current
-        // directory may change while the program runs.
-        const Verdict verdict = screen(info.requestUrl(),
-            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame, orvane::workFilePath());
-        if (verdict.kind == Verdict::Block)
-            info.block(true);
-        else if (verdict.kind == Verdict::Redirect && m_drawn)
-            info.redirect(verdict.to);
-    }
-
-private:
-    bool m_drawn; // whether the drawn pictures are served
-};
-
 class EmojiPictures::Handler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
@@ -104,7 +80,6 @@ bool EmojiPictures::schemeRegistered()
 EmojiPictures::EmojiPictures(QWebEngineProfile* profile, QObject* parent)
     : QObject(parent)
 {
-    profile->setUrlRequestInterceptor(new Interceptor(schemeRegistered(), this));
     // Without the registration the engine would treat the pictures as
     // remote and refuse them; missing pictures then show broken.
     if (schemeRegistered())

@@ -4,13 +4,14 @@
 // there the view is sent to an "orvane-emoji:NNNNN" address instead, which
 // answers with the matching Unicode emoji drawn in the colour emoji font, or
 // a neutral placeholder for an emoji without one. A picture in gif/ wins.
-// The same watch keeps pages from loading any other local file into
-// themselves: the work file's pictures are the only files a page may use.
+// The same rule (screen(), applied by ScreenRequests) keeps pages from
+// loading any other local file into themselves: the work file's pictures are
+// the only files a page may use.
 
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <QWebEngineUrlRequestInterceptor>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebEngineProfile;
@@ -47,6 +48,5 @@ public:
     static Verdict screen(const QUrl& requested, bool mainFrame, const QString& workFilePath);
 
 private:
-    class Interceptor;
     class Handler;
 };

@@ -22,13 +22,13 @@ QString resolvedPath(const QString& text, const QString& workingDir)
     return path;
 }
 
-bool hasScheme(const QString& text)
+} // namespace
+
+bool GivenAddress::startsWithScheme(const QString& text)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     return scheme.match(text).hasMatch();
 }
-
-} // namespace
 
 GivenAddress GivenAddress::of(const QString& text, const QString& workingDir)
 {
@@ -38,7 +38,7 @@ GivenAddress GivenAddress::of(const QString& text, const QString& workingDir)
         return given;
     }
     const QUrl url(text);
-    if (hasScheme(text) && isPageAddress(url)) {
+    if (startsWithScheme(text) && isPageAddress(url)) {
         if (!url.isValid() || (!url.isLocalFile() && url.host().isEmpty())) {
             given.m_refusal = fetchError(FetchFailure::InvalidAddress, QStringLiteral("no host")).reason;
             return given;
@@ -50,7 +50,7 @@ GivenAddress GivenAddress::of(const QString& text, const QString& workingDir)
     const QString path = resolvedPath(text, workingDir);
     // "tel:0312345678" is an address of a kind no fetch serves, unless a
     // file of that name is there.
-    if (text.isEmpty() || (hasScheme(text) && !QFileInfo::exists(path))) {
+    if (text.isEmpty() || (startsWithScheme(text) && !QFileInfo::exists(path))) {
         given.m_refusal = fetchError(FetchFailure::UnsupportedScheme).reason;
         return given;
     }

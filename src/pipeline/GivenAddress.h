@@ -16,6 +16,9 @@ public:
     // text as given; workingDir: where a relative path starts.
     static GivenAddress of(const QString& text, const QString& workingDir);
 
+    // Whether the text starts with a scheme ("http:", "tel:", ...).
+    static bool startsWithScheme(const QString& text);
+
     Kind kind() const { return m_kind; }
     // Address: as given; LocalPath: the file:// address of path().
     QUrl address() const { return m_address; }

@@ -95,6 +95,9 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
     Global.CurrentUrl = url;
     Global.PushHistory = 1;
     m_fragment = QUrl(url).fragment(QUrl::FullyEncoded);
+    m_form.reset();
+    if (const orvane::SentForm* form = m_view->navigationForm(); form && form->isPost())
+        m_form = *form;
 
     if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(url))) {
         Global.SiteRoot = bases->SiteRoot;
@@ -118,7 +121,7 @@ void PageCycle::Timer_Timer()
         return;
     }
     // The fetch runs in the background; its result comes to onFetched.
-    m_ticket = Inet->OpenURL(QUrl(Global.CurrentUrl));
+    m_ticket = Inet->OpenURL(QUrl(Global.CurrentUrl), m_form ? &*m_form : nullptr);
 }
 
 void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)

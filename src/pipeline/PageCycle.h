@@ -5,9 +5,12 @@
 // whenever it comes; each page is asked for once, by our fetch.
 
 #include "pipeline/PageFetcher.h"
+#include "pipeline/SentForm.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class IntervalTimer;
 class WebBrowser;
@@ -58,6 +61,7 @@ private:
     QString m_basesDetail;
     QString m_failureDetail;
     QString m_fragment; // the anchor the page is shown at
+    std::optional<orvane::SentForm> m_form; // a POST form to send to the page's address
     QByteArray m_shownPage;
     quint64 m_pagesShown = 0;
 };

@@ -97,7 +97,7 @@ void PageFetcher::report(quint64 ticket, const FetchResult& result)
     QTimer::singleShot(0, this, [this, ticket, result] { emit finished(ticket, result); });
 }
 
-quint64 PageFetcher::OpenURL(const QUrl& url)
+quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form)
 {
     const quint64 ticket = m_nextTicket++;
     if (!url.isValid()) {
@@ -130,7 +130,12 @@ quint64 PageFetcher::OpenURL(const QUrl& url)
 
     auto* transfer = new Transfer;
     transfer->ticket = ticket;
-    transfer->reply = m_network->get(request);
+    if (form && form->isPost()) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, form->contentType);
+        transfer->reply = m_network->post(request, form->body);
+    } else {
+        transfer->reply = m_network->get(request);
+    }
     // Without a bound, the network thread reads as fast as the server sends
     // and queues it all for us; with one, it waits for us to take it.
     transfer->reply->setReadBufferSize(kReadBlockBytes);

@@ -5,6 +5,7 @@
 // the command line.
 
 #include "pipeline/FetchResult.h"
+#include "pipeline/SentForm.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -39,8 +40,9 @@ public:
     int deadline() const { return m_deadlineMs; }
     void setUserAgent(const QByteArray& userAgent) { m_userAgent = userAgent; }
 
-    // Starts a fetch and returns its ticket; finished() reports it.
-    quint64 OpenURL(const QUrl& url);
+    // Starts a fetch and returns its ticket; finished() reports it. A POST
+    // form's fields are sent to a web address with their type.
+    quint64 OpenURL(const QUrl& url, const SentForm* form = nullptr);
 
     // Fetches and waits (spinning a local event loop) for the result.
     FetchResult fetchAndWait(const QUrl& url);

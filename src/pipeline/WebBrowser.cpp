@@ -2,8 +2,11 @@
 
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/FetchIndicator.h"
+#include "pipeline/FormCatcher.h"
 #include "pipeline/GivenAddress.h"
 #include "pipeline/NavigationPage.h"
+#include "pipeline/PageFetcher.h"
+#include "pipeline/ScreenRequests.h"
 #include "platform/JapaneseFont.h"
 
 #include <QApplication>
@@ -53,11 +56,14 @@ void applySafeSettings(QWebEngineSettings* settings)
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
     , m_profile(new QWebEngineProfile(this)) // off the record: nothing kept on disk
-    , m_page(new NavigationPage(m_profile, this))
+    , m_catcher(new orvane::FormCatcher(this))
+    , m_page(new NavigationPage(m_profile, m_catcher, this))
     , m_view(new QWebEngineView(this))
     , m_cover(new FetchIndicator(this))
 {
     new EmojiPictures(m_profile, this);
+    m_profile->setUrlRequestInterceptor(new ScreenRequests(m_catcher, EmojiPictures::schemeRegistered(), this));
+    connect(m_catcher, &orvane::FormCatcher::formSent, this, &WebBrowser::onFormSent);
     // Our own fetch gets every page afresh anyway; an in-memory cache here
     // would only grow with each page the view loads.
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
@@ -101,12 +107,28 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
         m_view->setUrl(here);
         return;
     }
-    // A path is resolved as the shell would; anything else as a browser
-    // takes a typed address ("example.com" is a web address).
+    // A path is resolved as the shell would, an address with its scheme is
+    // taken as it stands ("tel:" too), anything else as a browser takes a
+    // typed address ("example.com" is a web address).
     const orvane::GivenAddress given = orvane::GivenAddress::of(address, QDir::currentPath());
-    const QUrl url = given.kind() == orvane::GivenAddress::Kind::LocalPath && QFileInfo::exists(given.path())
-        ? given.address()
-        : QUrl::fromUserInput(address, QDir::currentPath());
+    QUrl url;
+    if (given.kind() == orvane::GivenAddress::Kind::LocalPath && QFileInfo::exists(given.path()))
+        url = given.address();
+    else if (given.kind() == orvane::GivenAddress::Kind::Address)
+        url = given.address();
+    else if (orvane::GivenAddress::startsWithScheme(address) && !QFileInfo::exists(given.path())) {
+        // No page is loaded from "tel:", "mailto:" and their kind: the engine
+        // would hand them to the desktop unseen. Told as a navigation, they
+        // are ours to answer.
+        const QUrl other(address);
+        if (!orvane::isPageAddress(other) && other.scheme() != QLatin1String("data")) {
+            m_waitingKeys.clear();
+            onNavigationStarting(other, false);
+            return;
+        }
+        url = other;
+    } else
+        url = QUrl::fromUserInput(address, QDir::currentPath());
     if (!url.isValid())
         return;
     // Keys still waiting were meant for the page being left.
@@ -294,4 +316,14 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
     m_refusedNow = false;
     m_redirect = false;
     m_users = false;
+}
+
+void WebBrowser::onFormSent(const QUrl& target, const orvane::SentForm& form)
+{
+    // Reported as any navigation is, with the form to send.
+    m_form = &form;
+    m_reported = target.toString();
+    emit BeforeNavigate2(m_reported);
+    m_form = nullptr;
+    m_refusedNow = false;
 }

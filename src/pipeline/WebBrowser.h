@@ -9,6 +9,10 @@
 
 class FetchIndicator;
 class NavigationPage;
+namespace orvane {
+class FormCatcher;
+struct SentForm;
+} // namespace orvane
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -51,6 +55,9 @@ public:
     bool navigationIsRedirect() const { return m_redirect; }
     // During BeforeNavigate2: whether the user asked for this address.
     bool navigationIsUsers() const { return m_users; }
+    // During BeforeNavigate2: the form sent to this address, if it is one
+    // (its method and, for a POST, its fields).
+    const orvane::SentForm* navigationForm() const { return m_form; }
     // During BeforeNavigate2: the view must not go there at all.
     void RefuseNavigation();
     QWebEngineView* view() const { return m_view; }
@@ -68,11 +75,13 @@ protected:
 
 private:
     void onNavigationStarting(const QUrl& url, bool isRedirect);
+    void onFormSent(const QUrl& target, const orvane::SentForm& form);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void runKey(PageKey key);
     void repaintWhole();
 
     QWebEngineProfile* m_profile;
+    orvane::FormCatcher* m_catcher;
     NavigationPage* m_page;
     QWebEngineView* m_view;
     FetchIndicator* m_cover;
@@ -81,6 +90,7 @@ private:
     bool m_redirect = false;
     bool m_users = false;
     bool m_refusedNow = false; // the navigation being reported was refused
+    const orvane::SentForm* m_form = nullptr; // the form being reported
     QString m_reported; // the address last reported by BeforeNavigate2
     QUrl m_usersAddress; // the user's last address, until the view sets off for it
     QUrl m_awaited; // the address last asked for, until it has loaded

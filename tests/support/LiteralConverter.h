@@ -242,6 +242,21 @@ inline Chars replacedBetween(const Chars& f, std::size_t first, std::size_t last
     return mid(f, 1, first - 1) + with + mid(f, last + 1);
 }
 
+// A form's or a refresh's address starting with a scheme (a letter, then
+// letters, digits, "+", "-" or ".", then ":") gets no prefix; any other
+// gets the prefix of links.
+inline Chars tagPrefixOf(const Chars& value, const State& state)
+{
+    std::size_t k = 0;
+    const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto other = [](char16_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; };
+    while (k < value.size() && (letter(value[k]) || (k > 0 && other(value[k]))))
+        ++k;
+    if (k > 0 && k < value.size() && value[k] == u':')
+        return {};
+    return prefixOf(value, state);
+}
+
 // FORM: the ACTION of the first "<FORM" made absolute with its prefix; an
 // empty one becomes the page's address; a form without one gets
 // ' action="' + the page's address + '"' right after "<FORM".
@@ -259,7 +274,7 @@ inline Chars formRule(const Chars& f, const State& state)
     const Chars value = mid(f, action.first, action.last + 1 - action.first);
     if (value.empty())
         return replacedBetween(f, action.first, action.last, decode(state.PageUrl));
-    return replacedBetween(f, action.first, action.last, prefixOf(value, state) + value);
+    return replacedBetween(f, action.first, action.last, tagPrefixOf(value, state) + value);
 }
 
 // META refresh: in a fragment with "<META" and "REFRESH" after it, the text
@@ -290,7 +305,7 @@ inline Chars refreshRule(const Chars& f, const State& state)
         if (last + 1 <= first)
             return f;
         const Chars url = mid(f, first, last + 1 - first);
-        return replacedBetween(f, first, last, prefixOf(url, state) + url);
+        return replacedBetween(f, first, last, tagPrefixOf(url, state) + url);
     }
     return f;
 }

@@ -1,0 +1,32 @@
+#include "pipeline/ScreenRequests.h"
+
+#include "pipeline/EmojiPictures.h"
+#include "pipeline/FormCatcher.h"
+#include "pipeline/WorkFile.h"
+
+ScreenRequests::ScreenRequests(orvane::FormCatcher* catcher, bool drawnPictures, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent)
+    , m_catcher(catcher)
+    , m_drawn(drawnPictures)
+{
+}
+
+void ScreenRequests::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    const QUrl url = info.requestUrl();
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    const QString scheme = url.scheme();
+    if (mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && m_catcher && m_catcher->isListening() && !m_catcher->isCatchingAddress(url)) {
+        // Any other page was refused before it was asked for: this is a form.
+        info.redirect(m_catcher->catchingAddress(url));
+        return;
+    }
+    // The work file's place is looked up each time: the current directory
+    // may change while the program runs.
+    const EmojiPictures::Verdict verdict = EmojiPictures::screen(url, mainFrame, orvane::workFilePath());
+    if (verdict.kind == EmojiPictures::Verdict::Block)
+        info.block(true);
+    else if (verdict.kind == EmojiPictures::Verdict::Redirect && m_drawn)
+        info.redirect(verdict.to);
+}
