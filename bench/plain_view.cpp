@@ -21,6 +21,7 @@
 #include "core/UrlBases.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/ScreenRequests.h"
+#include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
 #include "platform/JapaneseFont.h"
 
@@ -96,7 +97,7 @@ public:
         m_painted.keep();
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         if (!ok) {
-            std::fprintf(stderr, "load failed for %s\n", qPrintable(url));
+            std::fprintf(stderr, "load failed for %s (%s)\n", qPrintable(url), m_loaded ? "never painted" : "never loaded");
             return -1;
         }
         return elapsed;
@@ -143,6 +144,11 @@ void likeTheScreen(QWebEngineView& view)
             settings->setFontFamily(family, gothic);
     }
     QWebEngineProfile* profile = view.page()->profile();
+    // The nudge orvane's screen gives each page it shows.
+    QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&view](bool ok) {
+        if (ok)
+            WebBrowser::repaintWhole(view.page());
+    });
     new EmojiPictures(profile, &view);
     profile->setUrlRequestInterceptor(new ScreenRequests(nullptr, EmojiPictures::schemeRegistered(), &view));
 }

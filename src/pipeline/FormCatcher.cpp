@@ -25,10 +25,16 @@ FormCatcher::FormCatcher(QObject* parent)
             this, [this, target, form] { emit formSent(target, form); }, Qt::QueuedConnection);
         return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
     });
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 FormCatcher::~FormCatcher() = default;
+
+bool FormCatcher::listen()
+{
+    if (m_port == 0)
+        m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    return m_port != 0;
+}
 
 QUrl FormCatcher::catchingAddress(const QUrl& target)
 {

@@ -22,8 +22,11 @@ public:
     explicit FormCatcher(QObject* parent = nullptr);
     ~FormCatcher() override;
 
-    // Whether it listens; a form is then sent here instead of to target.
+    // Starts listening, the first time a form is sent (nothing is opened
+    // for a session without one); whether it listens.
+    bool listen();
     bool isListening() const { return m_port != 0; }
+    // Where a form for target is to be sent instead.
     QUrl catchingAddress(const QUrl& target);
     bool isCatchingAddress(const QUrl& address) const;
 

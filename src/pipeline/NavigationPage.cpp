@@ -15,8 +15,7 @@ bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
     if (!isMainFrame)
         return true;
     const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (m_catcher->isListening()
-        && ((type == NavigationTypeFormSubmitted && web) || m_catcher->isCatchingAddress(url)))
+    if (m_catcher->isCatchingAddress(url) || (type == NavigationTypeFormSubmitted && web && m_catcher->listen()))
         return true;
     m_refused = false;
     emit navigationStarting(url, type == NavigationTypeRedirect);

@@ -147,20 +147,20 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
     const QUrl url = std::exchange(m_awaited, QUrl());
     const QList<PageKey> keys = std::exchange(m_waitingKeys, {});
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-        repaintWhole();
+        repaintWhole(m_page);
     for (PageKey key : keys)
         runKey(key);
     emit DocumentComplete(url, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
 }
 
-void WebBrowser::repaintWhole()
+void WebBrowser::repaintWhole(QWebEnginePage* page)
 {
     // Now and then the engine finishes a load without handing the new
     // page's picture to the screen, which keeps showing the page before. A
     // change of the page's background, undone two frames later, makes it
     // draw the whole page again. The colour moves one step from the one the
     // page shows, too little to see even while it lasts.
-    m_page->runJavaScript(
+    page->runJavaScript(
         QStringLiteral("(function () {"
                        "  var root = document.documentElement;"
                        "  if (!root) return;"

@@ -14,6 +14,7 @@ class FormCatcher;
 struct SentForm;
 } // namespace orvane
 class QWebEngineLoadingInfo;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -61,6 +62,9 @@ public:
     // During BeforeNavigate2: the view must not go there at all.
     void RefuseNavigation();
     QWebEngineView* view() const { return m_view; }
+    // Makes the engine draw the whole page again: now and then it finishes a
+    // load without handing the new page's picture to the screen.
+    static void repaintWhole(QWebEnginePage* page);
     NavigationPage* page() const { return m_page; }
     FetchIndicator* cover() const { return m_cover; }
 
@@ -78,7 +82,6 @@ private:
     void onFormSent(const QUrl& target, const orvane::SentForm& form);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void runKey(PageKey key);
-    void repaintWhole();
 
     QWebEngineProfile* m_profile;
     orvane::FormCatcher* m_catcher;
