@@ -183,12 +183,7 @@ void EndToEndPagesTest::phoneAndMailLinksAreNotFetched()
 {
     // A desktop without a mail program: the opener fails and says so.
     QTemporaryDir bin;
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\necho \"$1\" >> \"" + bin.filePath(QStringLiteral("asked")).toLocal8Bit()
-        + "\"\nexit 3\n");
-    opener.close();
-    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(orvane::test::e2e::writeFailingOpener(bin.path()));
     m_server->setRoute("/call.html",
         TestHttpServer::shiftJisPage(barPage(1,
             "<a href=\"tel:0312345678\" accesskey=\"1\">call</a><br>"

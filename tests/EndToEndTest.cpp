@@ -434,12 +434,7 @@ void EndToEndTest::helpWithoutAnOpenerSaysSo()
 {
     // An opener that finds no program, as xdg-open does on such a desktop.
     QTemporaryDir bin;
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\necho \"$1\" >> \"" + bin.filePath(QStringLiteral("asked")).toLocal8Bit()
-        + "\"\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-    opener.close();
-    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(orvane::test::e2e::writeFailingOpener(bin.path()));
     QVERIFY(start({.pathFirst = bin.path()}));
 
     const int windowsBefore = m_app->windows().size();

@@ -11,6 +11,8 @@
 #include "platform/ShiftJisCodec.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -77,6 +79,20 @@ inline QByteArray barPage(int length, const char* more, bool japaneseLine = true
 inline bool looksLikeErrorPage(const QImage& screen)
 {
     return ScreenPicture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
+}
+
+// An xdg-open in `bin` that finds no program for anything, as on a desktop
+// without one: it writes each address it is asked for to bin/asked, then
+// fails. False when it could not be written.
+inline bool writeFailingOpener(const QString& bin)
+{
+    QFile opener(QDir(bin).filePath(QStringLiteral("xdg-open")));
+    if (!opener.open(QIODevice::WriteOnly))
+        return false;
+    opener.write("#!/bin/sh\necho \"$1\" >> \"" + QDir(bin).filePath(QStringLiteral("asked")).toLocal8Bit()
+        + "\"\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.close();
+    return opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Runs a suite on an X display of its own. The display comes first: the
