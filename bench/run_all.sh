@@ -130,9 +130,9 @@ growth() { # file from to kind -> percent
     [ "$key" = rss_20 ] && goal=1.1
     echo "mem_${key}|$o|$p|$goal"
   done
-  echo "growth_20_200_pct|$(growth "$logs/ours_mem" 20 200 rss)|$(growth "$logs/peer_mem" 20 200 rss)|<5%"
-  echo "live_20_200_pct|$(growth "$logs/ours_mem" 20 200 live)|$(growth "$logs/peer_mem" 20 200 live)|<5%"
-  echo "live_200_400_pct|$(growth "$logs/ours_mem" 200 400 live)|$(growth "$logs/peer_mem" 200 400 live)|<5%"
+  echo "growth_20_200_pct|$(growth "$logs/ours_mem" 20 200 rss)|$(growth "$logs/peer_mem" 20 200 rss)|<=peer"
+  echo "live_20_200_pct|$(growth "$logs/ours_mem" 20 200 live)|$(growth "$logs/peer_mem" 20 200 live)|<=peer"
+  echo "live_200_400_pct|$(growth "$logs/ours_mem" 200 400 live)|$(growth "$logs/peer_mem" 200 400 live)|<2%"
 } >"$logs/rows"
 
 echo
@@ -146,7 +146,8 @@ tail -n +2 "$logs/rows" | while IFS='|' read -r name o p goal; do
   verdict=""
   case $goal in
     -) ;;
-    "<5%") verdict=$(awk -v x="$om" 'BEGIN { print (x != "" && x < 5) ? "met" : "MISSED" }'); ratio=- ;;
+    "<2%") verdict=$(awk -v x="$om" 'BEGIN { print (x != "" && x < 2) ? "met" : "MISSED" }'); ratio=- ;;
+    "<=peer") verdict=$(awk -v x="$om" -v y="$pm" 'BEGIN { print (x != "" && y != "" && x <= y) ? "met" : "MISSED" }'); ratio=- ;;
     *) verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r != "-" && r <= g) ? "met" : "MISSED" }'); goal="<= ${goal}x" ;;
   esac
   printf '%-20s %-26s %-26s %-7s %s %s\n' "$name" "$(fmt "$o")" "$(fmt "$p")" "$ratio" "$goal" "$verdict"

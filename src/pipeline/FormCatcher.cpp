@@ -10,7 +10,25 @@ namespace orvane {
 
 FormCatcher::FormCatcher(QObject* parent)
     : QObject(parent)
-    , m_server(new QHttpServer(this))
+{
+}
+
+FormCatcher::~FormCatcher() = default;
+
+bool FormCatcher::listen()
+{
+    if (m_port != 0)
+        return true;
+    // Made with the first form: a session without one opens nothing.
+    if (!m_server) {
+        m_server = new QHttpServer(this);
+        route();
+    }
+    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    return m_port != 0;
+}
+
+void FormCatcher::route()
 {
     m_server->route(QStringLiteral("/form/<arg>"), [this](quint64 number, const QHttpServerRequest& request) {
         const QUrl target = m_waiting.take(number);
@@ -25,15 +43,6 @@ FormCatcher::FormCatcher(QObject* parent)
             this, [this, target, form] { emit formSent(target, form); }, Qt::QueuedConnection);
         return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
     });
-}
-
-FormCatcher::~FormCatcher() = default;
-
-bool FormCatcher::listen()
-{
-    if (m_port == 0)
-        m_port = m_server->listen(QHostAddress::LocalHost, 0);
-    return m_port != 0;
 }
 
 QUrl FormCatcher::catchingAddress(const QUrl& target)

@@ -35,7 +35,9 @@ signals:
     void formSent(const QUrl& target, const orvane::SentForm& form);
 
 private:
-    QHttpServer* m_server;
+    void route();
+
+    QHttpServer* m_server = nullptr;
     quint16 m_port = 0;
     QHash<quint64, QUrl> m_waiting; // by the number in the address
 };
