@@ -299,7 +299,7 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         m_expectMessagePage = false;
         return;
     }
-    const auto plain = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments); };
+    const auto plain = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
     m_redirect = isRedirect;
     m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
     if (m_users)
@@ -308,8 +308,7 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
     m_refusedNow = false;
     emit BeforeNavigate2(m_reported);
     // A navigation that does not happen never loads: nothing waits for it.
-    const auto plainUrl = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
-    if (m_refusedNow && !m_awaited.isEmpty() && plainUrl(url) == plainUrl(m_awaited)) {
+    if (m_refusedNow && !m_awaited.isEmpty() && plain(url) == plain(m_awaited)) {
         m_awaited.clear();
         m_waitingKeys.clear();
     }
