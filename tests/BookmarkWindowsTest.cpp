@@ -80,6 +80,7 @@ private slots:
     void failedSaveSaysSoAndKeepsBoth();
     void deleteRemovesTheFirstSelected();
     void getAddsTheAddressOnce();
+    void messagesShowTheirTextAsItIs();
     void addCommits_data();
     void addCommits();
     void addRefusals_data();
@@ -519,6 +520,20 @@ void BookmarkWindowsTest::deleteRemovesTheFirstSelected()
     list->CmdDel->click();
     QCOMPARE(readFile(file(QStringLiteral("bookmark.dat"))), QByteArray("http://a/,A\r\nhttp://c/,C\r\n"));
     QCOMPARE(list->TreeView->node(2).key, QStringLiteral("http://c/"));
+}
+
+void BookmarkWindowsTest::messagesShowTheirTextAsItIs()
+{
+    // An address holding "<b>" is told of as it is, not drawn bold.
+    const QString address = QStringLiteral("http://a/?q=<b>x</b>");
+    FrmList* list = openList(orvane::toShiftJis(address).c_str() + QByteArray(",A\r\n"));
+    m_main->GrpToolbar->setAddressText(address);
+    list->CmdGet->click();
+    const QList<QMessageBox*> messages = visibleMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first()->textFormat(), Qt::PlainText);
+    QVERIFY2(messages.first()->text().contains(address), qPrintable(messages.first()->text()));
+    closeMessages();
 }
 
 void BookmarkWindowsTest::getAddsTheAddressOnce()

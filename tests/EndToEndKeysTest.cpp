@@ -101,6 +101,8 @@ private slots:
     void pageTextFieldKeepsItsKeys();
     void otherWindowsKeepTheirKeys();
     void slowFetchShowsTheIndicator();
+    void scrollModeChosenWithTheMouseHolds();
+    void modelMenuTicksTheModelInUse();
 
 private:
     // Opens a page by the address box and Enter, and waits until it shows
@@ -523,6 +525,76 @@ void EndToEndKeysTest::slowFetchShowsTheIndicator()
 }
 
 } // namespace
+
+void EndToEndKeysTest::scrollModeChosenWithTheMouseHolds()
+{
+    // A page of links opens in link mode; スクロール chosen with the mouse
+    // must hold: the arrow keys then scroll the screen, and the option stays.
+    QByteArray links;
+    for (int i = 0; i < 8; ++i)
+        links += "<a href=\"l" + QByteArray::number(i) + ".html\">link</a><br>";
+    m_server->setRoute("/links.html", TestHttpServer::shiftJisPage(longPage(1, links)));
+    QVERIFY(start());
+    QVERIFY(open("/links.html", 1, "links"));
+    m_app->click(C::RadScroll);
+    const QImage options = m_app->grab(C::RadScroll);
+    const QImage top = settledScreen();
+    for (int press = 1; press <= 3; ++press) {
+        XInput::key(QStringLiteral("Down"));
+        const QImage now = settledScreen();
+        save(QStringLiteral("down-%1").arg(press));
+        QVERIFY2(Picture::differingPixels(now, top) > 0, "the screen scrolled");
+        QVERIFY2(Picture::differingPixels(m_app->grab(C::RadScroll), options) == 0, "スクロール is still chosen");
+    }
+    // Scrolled, not a link chosen: no link was followed.
+    QCOMPARE(allFetches(), 1);
+}
+
+void EndToEndKeysTest::modelMenuTicksTheModelInUse()
+{
+    // The check mark of the 機種 menu: on the model at start, then on the one
+    // chosen. Read from the menu as it pops up: the row with the most ink
+    // at its left edge.
+    QVERIFY(start());
+    const auto tickedRow = [this]() {
+        const QList<QRect> before = m_app->windows();
+        XInput::key(QStringLiteral("alt+t"));
+        QRect menu;
+        (void)RunningHandset::waitFor(
+            [&] {
+                for (const QRect& w : m_app->windows())
+                    if (!before.contains(w) && w.height() > 40)
+                        menu = w;
+                return !menu.isEmpty();
+            },
+            5000);
+        QTest::qWait(300); // drawn
+        const QImage picture = RunningHandset::grab(menu);
+        save(QStringLiteral("menu"));
+        XInput::key(QStringLiteral("Escape"));
+        int best = -1, bestInk = 0;
+        for (int row = 0; row < 3 && !picture.isNull(); ++row) {
+            const int top = picture.height() * row / 3;
+            int ink = 0;
+            for (int y = top; y < picture.height() * (row + 1) / 3; ++y)
+                for (int x = 0; x < qMin(24, picture.width()); ++x) {
+                    // Black ink, not the highlight of the row the menu opens on.
+                    const QColor c = picture.pixelColor(x, y);
+                    ink += (c.value() < 90 && qAbs(c.red() - c.blue()) < 30) ? 1 : 0;
+                }
+            if (ink > bestInk) {
+                bestInk = ink;
+                best = row;
+            }
+        }
+        return best;
+    };
+    QCOMPARE(tickedRow(), 1); // P501i, the model of a first start
+    XInput::key(QStringLiteral("alt+t"));
+    XInput::key(QStringLiteral("n"));
+    QTest::qWait(500);
+    QCOMPARE(tickedRow(), 2); // N501i
+}
 
 ORVANE_E2E_MAIN(EndToEndKeysTest)
 

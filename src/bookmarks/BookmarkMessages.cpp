@@ -13,6 +13,8 @@ namespace orvane::bookmarkmessages {
 QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
 {
     auto* box = new QMessageBox(icon, BookmarkStore::kCaption, text, QMessageBox::Ok, parent);
+    // An address or a title may hold "<b>": the text is shown as it is.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     // Above every other window until read: a window opened at the same

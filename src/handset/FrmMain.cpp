@@ -21,6 +21,7 @@
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,6 +133,12 @@ void FrmMain::buildMenu()
     IDM_P->setObjectName(QStringLiteral("IDM_P"));
     IDM_N = type->addAction(QStringLiteral("N501i(10x10)(&N)"), this, &FrmMain::IDM_N_Click);
     IDM_N->setObjectName(QStringLiteral("IDM_N"));
+    // The model in use carries the menu's check mark, and only it.
+    auto* models = new QActionGroup(type);
+    for (QAction* model : {IDM_DF, IDM_P, IDM_N}) {
+        model->setCheckable(true);
+        models->addAction(model);
+    }
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->setObjectName(QStringLiteral("IDM_VIEW"));
@@ -229,6 +236,9 @@ void FrmMain::applyModel(const HandsetModel& model)
     GrpBtn->move(GrpBtn->x(), twips::toPixels(model.keypadTop));
     GrpBtn->resize(twips::toPixels(model.keypadWidth), GrpBtn->height());
     cycle->setUserAgent(QString::fromLatin1(model.userAgent));
+    IDM_DF->setChecked(&model == &HandsetModels::DF);
+    IDM_P->setChecked(&model == &HandsetModels::P);
+    IDM_N->setChecked(&model == &HandsetModels::N);
 }
 
 void FrmMain::DFSize()

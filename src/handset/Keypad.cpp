@@ -68,6 +68,11 @@ Keypad::Keypad(WebBrowser* view, KeystrokeInjector* injector, QWidget* parent)
     RadLink->setObjectName(QStringLiteral("RadLink"));
     twips::place(RadLink, 2520, 1440, 855, 255);
     RadScroll->setChecked(true);
+    // Chosen with the mouse, an option takes no focus: the arrow keys that
+    // follow are the handset's, not the option group's, and the mode chosen
+    // holds until the user changes it. The Tab key still reaches them.
+    RadScroll->setFocusPolicy(Qt::TabFocus);
+    RadLink->setFocusPolicy(Qt::TabFocus);
 
     for (int slot = 0; slot < orvane::kAccessKeySlots; ++slot) {
         const DialKey& k = kDialKeys[slot];
@@ -153,6 +158,11 @@ void Keypad::showLinkMode(short linkMode)
 {
     if (linkMode == 0) {
         RadScroll->setChecked(true);
+    // Chosen with the mouse, an option takes no focus: the arrow keys that
+    // follow are the handset's, not the option group's, and the mode chosen
+    // holds until the user changes it. The Tab key still reaches them.
+    RadScroll->setFocusPolicy(Qt::TabFocus);
+    RadLink->setFocusPolicy(Qt::TabFocus);
         RadLink->setChecked(false);
     } else {
         RadScroll->setChecked(false);
