@@ -151,7 +151,8 @@ void MainWindowTest::menuTree()
         QStringList entries;
         for (QAction* action : titles[i]->menu()->actions()) {
             QVERIFY(!action->isSeparator());
-            QVERIFY(!action->isCheckable());
+            // Only the models carry a check mark, on the one in use.
+            QCOMPARE(action->isCheckable(), i == 1);
             QVERIFY(action->shortcut().isEmpty());
             QVERIFY(action->isEnabled());
             entries << action->text();
