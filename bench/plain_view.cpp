@@ -23,7 +23,6 @@
 #include "pipeline/ScreenRequests.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
-#include "platform/JapaneseFont.h"
 
 #include <cstring>
 #include <vector>
@@ -31,7 +30,6 @@
 #include "support/TestHttpServer.h"
 
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using orvane::test::TestHttpServer;
@@ -130,19 +128,11 @@ QString convertedFile(const TestHttpServer& server, int kilobytes, int run)
     return QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)).toString();
 }
 
-// The view set as orvane sets its screen: its font, no scripts, local
-// pages reaching the server's pictures, the emoji pictures drawn.
+// The view set as orvane sets its screen: its settings, the emoji
+// pictures drawn, and the repaint nudge it gives each page.
 void likeTheScreen(QWebEngineView& view)
 {
-    QWebEngineSettings* settings = view.page()->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    const QString gothic = orvane::japanesefont::gothicFamily();
-    if (!gothic.isEmpty()) {
-        for (auto family : {QWebEngineSettings::StandardFont, QWebEngineSettings::SansSerifFont,
-                 QWebEngineSettings::SerifFont, QWebEngineSettings::FixedFont})
-            settings->setFontFamily(family, gothic);
-    }
+    WebBrowser::applyScreenSettings(view.page()->settings());
     QWebEngineProfile* profile = view.page()->profile();
     // The nudge orvane's screen gives each page it shows.
     QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&view](bool ok) {

@@ -31,6 +31,8 @@ namespace {
 // After a page shows: time for anything that would come after it (a second
 // request, a late navigation) to have come. Waited out whole.
 constexpr int kAfterWait = 1500;
+// A long page's scroll bar, left out when its bar is read.
+constexpr int kScrollBar = 24;
 
 class EndToEndPagesTest : public orvane::test::HandsetScenario {
     Q_OBJECT
@@ -50,23 +52,6 @@ private:
         typeAddress(url(path));
         XInput::key(QStringLiteral("Return"));
         return shows(barLength, name);
-    }
-    // For a page long enough to scroll: the bar at the top of the screen,
-    // left of the scroll bar (whose arrow would lengthen it).
-    bool showsScrolled(int barLength, const QString& name)
-    {
-        int length = 0;
-        const bool ok = RunningHandset::waitFor(
-            [&] {
-                const QImage picture = screen();
-                length = orvane::test::e2e::barOf(picture.copy(0, 0, picture.width() - 24, picture.height())).length;
-                return length == barLength;
-            },
-            orvane::test::e2e::kPageWait);
-        save(name);
-        if (!ok)
-            qWarning() << "screen shows a bar of" << length << "where" << barLength << "was expected";
-        return ok;
     }
     // Every request the server saw, "METHOD target".
     QStringList asked() const
@@ -163,9 +148,9 @@ void EndToEndPagesTest::anchorsScrollWithoutAFetch()
     QVERIFY(start());
     typeAddress(url("/long.html"));
     XInput::key(QStringLiteral("Return"));
-    QVERIFY(showsScrolled(1, "long"));
+    QVERIFY(shows(1, "long", kScrollBar));
     XInput::key(QStringLiteral("1"));
-    QVERIFY(showsScrolled(5, "scrolled-to-b"));
+    QVERIFY(shows(5, "scrolled-to-b", kScrollBar));
     QTest::qWait(kAfterWait);
     QCOMPARE(asked(), QStringList {QStringLiteral("GET /long.html")});
 
@@ -173,9 +158,9 @@ void EndToEndPagesTest::anchorsScrollWithoutAFetch()
     m_server->clearRequests();
     typeAddress(url("/long.html"));
     XInput::key(QStringLiteral("Return"));
-    QVERIFY(showsScrolled(1, "long-again"));
+    QVERIFY(shows(1, "long-again", kScrollBar));
     XInput::key(QStringLiteral("2"));
-    QVERIFY(showsScrolled(5, "other-at-b"));
+    QVERIFY(shows(5, "other-at-b", kScrollBar));
     QCOMPARE(asked(), (QStringList {QStringLiteral("GET /long.html"), QStringLiteral("GET /other.html")}));
 }
 

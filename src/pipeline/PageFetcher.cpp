@@ -66,6 +66,10 @@ QString decodeDetail(DecodeFailure failure, const QByteArray& coding)
 // The body as the server meant it: its Content-Encoding undone.
 FetchResult unpacked(const QByteArray& body, const QByteArray& coding, int httpStatus, const QUrl& address)
 {
+    // Most pages come as they are: no copies of them on the way.
+    const QByteArray named = coding.trimmed();
+    if (named.isEmpty() || named.compare("identity", Qt::CaseInsensitive) == 0)
+        return FetchedPage {body, httpStatus, address};
     const auto decoded = decodeContent(
         std::string_view(body.constData(), std::size_t(body.size())), coding.toStdString(), kMaxPageBytes);
     if (!decoded)

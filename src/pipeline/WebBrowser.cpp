@@ -21,9 +21,7 @@
 #include <QWebEngineView>
 #include <utility>
 
-namespace {
-
-void applySafeSettings(QWebEngineSettings* settings)
+void WebBrowser::applyScreenSettings(QWebEngineSettings* settings)
 {
     // i-mode pages have no scripts. Local pages must reach the work file's
     // emoji pictures, so the engine lets them load files; EmojiPictures
@@ -51,8 +49,6 @@ void applySafeSettings(QWebEngineSettings* settings)
     }
 }
 
-} // namespace
-
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
     , m_profile(new QWebEngineProfile(this)) // off the record: nothing kept on disk
@@ -67,7 +63,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     // Our own fetch gets every page afresh anyway; an in-memory cache here
     // would only grow with each page the view loads.
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    applySafeSettings(m_page->settings());
+    applyScreenSettings(m_page->settings());
     m_view->setPage(m_page);
     // While a page is fetched the screen is covered rather than hidden: a
     // hidden engine view stops drawing, and once shown again it may keep
@@ -116,7 +112,7 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
         url = given.address();
     else if (given.kind() == orvane::GivenAddress::Kind::Address)
         url = given.address();
-    else if (orvane::GivenAddress::startsWithScheme(address) && !QFileInfo::exists(given.path())) {
+    else if (given.kind() == orvane::GivenAddress::Kind::Refused && orvane::GivenAddress::startsWithScheme(address)) {
         // No page is loaded from "tel:", "mailto:" and their kind: the engine
         // would hand them to the desktop unseen. Told as a navigation, they
         // are ours to answer.
@@ -300,7 +296,6 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         return;
     }
     const auto plain = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
-    m_redirect = isRedirect;
     m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
     if (m_users)
         m_usersAddress.clear();
@@ -313,7 +308,6 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         m_waitingKeys.clear();
     }
     m_refusedNow = false;
-    m_redirect = false;
     m_users = false;
 }
 

@@ -15,6 +15,7 @@ struct SentForm;
 } // namespace orvane
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
+class QWebEngineSettings;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -51,9 +52,6 @@ public:
     enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, Follow };
     void pressKey(PageKey key);
 
-    // During BeforeNavigate2: whether the view is following a server's
-    // redirect of a navigation already under way.
-    bool navigationIsRedirect() const { return m_redirect; }
     // During BeforeNavigate2: whether the user asked for this address.
     bool navigationIsUsers() const { return m_users; }
     // During BeforeNavigate2: the form sent to this address, if it is one
@@ -65,6 +63,9 @@ public:
     // Makes the engine draw the whole page again: now and then it finishes a
     // load without handing the new page's picture to the screen.
     static void repaintWhole(QWebEnginePage* page);
+    // The screen's settings: no scripts, the pictures local pages may load,
+    // Shift-JIS by default, and a Japanese gothic for every face.
+    static void applyScreenSettings(QWebEngineSettings* settings);
     NavigationPage* page() const { return m_page; }
     FetchIndicator* cover() const { return m_cover; }
 
@@ -90,7 +91,6 @@ private:
     FetchIndicator* m_cover;
     bool m_shown = true;
     bool m_expectMessagePage = false;
-    bool m_redirect = false;
     bool m_users = false;
     bool m_refusedNow = false; // the navigation being reported was refused
     const orvane::SentForm* m_form = nullptr; // the form being reported

@@ -23,12 +23,14 @@ void HandsetScenario::cleanup()
     m_server.reset();
 }
 
-bool HandsetScenario::shows(int barLength, const QString& name)
+bool HandsetScenario::shows(int barLength, const QString& name, int rightMargin)
 {
     e2e::Bar bar;
     const bool ok = RunningHandset::waitFor(
         [&] {
-            bar = e2e::barOf(screen());
+            const QImage picture = screen();
+            bar = e2e::barOf(
+                rightMargin > 0 ? picture.copy(0, 0, picture.width() - rightMargin, picture.height()) : picture);
             return bar.length == barLength;
         },
         e2e::kPageWait);

@@ -30,7 +30,9 @@ protected:
     QImage screen() const { return m_app->grab(RunningHandset::WebBrowser); }
     // Waits until the screen shows a bar of `barLength` squares (the pages of
     // EndToEndSupport.h's barPage); the window is kept as a picture either way.
-    bool shows(int barLength, const QString& name);
+    // rightMargin: pixels at the screen's right edge left out (a long page's
+    // scroll bar, whose arrow would lengthen the bar).
+    bool shows(int barLength, const QString& name, int rightMargin = 0);
     // Keeps the program's window as a picture named after the scenario and `name`.
     void save(const QString& name) const;
     QString url(const char* path) const { return m_server->url(QString::fromLatin1(path)); }
