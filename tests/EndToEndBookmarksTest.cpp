@@ -75,6 +75,7 @@ private slots:
     void linuxLineEndsEnterAndDelete();
     void listPlaceOffEveryScreenIsBroughtBack();
     void tooltipShowsTitleAndAddressWhole();
+    void lockThatIsAFolderIsToldAtOnce();
 
 private:
     std::unique_ptr<RunningHandset> startIn(const QString& folder, const QString& settings);
@@ -170,6 +171,57 @@ void EndToEndBookmarksTest::twoCopiesKeepEachOthersSaves()
     for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
         QVERIFY2(last.contains(name), name);
     QVERIFY(!QFile::exists(file + ".lock"));
+}
+
+void EndToEndBookmarksTest::lockThatIsAFolderIsToldAtOnce()
+{
+    // A folder left where the save's lock goes: 取得 says so at once (no
+    // wait for a copy that does not exist) and the file is kept; once the
+    // folder is gone the next 取得 saves. An address holding "<b>" is told
+    // of as it is (the pictures are kept for a person to read).
+    QVERIFY(writeFile(m_folder.filePath("bookmark.dat"), "http://h/a.html,a\r\n"));
+    QVERIFY(QDir(m_folder.path()).mkdir("bookmark.dat.lock"));
+    m_a = startIn(m_folder.path(), "MainLeft=6000\nListLeft=300\nListTop=300\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    const QString file = m_folder.filePath("bookmark.dat");
+    // The window that came up, over the list, after `before`.
+    const auto messageAfter = [&](const QList<QRect>& before) {
+        QRect message;
+        (void)RunningHandset::waitFor(
+            [&] {
+                const QList<QRect> now = m_a->windowsBottomToTop();
+                if (now.size() <= before.size())
+                    return false;
+                message = now.last();
+                return true;
+            },
+            3000);
+        return message;
+    };
+
+    typeAddress(*m_a, QStringLiteral("http://h/<b>x</b>"));
+    QList<QRect> before = m_a->windowsBottomToTop();
+    XInput::click(getButton(list));
+    QRect message = messageAfter(before);
+    QVERIFY2(!message.isEmpty(), "a message within 3 s");
+    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)),
+        QStringLiteral("lockThatIsAFolderIsToldAtOnce-lock"));
+    QCOMPARE(readFile(file), QByteArray("http://h/a.html,a\r\n"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([&] { return m_a->windowsBottomToTop().size() == before.size(); }, 5000));
+
+    QVERIFY(QDir(m_folder.path()).rmdir("bookmark.dat.lock"));
+    XInput::click(getButton(list));
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file).contains("<b>x</b>"); }, 10000));
+    // Once more: the address is there already, and the message names it.
+    before = m_a->windowsBottomToTop();
+    XInput::click(getButton(list));
+    message = messageAfter(before);
+    QVERIFY2(!message.isEmpty(), "a message that the address is there");
+    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)),
+        QStringLiteral("lockThatIsAFolderIsToldAtOnce-duplicate"));
 }
 
 void EndToEndBookmarksTest::messageComesUpOverTheList()
