@@ -757,17 +757,17 @@ void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
     QVERIFY(writeFile(file(QStringLiteral("page.htm")), "<html><body>page</body></html>"));
     FrmList* list = openList((target + QStringLiteral(",Page\r\n")).toUtf8());
     QVERIFY(QTest::qWaitForWindowExposed(list));
-    const QUrl before = m_main->browser()->view()->url();
+    const QString before = Global.CurrentUrl;
 
     // Nothing clicked yet in this run: nothing to open.
     list->TreeView_DblClick();
     QTest::mouseDClick(list->TreeView->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 400));
-    QCOMPARE(m_main->browser()->view()->url(), before);
+    QCOMPARE(Global.CurrentUrl, before);
 
     QTest::mouseClick(list->TreeView->view()->viewport(), Qt::LeftButton, {}, nodeCentre(list->TreeView, 1));
     QTest::mouseDClick(list->TreeView->view()->viewport(), Qt::LeftButton, {}, nodeCentre(list->TreeView, 1));
     QCOMPARE(Global.SelectedNode.url, target);
-    QCOMPARE(m_main->browser()->view()->url().toString(), target);
+    QCOMPARE(Global.CurrentUrl, target);
 }
 
 void BookmarkWindowsTest::positionIsRememberedAcrossReopen()

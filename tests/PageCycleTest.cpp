@@ -200,12 +200,13 @@ void PageCycleTest::newerNavigationDuringAFetchWins()
         TestHttpServer::shiftJisPage(sjisPage("slow", "<a href=\"x.html\">slow</a>"), 200, 1500));
     QSignalSpy shown(m_rig->window.cycle, &PageCycle::pageShown);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/slow.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.browser()->Visible(), kPageWait);
+    QVERIFY(!m_rig->window.browser()->Visible());
+    // Its answer is on the way when the user goes elsewhere.
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
     m_rig->window.browser()->Navigate(m_rig->server.url(QStringLiteral("/news.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageWait);
     QCOMPARE(Global.CurrentUrl, m_rig->server.url(QStringLiteral("/news.html")));
     // The slow page's answer, when it comes, is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig->server.requestCount(QStringLiteral("/slow.html")) >= 1, kPageWait);
     // Waited out whole: past the slow answer (1.5 s), which nothing marks
     // once the program drops it.
     QTest::qWait(2000);

@@ -109,7 +109,8 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         m_basesDetail = whyNot;
     }
     m_ticket = 0; // an older fetch still running is no longer wanted
-    Timer->setInterval(1);
+    // Fetched once the engine is told: never from within its callback.
+    Timer->tickSoon();
     m_view->SetVisible(false);
 }
 

@@ -129,8 +129,15 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
         return;
     // Keys still waiting were meant for the page being left.
     m_waitingKeys.clear();
-    m_awaited = url;
+    // Told before the engine sets off: a page that is fetched by our own
+    // means costs no round trip through the engine, and the engine is
+    // only sent where nobody refused.
     m_usersAddress = byUser ? url : QUrl();
+    m_awaited = url;
+    onNavigationStarting(url, false);
+    if (m_awaited.isEmpty())
+        return; // refused
+    m_reportedAhead = url;
     m_view->setUrl(url);
 }
 
@@ -296,6 +303,11 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         return;
     }
     const auto plain = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
+    // The engine setting off for an address Navigate has reported already.
+    if (!isRedirect && !m_reportedAhead.isEmpty()
+        && plain(std::exchange(m_reportedAhead, QUrl())).adjusted(QUrl::StripTrailingSlash)
+            == plain(url).adjusted(QUrl::StripTrailingSlash))
+        return;
     m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
     if (m_users)
         m_usersAddress.clear();

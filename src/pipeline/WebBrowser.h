@@ -97,5 +97,6 @@ private:
     QString m_reported; // the address last reported by BeforeNavigate2
     QUrl m_usersAddress; // the user's last address, until the view sets off for it
     QUrl m_awaited; // the address last asked for, until it has loaded
+    QUrl m_reportedAhead; // reported by Navigate, until the engine sets off for it
     QList<PageKey> m_waitingKeys; // keys pressed meanwhile
 };

@@ -13,3 +13,8 @@ void IntervalTimer::setInterval(int milliseconds)
     else
         m_timer.start(milliseconds);
 }
+
+void IntervalTimer::tickSoon()
+{
+    m_timer.start(0);
+}

@@ -11,6 +11,8 @@ public:
     explicit IntervalTimer(QObject* parent = nullptr);
 
     void setInterval(int milliseconds);
+    // Ticks once control is back in the event loop, then stops.
+    void tickSoon();
     bool isRunning() const { return m_timer.isActive(); }
 
 signals:
