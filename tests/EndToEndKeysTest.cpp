@@ -40,12 +40,42 @@ constexpr int kSecondEffectWait = 1500;
 
 // A page too long for the screen, without links: scroll mode. Its lines
 // differ in length, so that each scroll position looks different.
+QByteArray textLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QByteArray(1 + i % 9, 'W') + "<br>";
+    return lines;
+}
+
+// Lines that each look different: their numbers.
+QByteArray numberedLines(int count)
+{
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i)
+        lines += QByteArray::number(i) + "<br>";
+    return lines;
+}
+
 QByteArray longPage(int barLength, const QByteArray& more = {})
 {
-    QByteArray lines = more;
-    for (int i = 0; i < 60; ++i)
-        lines += QByteArray(1 + i % 9, 'W') + "<br>";
-    return barPage(barLength, lines);
+    return barPage(barLength, more + textLines(60));
+}
+
+// Columns with dark ink within rows [top, bottom].
+int inkWidth(const QImage& screen, int top, int bottom)
+{
+    int left = -1, right = -1;
+    for (int x = 0; x < screen.width(); ++x) {
+        for (int y = top; y <= bottom; ++y) {
+            if (Picture::isDark(screen.pixel(x, y))) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
 }
 
 // Lines of the indicator's grey writing: runs of rows with ink (the
@@ -103,6 +133,7 @@ private slots:
     void slowFetchShowsTheIndicator();
     void scrollModeChosenWithTheMouseHolds();
     void modelMenuTicksTheModelInUse();
+    void screenMovesByWholeLinesAndScreens();
 
 private:
     // Opens a page by the address box and Enter, and waits until it shows
@@ -547,6 +578,61 @@ void EndToEndKeysTest::scrollModeChosenWithTheMouseHolds()
         QVERIFY2(Picture::differingPixels(m_app->grab(C::RadScroll), options) == 0, "スクロール is still chosen");
     }
     // Scrolled, not a link chosen: no link was followed.
+    QCOMPARE(allFetches(), 1);
+}
+
+void EndToEndKeysTest::screenMovesByWholeLinesAndScreens()
+{
+    // A long page that ends in a wide bar, in scroll mode: each ↓ moves by
+    // a whole line, so no line is ever cut at the screen's top edge;
+    // PageDown moves several such lines at once, PageUp and Home come back
+    // to the top, End shows the last line.
+    m_server->setRoute("/long.html",
+        TestHttpServer::shiftJisPage(barPage(1, numberedLines(60) + sjis("■■■■■■■■"), false)));
+    QVERIFY(start());
+    QVERIFY(open("/long.html", 1, "top"));
+    // The scroll bar at the right edge is not the page's.
+    const auto page = [this] {
+        const QImage s = settledScreen();
+        return s.copy(0, 0, s.width() - 20, s.height());
+    };
+    const QImage top = page();
+    QImage before = top;
+    for (int press = 1; press <= 8; ++press) {
+        XInput::key(QStringLiteral("Down"));
+        const QImage now = page();
+        save(QStringLiteral("down-%1").arg(press));
+        QVERIFY2(Picture::differingPixels(now, before) > 0, qPrintable(QStringLiteral("↓ %1 moved").arg(press)));
+        const auto bands = Picture::darkBands(now, 1);
+        QVERIFY(!bands.isEmpty());
+        QVERIFY2(bands.first().first > 0, qPrintable(QStringLiteral("↓ %1 cut the top line").arg(press)));
+        before = now;
+    }
+
+    XInput::key(QStringLiteral("Home"));
+    QVERIFY2(Picture::differingPixels(page(), top) == 0, "Home");
+    XInput::key(QStringLiteral("Next")); // PageDown
+    const QImage screenful = page();
+    save(QStringLiteral("page-down"));
+    QVERIFY(Picture::darkBands(screenful, 1).first().first > 0);
+    XInput::key(QStringLiteral("Prior")); // PageUp
+    QVERIFY2(Picture::differingPixels(page(), top) == 0, "PageUp");
+    // PageDown moved as far as some number of ↓, and more than two.
+    int downs = 0;
+    for (int press = 1; press <= 15 && !downs; ++press) {
+        XInput::key(QStringLiteral("Down"));
+        if (Picture::differingPixels(page(), screenful) == 0)
+            downs = press;
+    }
+    QVERIFY2(downs > 2, qPrintable(QStringLiteral("PageDown moved as %1 ↓").arg(downs)));
+
+    XInput::key(QStringLiteral("End"));
+    const QImage end = page();
+    save(QStringLiteral("end"));
+    const auto bands = Picture::darkBands(end, 1);
+    QVERIFY(!bands.isEmpty());
+    // The wide bar of eight squares is the last line on the screen.
+    QVERIFY2(inkWidth(end, bands.last().first, bands.last().second) > end.width() / 2, "End shows the last line");
     QCOMPARE(allFetches(), 1);
 }
 

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -105,6 +106,7 @@ private slots:
     void bookmarkDoubleClickPaintsTheNewPage();
     void helpWithoutAnOpenerSaysSo();
     void historyListShowsWholeAddresses();
+    void historyHoldsEachAddressOnceAndOpensTheChosenOne();
     void aboutLabelsShowTheirWholeText();
     void webPagesCannotOpenLocalFiles_data();
     void webPagesCannotOpenLocalFiles();
@@ -113,6 +115,7 @@ private slots:
     void everyFetchEnds();
     void longAddressesWrapOnTheErrorPage();
     void desktopStartWorksInTheUsersFolder();
+    void startsAsRoot();
 
 private:
     // Waits until the screen shows the page with this bar; saves the
@@ -455,6 +458,60 @@ void EndToEndTest::helpWithoutAnOpenerSaysSo()
     QVERIFY(shows(3, "after"));
 }
 
+void EndToEndTest::historyHoldsEachAddressOnceAndOpensTheChosenOne()
+{
+    for (const auto& [path, bar] : {std::pair {"/a.html", 1}, {"/b.html", 2}, {"/c.html", 3}})
+        m_server->setRoute(QString::fromLatin1(path), TestHttpServer::shiftJisPage(barPage(bar)));
+    QVERIFY(start());
+    for (const auto& [path, bar] : {std::pair {"/a.html", 1}, {"/b.html", 2}, {"/a.html", 1}, {"/c.html", 3}}) {
+        typeAddress(url(path));
+        XInput::key(QStringLiteral("Return"));
+        QVERIFY2(shows(bar, QString::fromLatin1(path + 1)), path);
+    }
+    // Left: a, b, a. The list holds a and b, newest first.
+    const int windowsBefore = m_app->windows().size();
+    m_app->click(C::CmbUrlArrow);
+    QList<QRect> popups;
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            popups = m_app->windows();
+            return popups.size() > windowsBefore;
+        },
+        5000));
+    QTest::qWait(300); // drawn, at its full size
+    popups = m_app->windows();
+    // The tallest: a row's tooltip may have come up over the list.
+    QRect popup;
+    for (const QRect& r : popups) {
+        if (r.top() >= m_app->rect(C::CmbUrl).top() && r.height() < m_app->frame().height() / 2
+            && r.height() > popup.height())
+            popup = r;
+    }
+    QVERIFY(!popup.isEmpty());
+    const QImage list = RunningHandset::grab(popup);
+    RunningHandset::savePicture(list, QStringLiteral("historyHoldsEachAddressOnce-open"));
+    // Rows of text, whatever their background (the chosen row's is dark).
+    QList<std::pair<int, int>> rows;
+    for (int y = 1, start = -1; y < list.height(); ++y) {
+        const int background = qGray(list.pixel(3, y));
+        int ink = 0;
+        for (int x = 4; x < list.width() - 4; ++x)
+            ink += std::abs(qGray(list.pixel(x, y)) - background) > 80 ? 1 : 0;
+        if (ink >= 3 && start < 0)
+            start = y;
+        else if (ink < 3 && start >= 0) {
+            rows.append({start, y - 1});
+            start = -1;
+        }
+    }
+    QCOMPARE(rows.size(), 2);
+    // Choosing b opens it, as Go would.
+    const int before = requests("/b.html");
+    XInput::click(QPoint(popup.left() + popup.width() / 4, popup.top() + (rows[1].first + rows[1].second) / 2));
+    QVERIFY(shows(2, "b-chosen"));
+    QVERIFY(requests("/b.html") > before);
+}
+
 void EndToEndTest::historyListShowsWholeAddresses()
 {
     const char* longPath = "/a-rather-long-folder-name/and-another-one-below-it/the-first-page.html";
@@ -720,6 +777,18 @@ void EndToEndTest::desktopStartWorksInTheUsersFolder()
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("gif"))).isDir());
     QVERIFY(QFile(folder.filePath(QStringLiteral("work.htm"))).size() > 0);
     QVERIFY(!QFile::exists(m_app->filePath(QStringLiteral("work.htm"))));
+}
+
+void EndToEndTest::startsAsRoot()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root: sudo orvane");
+    // As sudo starts it: nothing in the environment about the sandbox.
+    m_server->setRoute("/page.html", TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start({.args = {url("/page.html")}, .asSudoStartsIt = true}));
+    QVERIFY(shows(2, "page"));
+    const QStringList lines = m_app->log().split(QLatin1Char('\n'));
+    QCOMPARE(lines.count(QStringLiteral("orvane: running as root: the web engine's sandbox is off")), 1);
 }
 
 } // namespace

@@ -135,6 +135,12 @@ void PageCycleTest::historyRecordsEachPageLeftOnce()
     QVERIFY(m_rig->window.GrpBtn->RadLink->isChecked()); // the last page has a link
     showAndWait(b);
     QVERIFY(m_rig->window.GrpBtn->RadScroll->isChecked()); // and this one none
+    // An address left again moves to the front: each address once.
+    showAndWait(a);
+    QCOMPARE(m_rig->window.GrpToolbar->historyCount(), 3);
+    QCOMPARE(m_rig->window.GrpToolbar->historyEntry(0), b);
+    QCOMPARE(m_rig->window.GrpToolbar->historyEntry(1), c);
+    QCOMPARE(m_rig->window.GrpToolbar->historyEntry(2), a);
 }
 
 void PageCycleTest::linkRightAfterAPageIsConvertedToo()

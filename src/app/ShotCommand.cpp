@@ -1,6 +1,7 @@
 #include "app/ShotCommand.h"
 
 #include "app/CommandLine.h"
+#include "app/EngineAsRoot.h"
 #include "pipeline/GivenAddress.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
@@ -23,7 +24,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace orvane {
 
@@ -138,9 +138,7 @@ void ShotCommand::prepareEnvironment()
         qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The engine's sandbox refuses to run as root.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    letEngineRunAsRoot();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--disable-gpu"))
         flags = (flags + " --disable-gpu").trimmed();

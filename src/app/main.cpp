@@ -1,6 +1,7 @@
 #include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/ConvertCommand.h"
+#include "app/EngineAsRoot.h"
 #include "app/ShotCommand.h"
 #include "app/WindowCommand.h"
 #include "handset/AddressBar.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -40,6 +43,8 @@ int main(int argc, char* argv[])
         return *status;
     if (shot)
         orvane::ShotCommand::prepareEnvironment();
+    if (!shot && orvane::letEngineRunAsRoot())
+        std::fputs("orvane: running as root: the web engine's sandbox is off\n", stderr);
     if (!shot && windowCommand.inDataFolder()) {
         if (const auto entered = orvane::WindowCommand::enterDataFolder(); !entered)
             return orvane::commandline::fail("", entered.error());

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 AddressBar::AddressBar(WebBrowser* view, QWidget* parent)
     : QWidget(parent)
@@ -39,6 +40,14 @@ AddressBar::AddressBar(WebBrowser* view, QWidget* parent)
     // An editable combo box is the focus widget and hands keys to its line
     // edit by a direct call, past any filter there: watch the box itself.
     CmbUrl->installEventFilter(this);
+    // An entry chosen from the open list is opened, as Go would; the arrow
+    // keys only walk through the entries. Both report an activation: the
+    // list's showing tells them apart.
+    CmbUrl->view()->window()->installEventFilter(this);
+    connect(CmbUrl, &QComboBox::activated, this, [this](int index) {
+        if (m_listShown)
+            CmbUrl_Choose(index);
+    });
 
     connect(CmdBack, &QPushButton::clicked, this, &AddressBar::CmdBack_Click);
     connect(CmdReload, &QPushButton::clicked, this, &AddressBar::CmdReload_Click);
@@ -63,6 +72,13 @@ int AddressBar::historyCount() const
 
 bool AddressBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == CmbUrl->view()->window()) {
+        if (event->type() == QEvent::Show)
+            m_listShown = true;
+        else if (event->type() == QEvent::Hide) // the choice is reported right after
+            QTimer::singleShot(0, this, [this] { m_listShown = false; });
+        return false;
+    }
     if (watched == CmbUrl && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -77,6 +93,14 @@ void AddressBar::CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == kKeyReturn)
         m_view->Navigate(text(), true);
+}
+
+void AddressBar::CmbUrl_Choose(int index)
+{
+    if (index < 0 || index >= CmbUrl->count())
+        return;
+    CmbUrl->setEditText(CmbUrl->itemText(index));
+    m_view->Navigate(text(), true);
 }
 
 void AddressBar::CmdUrl_Click()
@@ -119,6 +143,10 @@ void AddressBar::pushHistory(const QString& url)
         return;
     // Inserting into an editable box may replace its text; keep what it shows.
     const QString address = text();
+    // Each address once, where it was left last.
+    for (int i = CmbUrl->findText(url, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0;
+         i = CmbUrl->findText(url, Qt::MatchExactly | Qt::MatchCaseSensitive))
+        CmbUrl->removeItem(i);
     CmbUrl->insertItem(0, url);
     CmbUrl->setItemData(0, url, Qt::ToolTipRole);
     CmbUrl->setEditText(address);

@@ -30,12 +30,15 @@ public:
 public slots:
     void CmbUrl_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void CmdUrl_Click();
+    // An entry chosen from the history list: opened as Go opens an address.
+    void CmbUrl_Choose(int index);
     void CmdReload_Click();
     void CmdStop_Click();
     void CmdBack_Click();
 
     void setAddressText(const QString& url);
-    // Records the page being left, unless it is already the newest entry.
+    // Records the page being left as the newest entry; an address is in
+    // the history once.
     void pushHistory(const QString& url);
 
 protected:
@@ -45,4 +48,5 @@ private:
     void fitHistoryList();
 
     WebBrowser* m_view;
+    bool m_listShown = false; // the history list is open, or just closed
 };

@@ -27,6 +27,7 @@ constexpr Qt::KeyboardModifiers kCharacterExtras = Qt::ShiftModifier | Qt::Keypa
 KeyboardKeys::KeyboardKeys(QWidget* window, Keypad* keypad, AddressBar* toolbar)
     : QObject(window)
     , m_window(window)
+    , m_keypad(keypad)
     , m_toolbar(toolbar)
 {
     for (int digit = 0; digit <= 9; ++digit)
@@ -40,6 +41,11 @@ KeyboardKeys::KeyboardKeys(QWidget* window, Keypad* keypad, AddressBar* toolbar)
     m_bindings.append({Qt::Key_Space, kNone, kNone, keypad->Cmdi, false, true});
     m_bindings.append({Qt::Key_Backspace, kNone, kNone, keypad->CmdLeft, false, true});
     m_bindings.append({Qt::Key_Left, Qt::AltModifier, Qt::KeypadModifier, keypad->CmdLeft, false, false});
+    // Keys a desktop user reaches for on a long page; a text field keeps them.
+    m_bindings.append({Qt::Key_PageDown, kNone, Qt::KeypadModifier, nullptr, true, true, QStringLiteral("{PGDN}")});
+    m_bindings.append({Qt::Key_PageUp, kNone, Qt::KeypadModifier, nullptr, true, true, QStringLiteral("{PGUP}")});
+    m_bindings.append({Qt::Key_Home, kNone, Qt::KeypadModifier, nullptr, false, true, QStringLiteral("{HOME}")});
+    m_bindings.append({Qt::Key_End, kNone, Qt::KeypadModifier, nullptr, false, true, QStringLiteral("{END}")});
     m_bindings.append({Qt::Key_F5, kNone, kNone, toolbar->CmdReload, false, false});
     m_bindings.append({Qt::Key_Escape, kNone, kNone, toolbar->CmdStop, false, false});
     m_bindings.append({Qt::Key_L, Qt::ControlModifier, kNone, nullptr, false, false});
@@ -140,7 +146,7 @@ bool KeyboardKeys::eventFilter(QObject* watched, QEvent* event)
     // another one of this window directly.
     QWidget* target = watched->isWidgetType() ? static_cast<QWidget*>(watched) : QApplication::focusWidget();
     const bool inAddressBox = target && (target == m_toolbar->CmbUrl || m_toolbar->CmbUrl->isAncestorOf(target));
-    if (binding->button == nullptr) {
+    if (binding->button == nullptr && binding->screenKeys.isEmpty()) {
         // Ctrl+L and F6 reach the address box from anywhere, itself included.
         m_swallowed.append(key->key());
         focusAddressBox();
@@ -164,7 +170,10 @@ bool KeyboardKeys::eventFilter(QObject* watched, QEvent* event)
         m_swallowed.append(key->key());
     if (key->isAutoRepeat() && !binding->repeats)
         return true;
-    press(binding->button);
+    if (binding->button)
+        press(binding->button);
+    else
+        m_keypad->sendScreenKeys(binding->screenKeys);
     return true;
 }
 

@@ -29,7 +29,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a key stands for: a button, or the address box (no button).
+    // What a key stands for: a button, keys of the screen, or the address
+    // box (neither).
     struct Binding {
         int key;
         Qt::KeyboardModifiers needed; // held, all of them
@@ -37,6 +38,7 @@ private:
         QAbstractButton* button; // null: the address box
         bool repeats; // held down, it acts again and again
         bool editing; // a key that a text field uses itself
+        QString screenKeys = {}; // no button: keys sent to the screen
     };
 
     const Binding* bindingFor(const QKeyEvent& key) const;
@@ -47,6 +49,7 @@ private:
     void nameKeysInTooltips(Keypad* keypad);
 
     QWidget* m_window;
+    Keypad* m_keypad;
     AddressBar* m_toolbar;
     QList<Binding> m_bindings;
     QList<int> m_swallowed; // keys whose release the page must not get either

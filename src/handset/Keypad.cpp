@@ -114,6 +114,12 @@ void Keypad::focusAndSend(const QString& keys)
         m_injector->SendKeys(keys);
 }
 
+void Keypad::sendScreenKeys(const QString& keys)
+{
+    if (screenReady())
+        focusAndSend(keys);
+}
+
 void Keypad::CmdUp_Click()
 {
     if (!screenReady())

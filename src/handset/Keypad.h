@@ -58,6 +58,9 @@ public slots:
 
     // Selects the option button that matches the page's link mode.
     void showLinkMode(short linkMode);
+    // Keys the handset had no button for (PageDown, Home, ...), sent to
+    // the screen as its own keys are.
+    void sendScreenKeys(const QString& keys);
 
 signals:
     // The left cursor key goes back like the toolbar's back button.

@@ -19,6 +19,14 @@ std::optional<WebBrowser::PageKey> parse(const QString& keys)
         return Key::ScrollDown;
     if (keys == QLatin1String("{ENTER}"))
         return Key::Follow;
+    if (keys == QLatin1String("{PGDN}"))
+        return Key::ScreenDown;
+    if (keys == QLatin1String("{PGUP}"))
+        return Key::ScreenUp;
+    if (keys == QLatin1String("{HOME}"))
+        return Key::Top;
+    if (keys == QLatin1String("{END}"))
+        return Key::Bottom;
     return std::nullopt;
 }
 

@@ -263,6 +263,26 @@ void WebBrowser::runKey(PageKey key)
                          "if (now === document.body) now = null;"
                          "var at = all.indexOf(now);"
                          "function choose(e) { if (e) { window.orvaneChosen = true; e.focus(); } }");
+    // The screen moves by whole lines of its font, as the handset's did: the
+    // top line is never cut. Lines are counted from the top of the body's
+    // text; the first one up from there is the page's very top.
+    static const QString kLines = QStringLiteral(
+        "var body = document.body;"
+        "var probe = document.createElement('div');"
+        "probe.style.cssText = 'position:absolute; visibility:hidden; left:0; top:0; margin:0; padding:0';"
+        "probe.innerHTML = '\u3042<br>\u3042';"
+        "(body || document.documentElement).appendChild(probe);"
+        "var lineHeight = probe.getBoundingClientRect().height / 2;"
+        "probe.remove();"
+        "if (!(lineHeight > 0)) lineHeight = 20;"
+        "var origin = body ? body.getBoundingClientRect().top + window.scrollY"
+        "  + (parseFloat(getComputedStyle(body).paddingTop) || 0) : 0;"
+        "var screenLines = Math.max(1, Math.floor(window.innerHeight / lineHeight));"
+        "function lines(n) {"
+        "  var at = Math.round((window.scrollY - origin) / lineHeight);"
+        "  var to = at + n;"
+        "  window.scrollTo(0, to <= 0 && n < 0 ? 0 : origin + Math.max(to, 0) * lineHeight);"
+        "}");
     QString script;
     switch (key) {
     case PageKey::NextLink:
@@ -277,10 +297,22 @@ void WebBrowser::runKey(PageKey key)
                                 "choose(prev);");
         break;
     case PageKey::ScrollUp:
-        script = QStringLiteral("window.scrollBy(0, -40);");
+        script = kLines + QStringLiteral("lines(-1);");
         break;
     case PageKey::ScrollDown:
-        script = QStringLiteral("window.scrollBy(0, 40);");
+        script = kLines + QStringLiteral("lines(1);");
+        break;
+    case PageKey::ScreenUp:
+        script = kLines + QStringLiteral("lines(-screenLines);");
+        break;
+    case PageKey::ScreenDown:
+        script = kLines + QStringLiteral("lines(screenLines);");
+        break;
+    case PageKey::Top:
+        script = QStringLiteral("window.scrollTo(0, 0);");
+        break;
+    case PageKey::Bottom:
+        script = QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);");
         break;
     case PageKey::Follow:
         script = QStringLiteral(

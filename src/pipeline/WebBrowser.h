@@ -49,7 +49,7 @@ public:
 
     // The handset keys' effects on the page, done by the page itself so that
     // they happen exactly once each and in the order asked.
-    enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, Follow };
+    enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, ScreenUp, ScreenDown, Top, Bottom, Follow };
     void pressKey(PageKey key);
 
     // During BeforeNavigate2: whether the user asked for this address.

@@ -153,7 +153,9 @@ RunningHandset::RunningHandset(const Options& options)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (geteuid() == 0)
+    if (options.asSudoStartsIt)
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    else if (geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
     if (!options.pathFirst.isEmpty())

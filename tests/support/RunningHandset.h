@@ -25,6 +25,7 @@ public:
         bool bookmarkListOpen = false; // as if the list was open at the last exit
         QString settings; // more lines of the [orvane] settings section
         QString folder; // the working folder, if not a scratch one
+        bool asSudoStartsIt = false; // nothing said about the engine's sandbox
     };
 
     explicit RunningHandset(const Options& options);
