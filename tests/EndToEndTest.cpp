@@ -114,6 +114,7 @@ private slots:
     void everyFetchEnds_data();
     void everyFetchEnds();
     void longAddressesWrapOnTheErrorPage();
+    void typedAddressesThatCannotBeOpenedSaySo();
     void desktopStartWorksInTheUsersFolder();
     void startsAsRoot();
 
@@ -777,6 +778,24 @@ void EndToEndTest::desktopStartWorksInTheUsersFolder()
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("gif"))).isDir());
     QVERIFY(QFile(folder.filePath(QStringLiteral("work.htm"))).size() > 0);
     QVERIFY(!QFile::exists(m_app->filePath(QStringLiteral("work.htm"))));
+}
+
+void EndToEndTest::typedAddressesThatCannotBeOpenedSaySo()
+{
+    // Each answered by the error page; the page before does not stay as if
+    // nothing had been typed.
+    m_server->setRoute("/page.html", TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start());
+    for (const char* typed : {"htp://127.0.0.1/a.html", "ftp://127.0.0.1/a.html", "javascript:void(0)", "12*#"}) {
+        typeAddress(url("/page.html"));
+        XInput::key(QStringLiteral("Return"));
+        QVERIFY2(shows(2, QStringLiteral("page")), typed);
+        typeAddress(QString::fromLatin1(typed));
+        XInput::key(QStringLiteral("Return"));
+        const bool told = RunningHandset::waitFor([this] { return looksLikeErrorPage(screen()); }, kPageWait);
+        save(QString::fromLatin1(typed).left(4));
+        QVERIFY2(told, typed);
+    }
 }
 
 void EndToEndTest::startsAsRoot()

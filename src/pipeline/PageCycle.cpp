@@ -72,8 +72,10 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
         emit mailLinkChosen(url);
         return;
     }
-    if (hasScheme(url, QLatin1String("javascript")))
-        return; // pages run no scripts
+    // Pages run no scripts; an address typed with one is answered below as
+    // one that cannot be opened.
+    if (hasScheme(url, QLatin1String("javascript")) && !m_view->navigationIsUsers())
+        return;
     // A local file opens on the user's word, or from a local page the user
     // opened; a web page never leads to one.
     if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)) {
@@ -117,7 +119,9 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
 void PageCycle::Timer_Timer()
 {
     Timer->setInterval(0);
-    if (!m_basesError.isEmpty()) {
+    // An address of a kind no fetch serves is answered by the fetch with the
+    // kinds that it does serve.
+    if (!m_basesError.isEmpty() && orvane::isPageAddress(QUrl(Global.CurrentUrl))) {
         showFailure(Global.CurrentUrl, m_basesError, m_basesDetail);
         return;
     }

@@ -119,14 +119,23 @@ void WebBrowser::Navigate(const QString& address, bool byUser)
         const QUrl other(address);
         if (!orvane::isPageAddress(other) && other.scheme() != QLatin1String("data")) {
             m_waitingKeys.clear();
+            m_usersAddress = byUser ? other : QUrl();
             onNavigationStarting(other, false);
             return;
         }
         url = other;
     } else
         url = QUrl::fromUserInput(address, QDir::currentPath());
-    if (!url.isValid())
+    if (!url.isValid() || (!url.isLocalFile() && url.host().isEmpty())) {
+        // No address at all: told as it was given, so that it is answered
+        // with why it cannot be opened.
+        m_waitingKeys.clear();
+        m_users = byUser;
+        m_reported = address;
+        emit BeforeNavigate2(address);
+        m_users = m_refusedNow = false;
         return;
+    }
     // Keys still waiting were meant for the page being left.
     m_waitingKeys.clear();
     // Told before the engine sets off: a page that is fetched by our own
