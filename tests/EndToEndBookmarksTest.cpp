@@ -41,6 +41,11 @@ QPoint getButton(const QRect& list)
 {
     return inList(list, 2760 + 367, 240 + 187);
 }
+// 追加 (120 + 120, 120 + 120 twips, 735 x 375), its middle.
+QPoint addButton(const QRect& list)
+{
+    return inList(list, 240 + 367, 240 + 187);
+}
 // The first row of the tree (at 240, 960 twips), and the rows below it.
 QPoint row(const QRect& list, int index)
 {
@@ -76,6 +81,7 @@ private slots:
     void listPlaceOffEveryScreenIsBroughtBack();
     void tooltipShowsTitleAndAddressWhole();
     void lockThatIsAFolderIsToldAtOnce();
+    void pagesAreKeptByTheirTitleAndTheAddressFetched();
 
 private:
     std::unique_ptr<RunningHandset> startIn(const QString& folder, const QString& settings);
@@ -171,6 +177,68 @@ void EndToEndBookmarksTest::twoCopiesKeepEachOthersSaves()
     for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
         QVERIFY2(last.contains(name), name);
     QVERIFY(!QFile::exists(file + ".lock"));
+}
+
+void EndToEndBookmarksTest::pagesAreKeptByTheirTitleAndTheAddressFetched()
+{
+    using orvane::test::e2e::barOf;
+    using orvane::test::e2e::barPage;
+    using orvane::test::e2e::sjis;
+    // The top page leads to its weather page by a root-relative link on
+    // the dial key 1; the weather and rain pages have titles, the top none.
+    const auto titled = [](const char* title, int bar) {
+        QByteArray squares;
+        for (int i = 0; i < bar; ++i)
+            squares += "■";
+        return sjis("<html><head><title>") + sjis(title) + sjis("</title></head><body>") + sjis(squares.constData())
+            + sjis("<br>x</body></html>");
+    };
+    m_server->setRoute("/top.html",
+        TestHttpServer::shiftJisPage(barPage(1, "<a href=\"/sub/weather.html\" accesskey=\"1\">weather</a>")));
+    m_server->setRoute("/sub/weather.html", TestHttpServer::shiftJisPage(titled("天気 &amp; 予報", 2)));
+    m_server->setRoute("/sub/rain.html", TestHttpServer::shiftJisPage(titled("雨", 3)));
+    m_a = startIn(m_folder.path(), "MainLeft=6000\nListLeft=300\nListTop=300\n");
+    QVERIFY(m_a);
+    const QRect list = m_a->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    const auto shows = [&](int bar) {
+        return RunningHandset::waitFor([&] { return barOf(m_a->grab(C::WebBrowser)).length == bar; }, 20000);
+    };
+    const QString file = m_folder.filePath("bookmark.dat");
+    const QByteArray host = m_server->url(QString()).toLatin1();
+
+    typeAddress(*m_a, m_server->url(QStringLiteral("/top.html")));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(1));
+    m_a->click(C::WebBrowser);
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(shows(2));
+    // One slash after the host, in the request as in what is kept.
+    QCOMPARE(m_server->requestCount(QStringLiteral("/sub/weather.html")), 1);
+    QCOMPARE(m_server->requestCount(QStringLiteral("//sub/weather.html")), 0);
+
+    // 追加 comes up with the page's address and title: OK keeps them.
+    XInput::click(addButton(list));
+    const QRect entry = m_a->findWindow(QStringLiteral("Url"));
+    QVERIFY(!entry.isEmpty());
+    RunningHandset::savePicture(RunningHandset::grab(entry), QStringLiteral("pagesAreKeptByTheirTitle-add"));
+    XInput::click(entry.topLeft() + QPoint((4080 + 547) / 15, (1080 + 187) / 15));
+    const QByteArray weather = host + "/sub/weather.html," + sjis("天気 & 予報") + "\r\n";
+    QVERIFY2(RunningHandset::waitFor([&] { return readFile(file) == weather; }, 10000), readFile(file).constData());
+
+    // 取得 keeps a page by its title; a page without one by its address.
+    typeAddress(*m_a, m_server->url(QStringLiteral("/sub/rain.html")));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(3));
+    XInput::click(getButton(list));
+    const QByteArray rain = host + "/sub/rain.html," + sjis("雨") + "\r\n";
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file) == weather + rain; }, 10000));
+    typeAddress(*m_a, m_server->url(QStringLiteral("/top.html")));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(1));
+    XInput::click(getButton(list));
+    const QByteArray top = host + "/top.html," + host + "/top.html\r\n";
+    QVERIFY(RunningHandset::waitFor([&] { return readFile(file) == weather + rain + top; }, 10000));
 }
 
 void EndToEndBookmarksTest::lockThatIsAFolderIsToldAtOnce()

@@ -40,12 +40,12 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
 
 } // namespace
 
-FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<QString()> address)
+FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page)
 {
     FrmList* list = instance();
     const bool opening = !list;
     if (opening) {
-        list = adopt(new FrmList(std::move(store), std::move(address)));
+        list = adopt(new FrmList(std::move(store), std::move(page)));
         list->placeOnScreen();
     }
     // Brought back whatever its state: minimised, behind others, or new.
@@ -64,10 +64,10 @@ void FrmList::closeInstance()
         list->close();
 }
 
-FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<QString()> address)
+FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page)
     : QWidget(nullptr)
     , m_store(std::move(store))
-    , m_address(std::move(address))
+    , m_page(std::move(page))
 {
     setObjectName(QStringLiteral("FrmList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -220,18 +220,27 @@ void FrmList::CmdDel_Click()
 void FrmList::CmdGet_Click()
 {
     using orvane::bookmarkmessages::showMessage;
-    const QString url = m_address ? BookmarkStore::storable(m_address()) : QString();
+    const PageOnShow page = pageOnShow();
+    const QString url = page.address;
     if (url.trimmed().isEmpty()) {
         showMessage(this, QStringLiteral("アドレス欄が空なので、追加するものがありません。"), QMessageBox::Information);
         return;
     }
-    if (const auto storable = BookmarkStore::check({url, url}); !storable) {
+    if (const auto storable = BookmarkStore::check({url, page.title}); !storable) {
         showMessage(this, storable.error());
         return;
     }
-    if (!TreeView->add(url, url, kPagePicture))
+    if (!TreeView->add(url, page.title, kPagePicture))
         showMessage(this, QStringLiteral("%1 はもうブックマークにあります。").arg(url), QMessageBox::Information);
     BookMarkSave(*m_store, entries());
+}
+
+PageOnShow FrmList::pageOnShow() const
+{
+    PageOnShow page = m_page ? m_page() : PageOnShow {};
+    page.address = BookmarkStore::storable(page.address);
+    page.title = page.title.trimmed().isEmpty() ? page.address : BookmarkStore::storable(page.title);
+    return page;
 }
 
 void FrmList::TreeView_NodeClick(int position)

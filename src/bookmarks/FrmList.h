@@ -17,13 +17,20 @@ class BookmarkStore;
 class QPushButton;
 class TreeList;
 
+// The page the handset shows, as its owner tells it: the address box's
+// text, and the page's own title (empty when it has none).
+struct PageOnShow {
+    QString address;
+    QString title;
+};
+
 class FrmList : public QWidget, public SingleWindow<FrmList> {
     Q_OBJECT
 public:
     // Shows the window modeless, creating it (and loading the bookmarks
-    // from the store) if it is not open. `address` gives the text of the
-    // address box that 取得 adds.
-    static FrmList* open(std::shared_ptr<BookmarkStore> store, std::function<QString()> address);
+    // from the store) if it is not open. `page` tells the page that 取得
+    // adds.
+    static FrmList* open(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page);
     // Closes the window if it is open.
     static void closeInstance();
 
@@ -47,6 +54,10 @@ public:
     void showEntries(
         const QList<BookmarkEntry>& entries, const QString& renamedFrom = {}, const QString& renamedTo = {});
 
+    // The page on the handset's screen, as 取得 keeps it and 追加 offers it:
+    // its address, and its own title or else its address.
+    PageOnShow pageOnShow() const;
+
     // The store the list loads from and saves to.
     const std::shared_ptr<BookmarkStore>& store() const { return m_store; }
 
@@ -67,11 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FrmList(std::shared_ptr<BookmarkStore> store, std::function<QString()> address);
+    FrmList(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page);
     void Form_Load();
     void placeOnScreen();
     void Form_Unload();
 
     std::shared_ptr<BookmarkStore> m_store;
-    std::function<QString()> m_address;
+    std::function<PageOnShow()> m_page;
 };

@@ -90,6 +90,10 @@ void FrmUrl::Form_Load(FrmList* list)
         const TreeNode node = list->TreeView->node(list->TreeView->find(m_editedUrl));
         TxtUrl->setText(node.key);
         TxtTitle->setText(node.text);
+    } else if (const PageOnShow page = list->pageOnShow(); !page.address.trimmed().isEmpty()) {
+        // The page on show is the likeliest one to add; both stay editable.
+        TxtUrl->setText(page.address);
+        TxtTitle->setText(page.title);
     }
 }
 

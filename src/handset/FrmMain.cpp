@@ -355,9 +355,19 @@ void FrmMain::CmdList_Click()
 FrmList* FrmMain::openList()
 {
     const QPointer<FrmMain> self(this);
-    FrmList* list = FrmList::open(m_bookmarks, [self] { return self ? self->GrpToolbar->text() : QString(); });
+    FrmList* list = FrmList::open(m_bookmarks, [self] { return self ? self->pageOnShow() : PageOnShow {}; });
     connect(list, &FrmList::navigationWanted, this, &FrmMain::List_Navigate, Qt::UniqueConnection);
     return list;
+}
+
+PageOnShow FrmMain::pageOnShow() const
+{
+    // The title belongs to the page on the screen, which is the one in the
+    // address box unless the user has typed another address there.
+    PageOnShow page {GrpToolbar->text(), {}};
+    if (page.address == Global.CurrentUrl)
+        page.title = cycle->shownTitle();
+    return page;
 }
 
 void FrmMain::List_Navigate(const QString& url)

@@ -10,6 +10,7 @@
 class AddressBar;
 class BookmarkStore;
 class FrmList;
+struct PageOnShow;
 class Keypad;
 class PageCycle;
 class QAction;
@@ -53,6 +54,8 @@ public:
     // Opens the bookmark list (or brings it to the front), reading this
     // window's address box and showing the entries it opens.
     FrmList* openList();
+    // The page on the screen, for the list's 取得 and 追加.
+    PageOnShow pageOnShow() const;
 
 public slots:
     void IDM_EXIT_Click();

@@ -1,5 +1,6 @@
 #include "pipeline/PageCycle.h"
 
+#include "core/PageTitle.h"
 #include "core/UrlBases.h"
 #include "pipeline/ConvertPage.h"
 #include "pipeline/JapaneseReasons.h"
@@ -9,6 +10,7 @@
 #include "platform/ShiftJisCodec.h"
 #include "state/Global.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,6 +30,17 @@ QString failurePage(const QString& url, const QString& reason)
 bool isLocalAddress(const QString& url)
 {
     return QUrl(url).isLocalFile();
+}
+
+// Root-relative links are joined onto a site root that ends in "/", which
+// leaves two slashes after the host: the page asked for, shown and kept is
+// the one with one.
+QString withOneRootSlash(const QString& url)
+{
+    static const QRegularExpression doubled(
+        QStringLiteral("^(https?://[^/?#]*)//+"), QRegularExpression::CaseInsensitiveOption);
+    QString one = url;
+    return one.replace(doubled, QStringLiteral("\\1/"));
 }
 
 bool hasScheme(const QString& url, QLatin1String scheme)
@@ -55,8 +68,9 @@ void PageCycle::setUserAgent(const QString& userAgent)
     m_view->setUserAgent(userAgent);
 }
 
-void PageCycle::WebBrowser_BeforeNavigate2(const QString& url)
+void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
 {
+    const QString url = withOneRootSlash(reported);
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
         return; // the view going to the converted page, or to an anchor on it
     // Whatever comes of it, the view does not go there itself: the page is
@@ -153,6 +167,11 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
     m_shownPage = result->body;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
+}
+
+QString PageCycle::shownTitle() const
+{
+    return orvane::fromShiftJis(orvane::pageTitle(std::string_view(m_shownPage.constData(), std::size_t(m_shownPage.size()))));
 }
 
 void PageCycle::showWorkFile()

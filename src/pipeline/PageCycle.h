@@ -28,6 +28,8 @@ public:
     // The bytes of the page on screen as fetched, before conversion; empty
     // while the error page is shown.
     QByteArray shownPage() const { return m_shownPage; }
+    // The <title> of the page on show; empty when it has none.
+    QString shownTitle() const;
 
     orvane::PageFetcher* Inet;
     IntervalTimer* Timer; // one-shot fetch tick
