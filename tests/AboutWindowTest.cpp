@@ -115,7 +115,7 @@ private slots:
         const QPoint opened = about->pos();
 
         // It does not follow the main window, not even when asked to open again.
-        placeMain(6000, 4000);
+        placeMain(5000, 3000);
         QCOMPARE(about->pos(), opened);
         QCOMPARE(FrmAbout::open(m_main), about);
         QCOMPARE(about->pos(), opened);
@@ -128,8 +128,8 @@ private slots:
         QVERIFY(old.isNull());
 
         FrmAbout* reopened = FrmAbout::open(m_main);
-        QVERIFY(nearTwips(reopened->x(), 5000));
-        QVERIFY(nearTwips(reopened->y(), 4500));
+        QVERIFY2(nearTwips(reopened->x(), 4000), qPrintable(QString::number(reopened->x())));
+        QVERIFY2(nearTwips(reopened->y(), 3500), qPrintable(QString::number(reopened->y())));
     }
 
     void addressButtonsOpenWhatTheyShow_data()

@@ -773,8 +773,9 @@ void BookmarkWindowsTest::doubleClickOpensTheClickedEntry()
 void BookmarkWindowsTest::positionIsRememberedAcrossReopen()
 {
     using namespace orvane::settings;
+    // Never placed: beside the main window, clear of the handset's screen.
     FrmList* list = m_main->openList();
-    QCOMPARE(list->pos(), QPoint(100, 100)); // 1500 twips
+    QVERIFY(!list->geometry().intersects(m_main->frameGeometry()));
     list->move(150, 90);
     list->close();
     QCOMPARE(GetSetting(kApplication, kSection, QStringLiteral("ListLeft"), {}), QStringLiteral("2250"));

@@ -117,6 +117,7 @@ private slots:
     void typedAddressesThatCannotBeOpenedSaySo();
     void desktopStartWorksInTheUsersFolder();
     void startsAsRoot();
+    void everyWindowOpensOnTheScreen();
 
 private:
     // Waits until the screen shows the page with this bar; saves the
@@ -795,6 +796,47 @@ void EndToEndTest::typedAddressesThatCannotBeOpenedSaySo()
         const bool told = RunningHandset::waitFor([this] { return looksLikeErrorPage(screen()); }, kPageWait);
         save(QString::fromLatin1(typed).left(4));
         QVERIFY2(told, typed);
+    }
+}
+
+void EndToEndTest::everyWindowOpensOnTheScreen()
+{
+    // Places saved on a wider screen, or off every screen, and the version
+    // window's place left of a main window at the screen's left edge: each
+    // window comes up whole on this screen. The bookmark list, never
+    // placed before, comes up beside the handset, not over its screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* name;
+        const char* settings;
+        const char* keys; // opening the window; empty: none, the main window itself
+        const char* title;
+    } rows[] = {
+        {"main", "MainLeft=18780\nMainTop=200\n", "", ""},
+        {"about", "MainLeft=0\nMainTop=200\n", "alt+h a", "ﾊﾞｰｼﾞｮﾝ情報"},
+        {"info", "MainLeft=300\nInfoLeft=99999\nInfoTop=-4000\n", "alt+v i", "ページ情報"},
+        {"source", "MainLeft=300\nSourceLeft=-50000\nSourceTop=99999\n", "alt+v s", "ソース表示"},
+        {"list", "MainLeft=300\nMainTop=300\n", "", "ﾌﾞｯｸﾏｰｸ"},
+    };
+    m_server->setRoute("/page.html", TestHttpServer::shiftJisPage(barPage(2)));
+    for (const auto& row : rows) {
+        QVERIFY2(start({.args = {url("/page.html")}, .settings = QString::fromUtf8(row.settings)}), row.name);
+        QVERIFY2(shows(2, QString::fromLatin1(row.name)), row.name);
+        QVERIFY2(screen.contains(m_app->frame()), row.name);
+        if (*row.title == 0)
+            continue;
+        m_app->activate();
+        if (*row.keys) {
+            for (const QString& key : QString::fromLatin1(row.keys).split(QLatin1Char(' ')))
+                XInput::key(key);
+        } else
+            m_app->click(C::CmdList);
+        const QRect window = m_app->findWindow(QString::fromUtf8(row.title));
+        RunningHandset::savePicture(RunningHandset::grab(screen), QStringLiteral("everyWindowOpensOnTheScreen-%1").arg(QLatin1String(row.name)));
+        QVERIFY2(!window.isEmpty(), row.name);
+        QVERIFY2(screen.contains(window), qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(row.name)).arg(window.x()).arg(window.y())));
+        if (QLatin1String(row.name) == QLatin1String("list"))
+            QVERIFY2(!window.intersects(m_app->frame()), "the list beside the handset");
     }
 }
 

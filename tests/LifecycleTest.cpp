@@ -58,9 +58,10 @@ void LifecycleTest::startRestoresStoredSettings_data()
     // Text that is not a number counts as absent.
     QTest::newRow("not numbers") << QStringList {"SizeMode=abc", "MainLeft=left", "MainTop=", "BookMarkMode=yes"}
                                  << "P501i" << p << QPoint(33, 33) << "1";
-    // Far off the screen is applied unchanged.
+    // Far off the screen: brought back onto it, as near as it goes (the
+    // test screen is 800 x 600; room is kept for a window frame).
     QTest::newRow("off screen") << QStringList {"MainLeft=150000", "MainTop=-3000"} << "P501i" << p
-                                << QPoint(10000, -200) << "1";
+                                << QPoint(800 - 255 - 16, 0) << "1";
 }
 
 void LifecycleTest::startRestoresStoredSettings()

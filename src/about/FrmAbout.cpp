@@ -4,6 +4,7 @@
 
 #include "about/AboutInfo.h"
 #include "platform/DesktopOpen.h"
+#include "platform/ScreenPlace.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -202,7 +203,8 @@ void FrmAbout::Form_Load(const QWidget* main)
         return;
     const double left = twips::fromPixels(main->x()) + kOffsetLeft;
     const double top = twips::fromPixels(main->y()) + kOffsetTop;
-    move(twips::toPixels(left), twips::toPixels(top));
+    // Left of the main window, unless that is off the screen.
+    orvane::screenplace::place(this, QPoint(twips::toPixels(left), twips::toPixels(top)));
 }
 
 void FrmAbout::keyPressEvent(QKeyEvent* event)

@@ -40,13 +40,13 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
 
 } // namespace
 
-FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page)
+FrmList* FrmList::open(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page, const QWidget* main)
 {
     FrmList* list = instance();
     const bool opening = !list;
     if (opening) {
         list = adopt(new FrmList(std::move(store), std::move(page)));
-        list->placeOnScreen();
+        list->placeOnScreen(main);
     }
     // Brought back whatever its state: minimised, behind others, or new.
     list->setWindowState((list->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -118,13 +118,18 @@ void FrmList::Form_Load()
     BookMarkLoad(); // placed on screen by open(), before it is shown
 }
 
-void FrmList::placeOnScreen()
+void FrmList::placeOnScreen(const QWidget* main)
 {
+    using namespace orvane::settings;
+    const bool placedBefore = !GetSetting(kApplication, kSection, QStringLiteral("ListLeft"), QString()).isEmpty();
+    if (!placedBefore && main) {
+        orvane::screenplace::place(this, orvane::screenplace::beside(main, this));
+        return;
+    }
     // A remembered place off every screen would leave the list unreachable.
-    const QPoint wanted(twips::toPixels(orvane::settings::readNumber(QStringLiteral("ListLeft"), 1500)),
-        twips::toPixels(orvane::settings::readNumber(QStringLiteral("ListTop"), 1500)));
-    // Room for the window manager's frame round it too.
-    move(orvane::screenplace::reachable(wanted, size() + QSize(16, 48)));
+    orvane::screenplace::place(this,
+        QPoint(twips::toPixels(readNumber(QStringLiteral("ListLeft"), 1500)),
+            twips::toPixels(readNumber(QStringLiteral("ListTop"), 1500))));
 }
 
 bool FrmList::eventFilter(QObject* watched, QEvent* event)

@@ -29,8 +29,10 @@ class FrmList : public QWidget, public SingleWindow<FrmList> {
 public:
     // Shows the window modeless, creating it (and loading the bookmarks
     // from the store) if it is not open. `page` tells the page that 取得
-    // adds.
-    static FrmList* open(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page);
+    // adds. Never placed before, the list opens beside `main`, clear of the
+    // handset's screen.
+    static FrmList* open(
+        std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page, const QWidget* main = nullptr);
     // Closes the window if it is open.
     static void closeInstance();
 
@@ -80,7 +82,7 @@ protected:
 private:
     FrmList(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow()> page);
     void Form_Load();
-    void placeOnScreen();
+    void placeOnScreen(const QWidget* main);
     void Form_Unload();
 
     std::shared_ptr<BookmarkStore> m_store;

@@ -4,6 +4,7 @@
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
+#include "platform/ScreenPlace.h"
 #include "platform/SystemReasons.h"
 #include "platform/Twips.h"
 
@@ -85,7 +86,8 @@ FrmUrl::FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStor
 
 void FrmUrl::Form_Load(FrmList* list)
 {
-    move(list->x() - twips::toPixels(kOffset), list->y() + twips::toPixels(kOffset));
+    orvane::screenplace::place(
+        this, QPoint(list->x() - twips::toPixels(kOffset), list->y() + twips::toPixels(kOffset)));
     if (m_mode == Mode::Edit) {
         const TreeNode node = list->TreeView->node(list->TreeView->find(m_editedUrl));
         TxtUrl->setText(node.key);

@@ -3,6 +3,7 @@
 #include "check/ReportText.h"
 #include "check/ShownPage.h"
 #include "pipeline/PageCycle.h"
+#include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 
@@ -41,8 +42,9 @@ FrmPageInfo* FrmPageInfo::open(QWidget* main, PageCycle* cycle)
     FrmPageInfo* window = instance();
     if (!window) {
         window = adopt(new FrmPageInfo(main, cycle));
-        window->move(twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoLeft"), 4500)),
-            twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoTop"), 500)));
+        orvane::screenplace::place(window,
+            QPoint(twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoLeft"), 4500)),
+                twips::toPixels(orvane::settings::readNumber(QStringLiteral("InfoTop"), 500))));
     }
     window->showPage();
     return bringForward(window);

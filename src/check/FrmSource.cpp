@@ -4,6 +4,7 @@
 #include "check/SourceView.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WorkFile.h"
+#include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/Twips.h"
@@ -18,8 +19,9 @@ FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
     FrmSource* window = instance();
     if (!window) {
         window = adopt(new FrmSource(main, cycle));
-        window->move(twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceLeft"), 4500)),
-            twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceTop"), 3500)));
+        orvane::screenplace::place(window,
+            QPoint(twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceLeft"), 4500)),
+                twips::toPixels(orvane::settings::readNumber(QStringLiteral("SourceTop"), 3500))));
     }
     window->showPage();
     return bringForward(window);

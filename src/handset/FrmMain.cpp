@@ -16,6 +16,7 @@
 #include "platform/HelpDocument.h"
 #include "platform/IntervalTimer.h"
 #include "platform/JapaneseFont.h"
+#include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "state/Global.h"
@@ -293,8 +294,11 @@ void FrmMain::Form_Load()
     if (deadline > 0 && deadline <= 3600)
         cycle->Inet->setDeadline(int(deadline * 1000));
 
-    move(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
-        twips::toPixels(readNumber(QStringLiteral("MainTop"), 500)));
+    // Saved on another screen, or at another scale, the place may be off
+    // this one.
+    orvane::screenplace::place(this,
+        QPoint(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
+            twips::toPixels(readNumber(QStringLiteral("MainTop"), 500))));
 
     Global.BookMarkMode = readNumericText(QStringLiteral("BookMarkMode"), QStringLiteral("0"));
     if (Global.BookMarkMode.toString().trimmed().toDouble() == 1)
@@ -355,7 +359,8 @@ void FrmMain::CmdList_Click()
 FrmList* FrmMain::openList()
 {
     const QPointer<FrmMain> self(this);
-    FrmList* list = FrmList::open(m_bookmarks, [self] { return self ? self->pageOnShow() : PageOnShow {}; });
+    FrmList* list
+        = FrmList::open(m_bookmarks, [self] { return self ? self->pageOnShow() : PageOnShow {}; }, this);
     connect(list, &FrmList::navigationWanted, this, &FrmMain::List_Navigate, Qt::UniqueConnection);
     return list;
 }
