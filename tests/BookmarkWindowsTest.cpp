@@ -506,7 +506,8 @@ void BookmarkWindowsTest::failedSaveSaysSoAndKeepsBoth()
         m_main->GrpToolbar->setAddressText(QStringLiteral("http://newer/"));
         list->CmdGet_Click();
         QCOMPARE(visibleMessages().size(), 0);
-        QCOMPARE(readFile(path), QByteArray("http://a/,A\r\nhttp://new/,http://new/\r\nhttp://newer/,http://newer/\r\n"));
+        QCOMPARE(
+            readFile(path), QByteArray("http://a/,A\r\nhttp://new/,http://new/\r\nhttp://newer/,http://newer/\r\n"));
     }
 }
 

@@ -274,8 +274,8 @@ void EndToEndBookmarksTest::lockThatIsAFolderIsToldAtOnce()
     XInput::click(getButton(list));
     QRect message = messageAfter(before);
     QVERIFY2(!message.isEmpty(), "a message within 3 s");
-    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)),
-        QStringLiteral("lockThatIsAFolderIsToldAtOnce-lock"));
+    RunningHandset::savePicture(
+        RunningHandset::grab(message.adjusted(-4, -30, 4, 4)), QStringLiteral("lockThatIsAFolderIsToldAtOnce-lock"));
     QCOMPARE(readFile(file), QByteArray("http://h/a.html,a\r\n"));
     XInput::key(QStringLiteral("Return"));
     QVERIFY(RunningHandset::waitFor([&] { return m_a->windowsBottomToTop().size() == before.size(); }, 5000));

@@ -587,8 +587,8 @@ void EndToEndKeysTest::screenMovesByWholeLinesAndScreens()
     // a whole line, so no line is ever cut at the screen's top edge;
     // PageDown moves several such lines at once, PageUp and Home come back
     // to the top, End shows the last line.
-    m_server->setRoute("/long.html",
-        TestHttpServer::shiftJisPage(barPage(1, numberedLines(60) + sjis("■■■■■■■■"), false)));
+    m_server->setRoute(
+        "/long.html", TestHttpServer::shiftJisPage(barPage(1, numberedLines(60) + sjis("■■■■■■■■"), false)));
     QVERIFY(start());
     QVERIFY(open("/long.html", 1, "top"));
     // The scroll bar at the right edge is not the page's.

@@ -832,9 +832,11 @@ void EndToEndTest::everyWindowOpensOnTheScreen()
         } else
             m_app->click(C::CmdList);
         const QRect window = m_app->findWindow(QString::fromUtf8(row.title));
-        RunningHandset::savePicture(RunningHandset::grab(screen), QStringLiteral("everyWindowOpensOnTheScreen-%1").arg(QLatin1String(row.name)));
+        RunningHandset::savePicture(RunningHandset::grab(screen),
+            QStringLiteral("everyWindowOpensOnTheScreen-%1").arg(QLatin1String(row.name)));
         QVERIFY2(!window.isEmpty(), row.name);
-        QVERIFY2(screen.contains(window), qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(row.name)).arg(window.x()).arg(window.y())));
+        QVERIFY2(screen.contains(window),
+            qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(row.name)).arg(window.x()).arg(window.y())));
         if (QLatin1String(row.name) == QLatin1String("list"))
             QVERIFY2(!window.intersects(m_app->frame()), "the list beside the handset");
     }

@@ -359,8 +359,8 @@ void FrmMain::CmdList_Click()
 FrmList* FrmMain::openList()
 {
     const QPointer<FrmMain> self(this);
-    FrmList* list
-        = FrmList::open(m_bookmarks, [self] { return self ? self->pageOnShow() : PageOnShow {}; }, this);
+    FrmList* list = FrmList::open(
+        m_bookmarks, [self] { return self ? self->pageOnShow() : PageOnShow {}; }, this);
     connect(list, &FrmList::navigationWanted, this, &FrmMain::List_Navigate, Qt::UniqueConnection);
     return list;
 }

@@ -164,11 +164,11 @@ void Keypad::showLinkMode(short linkMode)
 {
     if (linkMode == 0) {
         RadScroll->setChecked(true);
-    // Chosen with the mouse, an option takes no focus: the arrow keys that
-    // follow are the handset's, not the option group's, and the mode chosen
-    // holds until the user changes it. The Tab key still reaches them.
-    RadScroll->setFocusPolicy(Qt::TabFocus);
-    RadLink->setFocusPolicy(Qt::TabFocus);
+        // Chosen with the mouse, an option takes no focus: the arrow keys that
+        // follow are the handset's, not the option group's, and the mode chosen
+        // holds until the user changes it. The Tab key still reaches them.
+        RadScroll->setFocusPolicy(Qt::TabFocus);
+        RadLink->setFocusPolicy(Qt::TabFocus);
         RadLink->setChecked(false);
     } else {
         RadScroll->setChecked(false);

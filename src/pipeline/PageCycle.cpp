@@ -171,7 +171,8 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
 
 QString PageCycle::shownTitle() const
 {
-    return orvane::fromShiftJis(orvane::pageTitle(std::string_view(m_shownPage.constData(), std::size_t(m_shownPage.size()))));
+    return orvane::fromShiftJis(
+        orvane::pageTitle(std::string_view(m_shownPage.constData(), std::size_t(m_shownPage.size()))));
 }
 
 void PageCycle::showWorkFile()
