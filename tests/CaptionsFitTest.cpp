@@ -100,7 +100,8 @@ void CaptionsFitTest::everyWindowShowsItsCaptionsWhole()
     captions << captionsOf(about);
     FrmList* list = main.openList();
     captions << captionsOf(list);
-    FrmUrl* entry = FrmUrl::open(list, FrmUrl::Mode::Add);
+    list->CmdAdd->click();
+    FrmUrl* entry = FrmUrl::instance();
     QVERIFY(entry);
     captions << captionsOf(entry);
 

@@ -250,9 +250,11 @@ void FaultsTest::killedBookmarkSaveLeavesOneWholeList()
         const QString here = QDir::currentPath();
         QVERIFY(QDir().mkdir(m_rig->sandbox.filePath(QStringLiteral("reference"))));
         QVERIFY(QDir::setCurrent(m_rig->sandbox.filePath(QStringLiteral("reference"))));
-        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), orvane::test::saverList('A', kSaverEntries)));
+        BookmarkList listA(orvane::test::saverList('A', kSaverEntries));
+        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), listA));
         a = readFile(BookmarkStore::filePath());
-        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), orvane::test::saverList('B', kSaverEntries)));
+        BookmarkList listB(orvane::test::saverList('B', kSaverEntries));
+        QVERIFY(BookMarkSave(m_rig->window.bookmarks(), listB));
         b = readFile(BookmarkStore::filePath());
         QVERIFY(QDir::setCurrent(here));
     }
@@ -327,7 +329,8 @@ void FaultsTest::readOnlyWorkingDirectory()
     readOnly.release();
     showAndWait(url);
     QCOMPARE(readWorkFile(), convertedFrom(url, sjisPage("next", "<a href=\"a.html\">next page</a>")));
-    QVERIFY(BookMarkSave(m_rig->window.bookmarks(), {{url, QStringLiteral("next")}}));
+    BookmarkList entries({{url, QStringLiteral("next")}});
+    QVERIFY(BookMarkSave(m_rig->window.bookmarks(), entries));
     QCOMPARE(readFile(BookmarkStore::filePath()), (url + QStringLiteral(",next\r\n")).toLatin1());
 }
 
@@ -341,8 +344,8 @@ void FaultsTest::folderThatTakesNoNewFileStillSavesBookmarks()
     (void)m_rig->window.bookmarks().load();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
         QSKIP("cannot make the folder refuse new files here (chattr +i)");
-    const bool saved
-        = BookMarkSave(m_rig->window.bookmarks(), {{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
+    BookmarkList list({{QStringLiteral("http://h/a.html"), QStringLiteral("a")}});
+    const bool saved = BookMarkSave(m_rig->window.bookmarks(), list);
     const QByteArray after = readFile(path);
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});

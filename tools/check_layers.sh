@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when the folders of src/ include each other round a loop, however
-# long, or when a folder includes one above it in the order below. Each
+# long, when the classes of one folder do, or when a folder includes one
+# above it in the order below. Each
 # folder may include its own files and those of the folders listed before it.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -13,7 +14,19 @@ edges=$(grep -HoE '^#include "[a-z]+/[A-Za-z0-9_]+\.h"' */*.h */*.cpp |
   sed -E 's#^([a-z]+)/([^:]+):\#include "([a-z]+)/.*#\1 \3 \1/\2#' |
   awk '$1 != $2')
 
+# "from to" for every include of another class's header within a folder:
+# a class and the one it includes may not need each other back, however
+# long the way round.
+within=$(grep -HoE '^#include "[a-z]+/[A-Za-z0-9_]+\.h"' */*.h */*.cpp |
+  sed -E 's#^([a-z]+)/([A-Za-z0-9_]+)\.(h|cpp):\#include "([a-z]+)/([A-Za-z0-9_]+)\.h"#\1/\2 \4/\5#' |
+  awk '{ split($1, a, "/"); split($2, b, "/"); if (a[1] == b[1] && $1 != $2) print }' | sort -u)
+
 status=0
+if ! inner=$(tsort <<<"$within" 2>&1 >/dev/null) || [ -n "$inner" ]; then
+  echo "include loop between classes of one folder of src/:" >&2
+  echo "$inner" >&2
+  status=1
+fi
 if ! loops=$(awk '{ print $1, $2 }' <<<"$edges" | sort -u | tsort 2>&1 >/dev/null) || [ -n "$loops" ]; then
   echo "include loop between folders of src/:" >&2
   echo "$loops" >&2

@@ -63,6 +63,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     auto* main = new FrmMain;
+    // Settings are saved as it closes; then it goes, and its web view with
+    // it, before the application object and the engine behind it.
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->Form_Load();
     main->show();

@@ -1,6 +1,5 @@
 #include "bookmarks/BookmarkMessages.h"
 
-#include "bookmarks/FrmList.h"
 #include "platform/SystemReasons.h"
 
 #include <QDir>
@@ -69,19 +68,18 @@ QString failureText(const BookmarkStore::SaveFailure& failure)
 
 } // namespace
 
-bool BookMarkSave(BookmarkStore& store, const QList<BookmarkEntry>& entries)
+bool BookMarkSave(BookmarkStore& store, BookmarkList& list, QWidget* over)
 {
     using orvane::bookmarkmessages::showMessage;
-    const auto saved = store.save(entries);
-    FrmList* list = FrmList::instance();
+    const auto saved = store.save(list.entries());
     // A backup is told of even when the save after it failed.
     if (const auto& backup = saved ? saved->backup : saved.error().backup)
-        showMessage(list, backupText(*backup), QMessageBox::Information);
+        showMessage(over, backupText(*backup), QMessageBox::Information);
     if (!saved) {
-        showMessage(list, failureText(saved.error()));
+        showMessage(over, failureText(saved.error()));
         return false;
     }
-    if (saved->merged && list)
-        list->showEntries(saved->entries);
+    if (saved->merged)
+        list.replace(saved->entries);
     return true;
 }

@@ -3,6 +3,7 @@
 // do not block, and the save
 // that says what came of it.
 
+#include "bookmarks/BookmarkList.h"
 #include "bookmarks/BookmarkStore.h"
 
 #include <QMessageBox>
@@ -16,8 +17,8 @@ QMessageBox* showMessage(QWidget* parent, const QString& text, QMessageBox::Icon
 
 } // namespace orvane::bookmarkmessages
 
-// Saves the entries through the store and says what came of it, over the
-// list window when it is open: a backup made, or why nothing was saved.
-// When another copy of the program had saved the file, the open list shows
-// the merged entries.
-bool BookMarkSave(BookmarkStore& store, const QList<BookmarkEntry>& entries);
+// Saves the list's entries through the store and says what came of it,
+// over `over` (the list window, when it is open): a backup made, or why
+// nothing was saved. When another copy of the program had saved the file,
+// the list takes the merged entries.
+bool BookMarkSave(BookmarkStore& store, BookmarkList& list, QWidget* over = nullptr);

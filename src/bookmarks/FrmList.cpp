@@ -1,5 +1,6 @@
 #include "bookmarks/FrmList.h"
 
+#include "bookmarks/BookmarkList.h"
 #include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
 #include "bookmarks/FrmUrl.h"
@@ -68,6 +69,7 @@ FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow(
     : QWidget(nullptr)
     , m_store(std::move(store))
     , m_page(std::move(page))
+    , m_list(std::make_shared<BookmarkList>())
 {
     setObjectName(QStringLiteral("FrmList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,6 +106,10 @@ FrmList::FrmList(std::shared_ptr<BookmarkStore> store, std::function<PageOnShow(
     connect(TreeView, &TreeList::DblClick, this, &FrmList::TreeView_DblClick);
     // Enter opens the selected entry, Delete deletes it.
     TreeView->view()->installEventFilter(this);
+    // The tree shows the list, whoever changed it.
+    connect(m_list.get(), &BookmarkList::changed, this, [this](const QString& from, const QString& to) {
+        showEntries(m_list->entries(), from, to);
+    });
 }
 
 FrmList::~FrmList()
@@ -160,6 +166,8 @@ void FrmList::Form_Unload()
 void FrmList::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
+    // An entry window still open commits to the file's own list from now.
+    m_list.reset();
     // Gone as far as open() is concerned, though deleted a little later.
     forget(this);
     event->accept();
@@ -168,7 +176,7 @@ void FrmList::closeEvent(QCloseEvent* event)
 void FrmList::BookMarkLoad()
 {
     const auto loaded = m_store->load();
-    showEntries(loaded ? loaded->entries : QList<BookmarkEntry>());
+    m_list->replace(loaded ? loaded->entries : QList<BookmarkEntry>());
     if (!loaded) {
         orvane::bookmarkmessages::showMessage(this,
             QStringLiteral("%1 を読み込めませんでした: %2")
@@ -179,13 +187,7 @@ void FrmList::BookMarkLoad()
 
 QList<BookmarkEntry> FrmList::entries() const
 {
-    QList<BookmarkEntry> list;
-    list.reserve(TreeView->nodeCount());
-    for (int position = 1; position <= TreeView->nodeCount(); ++position) {
-        const TreeNode node = TreeView->node(position);
-        list.append({node.key, node.text});
-    }
-    return list;
+    return m_list ? m_list->entries() : QList<BookmarkEntry>();
 }
 
 void FrmList::showEntries(const QList<BookmarkEntry>& list, const QString& renamedFrom, const QString& renamedTo)
@@ -206,20 +208,31 @@ void FrmList::showEntries(const QList<BookmarkEntry>& list, const QString& renam
 void FrmList::CmdAdd_Click()
 {
     Global.EditMode = 0;
-    FrmUrl::open(this, FrmUrl::Mode::Add);
+    const PageOnShow page = pageOnShow();
+    FrmUrl::open(this, m_list, m_store, FrmUrl::Mode::Add, {page.address, page.title});
 }
 
 void FrmList::CmdEdit_Click()
 {
     Global.EditMode = 1;
-    FrmUrl::open(this, FrmUrl::Mode::Edit);
+    if (FrmUrl::instance()) {
+        FrmUrl::open(this, m_list, m_store, FrmUrl::Mode::Edit, {}); // the one open, as it is
+        return;
+    }
+    const TreeNode node = TreeView->node(TreeView->firstSelected());
+    if (!node.exists()) {
+        orvane::bookmarkmessages::showMessage(
+            this, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
+        return;
+    }
+    FrmUrl::open(this, m_list, m_store, FrmUrl::Mode::Edit, {node.key, node.text});
 }
 
 void FrmList::CmdDel_Click()
 {
     if (const int position = TreeView->firstSelected())
-        TreeView->remove(position);
-    BookMarkSave(*m_store, entries());
+        m_list->remove(TreeView->node(position).key);
+    BookMarkSave(*m_store, *m_list, this);
 }
 
 void FrmList::CmdGet_Click()
@@ -235,9 +248,9 @@ void FrmList::CmdGet_Click()
         showMessage(this, storable.error());
         return;
     }
-    if (!TreeView->add(url, page.title, kPagePicture))
+    if (m_list->add({url, page.title}) == BookmarkList::Outcome::AlreadyThere)
         showMessage(this, QStringLiteral("%1 はもうブックマークにあります。").arg(url), QMessageBox::Information);
-    BookMarkSave(*m_store, entries());
+    BookMarkSave(*m_store, *m_list, this);
 }
 
 PageOnShow FrmList::pageOnShow() const

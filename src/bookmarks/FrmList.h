@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BookmarkList;
 class BookmarkStore;
 class QPushButton;
 class TreeList;
@@ -87,4 +88,6 @@ private:
 
     std::shared_ptr<BookmarkStore> m_store;
     std::function<PageOnShow()> m_page;
+    // Shared with an entry window while this window is open.
+    std::shared_ptr<BookmarkList> m_list;
 };

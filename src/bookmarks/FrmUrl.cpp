@@ -1,9 +1,8 @@
 #include "bookmarks/FrmUrl.h"
 
+#include "bookmarks/BookmarkList.h"
 #include "bookmarks/BookmarkMessages.h"
 #include "bookmarks/BookmarkStore.h"
-#include "bookmarks/FrmList.h"
-#include "bookmarks/TreeList.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SystemReasons.h"
 #include "platform/Twips.h"
@@ -23,22 +22,15 @@ constexpr int kOffset = 1000; // from the list window, left and down
 
 } // namespace
 
-FrmUrl* FrmUrl::open(FrmList* list, Mode mode)
+FrmUrl* FrmUrl::open(QWidget* listWindow, const std::shared_ptr<BookmarkList>& list,
+    std::shared_ptr<BookmarkStore> store, Mode mode, const BookmarkEntry& shown)
 {
     if (FrmUrl* open = instance())
         return bringForward(open);
-    QString editedUrl;
-    if (mode == Mode::Edit) {
-        const TreeNode node = list->TreeView->node(list->TreeView->firstSelected());
-        if (!node.exists()) {
-            orvane::bookmarkmessages::showMessage(
-                list, QStringLiteral("編集するブックマークを一覧で選んでください。"), QMessageBox::Information);
-            return nullptr;
-        }
-        editedUrl = node.key;
-    }
-    FrmUrl* entry = adopt(new FrmUrl(mode, editedUrl, list->store()));
-    entry->Form_Load(list);
+    FrmUrl* entry = adopt(new FrmUrl(mode, mode == Mode::Edit ? shown.url : QString(), std::move(store)));
+    entry->m_listWindow = listWindow;
+    entry->m_list = list;
+    entry->Form_Load(listWindow, shown);
     return bringForward(entry);
 }
 
@@ -84,18 +76,15 @@ FrmUrl::FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStor
     connect(TxtTitle, &QLineEdit::returnPressed, this, &FrmUrl::OKFunc);
 }
 
-void FrmUrl::Form_Load(FrmList* list)
+void FrmUrl::Form_Load(const QWidget* list, const BookmarkEntry& shown)
 {
     orvane::screenplace::place(
         this, QPoint(list->x() - twips::toPixels(kOffset), list->y() + twips::toPixels(kOffset)));
-    if (m_mode == Mode::Edit) {
-        const TreeNode node = list->TreeView->node(list->TreeView->find(m_editedUrl));
-        TxtUrl->setText(node.key);
-        TxtTitle->setText(node.text);
-    } else if (const PageOnShow page = list->pageOnShow(); !page.address.trimmed().isEmpty()) {
-        // The page on show is the likeliest one to add; both stay editable.
-        TxtUrl->setText(page.address);
-        TxtTitle->setText(page.title);
+    // Editing starts from the entry; adding from the page on show, the
+    // likeliest one to add. Both stay editable.
+    if (!shown.url.trimmed().isEmpty()) {
+        TxtUrl->setText(shown.url);
+        TxtTitle->setText(shown.title);
     }
 }
 
@@ -125,11 +114,10 @@ bool FrmUrl::OKFunc()
     }
 
     // With the list window closed, the change goes to the file's own list.
-    FrmList* list = FrmList::instance();
-    QList<BookmarkEntry> entries;
-    if (list) {
-        entries = list->entries();
-    } else {
+    const std::shared_ptr<BookmarkList> shown = m_list.lock();
+    BookmarkList fromFile;
+    BookmarkList* list = shown.get();
+    if (!list) {
         const auto loaded = m_store->load();
         if (!loaded) {
             showMessage(this,
@@ -138,38 +126,22 @@ bool FrmUrl::OKFunc()
                         orvane::japaneseSystemReason(loaded.error())));
             return false;
         }
-        entries = loaded->entries;
+        fromFile.replace(loaded->entries);
+        list = &fromFile;
     }
 
-    const auto indexOf = [&entries](const QString& url) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (entries.at(i).url == url)
-                return i;
-        }
-        return qsizetype(-1);
-    };
-    // The entry opened for editing, found by its URL so that clicks in the
-    // list since then do not matter. If it has been deleted meanwhile, the
-    // text is added instead of being thrown away.
-    const qsizetype edited = m_mode == Mode::Edit ? indexOf(m_editedUrl) : -1;
-    const qsizetype clash = indexOf(entry.url);
-    if (clash >= 0 && clash != edited) {
+    // The entry opened for editing is found by its URL, so that clicks in
+    // the list since then do not matter.
+    const BookmarkList::Outcome outcome = m_mode == Mode::Edit ? list->edit(m_editedUrl, entry) : list->add(entry);
+    if (outcome != BookmarkList::Outcome::Done) {
         showMessage(this,
             m_mode == Mode::Edit
                 ? QStringLiteral("%1 は別のブックマークの URL です。同じ URL は二つ登録できません。").arg(entry.url)
                 : QStringLiteral("%1 はもうブックマークにあります。").arg(entry.url));
         return false;
     }
-    if (edited >= 0)
-        entries.removeAt(edited);
-    entries.append(entry);
-
-    if (list) {
-        list->showEntries(entries, m_editedUrl, entry.url);
-        BookMarkSave(*m_store, entries);
-    } else if (!BookMarkSave(*m_store, entries)) {
+    if (!BookMarkSave(*m_store, *list, m_listWindow) && !shown)
         return false; // only the file held it: keep the text
-    }
     close();
     return true;
 }

@@ -3,13 +3,15 @@
 // one selected in the list. One at a time, not modal.
 
 #include "platform/SingleWindow.h"
+#include "state/Global.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class BookmarkList;
 class BookmarkStore;
-class FrmList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,10 +21,12 @@ class FrmUrl : public QWidget, public SingleWindow<FrmUrl> {
 public:
     enum class Mode { Add, Edit };
 
-    // Opens the window for the list, or brings the open one to the front
-    // unchanged. Editing needs a selected entry; without one it says so and
-    // opens nothing.
-    static FrmUrl* open(FrmList* list, Mode mode);
+    // Opens the window beside the list window, starting from `shown` (the
+    // entry edited, or the page offered to add), or brings the open one to
+    // the front unchanged. The change goes to the list while its window is
+    // open, to the file's own list once it has closed.
+    static FrmUrl* open(QWidget* listWindow, const std::shared_ptr<BookmarkList>& list,
+        std::shared_ptr<BookmarkStore> store, Mode mode, const BookmarkEntry& shown);
 
     QLabel* LblUrl;
     QLineEdit* TxtUrl;
@@ -32,8 +36,6 @@ public:
     QPushButton* CmdCancel;
 
     Mode mode() const { return m_mode; }
-    // The URL of the entry being edited, as it was when the window opened.
-    QString editedUrl() const { return m_editedUrl; }
 
     // Commits the text to the list and the file; closes the window when
     // done. A refusal says why and keeps the window open with its text.
@@ -48,10 +50,12 @@ protected:
 
 private:
     FrmUrl(Mode mode, const QString& editedUrl, std::shared_ptr<BookmarkStore> store);
-    void Form_Load(FrmList* list);
+    void Form_Load(const QWidget* listWindow, const BookmarkEntry& shown);
 
     Mode m_mode;
     QString m_editedUrl;
+    QPointer<QWidget> m_listWindow; // where messages about the file go
+    std::weak_ptr<BookmarkList> m_list;
     // The list's store, which the commit goes to even when the list has closed.
     std::shared_ptr<BookmarkStore> m_store;
 };

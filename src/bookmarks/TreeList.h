@@ -34,7 +34,6 @@ public:
 
     // Pictures for add(); picture n is the n-th icon (1-based), 0 is none.
     void setImageList(const QList<QIcon>& images);
-    QList<QIcon> imageList() const { return m_images; }
 
     int nodeCount() const;
     TreeNode node(int position) const;

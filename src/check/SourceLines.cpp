@@ -1,13 +1,14 @@
 #include "check/SourceLines.h"
 
-#include "check/SourceView.h"
-
 #include <QPainter>
-#include <QTextBlock>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <utility>
 
-SourceLines::SourceLines(QPlainTextEdit* view)
+SourceLines::SourceLines(QPlainTextEdit* view, ShownLines shownLines)
     : QWidget(view)
     , m_view(view)
+    , m_shownLines(std::move(shownLines))
 {
     setObjectName(QStringLiteral("SourceLines"));
 }
@@ -26,15 +27,11 @@ void SourceLines::setMarks(const QMap<int, QColor>& marks)
 
 void SourceLines::paintEvent(QPaintEvent* event)
 {
-    auto* view = static_cast<SourceView*>(m_view);
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    for (QTextBlock block = view->firstShownBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = view->lineBox(block);
-        if (box.top() > event->rect().bottom())
-            break;
-        const int line = block.blockNumber() + 1;
-        const QRect row(0, int(box.top()), width(), fontMetrics().height());
+    for (const ShownLine& shown : m_shownLines(event->rect().bottom())) {
+        const int line = shown.number;
+        const QRect row(0, int(shown.top), width(), fontMetrics().height());
         if (const auto mark = m_marks.find(line); mark != m_marks.end())
             painter.fillRect(row, *mark);
         painter.setPen(palette().color(QPalette::WindowText));

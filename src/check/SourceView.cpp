@@ -7,7 +7,7 @@
 
 SourceView::SourceView(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_lines(new SourceLines(this))
+    , m_lines(new SourceLines(this, [this](int bottom) { return shownLines(bottom); }))
 {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -23,6 +23,18 @@ SourceView::SourceView(QWidget* parent)
             m_lines->update(0, rect.y(), m_lines->width(), rect.height());
     });
     fitMargin();
+}
+
+QList<SourceLines::ShownLine> SourceView::shownLines(int bottom) const
+{
+    QList<SourceLines::ShownLine> lines;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+        if (box.top() > bottom)
+            break;
+        lines.append({block.blockNumber() + 1, box.top()});
+    }
+    return lines;
 }
 
 void SourceView::showText(const QString& text, const QMap<int, QColor>& marks)

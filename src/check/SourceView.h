@@ -2,12 +2,12 @@
 // Read-only page text in a monospaced face, with line numbers and the lines
 // of findings marked.
 
+#include "check/SourceLines.h"
+
 #include <QColor>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-
-class SourceLines;
 
 class SourceView : public QPlainTextEdit {
     Q_OBJECT
@@ -18,15 +18,14 @@ public:
     void showText(const QString& text, const QMap<int, QColor>& marks = {});
     QMap<int, QColor> marks() const { return m_marks; }
 
-    // For the margin's painting.
-    QRectF lineBox(const QTextBlock& block) const { return blockBoundingGeometry(block).translated(contentOffset()); }
-    QTextBlock firstShownBlock() const { return firstVisibleBlock(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitMargin();
+    // The lines the margin numbers.
+    QList<SourceLines::ShownLine> shownLines(int bottom) const;
 
     SourceLines* m_lines;
     QMap<int, QColor> m_marks;

@@ -53,6 +53,8 @@ FrmMain::FrmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("orvane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Whoever makes the window owns it: tests and benches keep theirs on
+    // the stack. The program's own is deleted on close (main.cpp).
     setAttribute(Qt::WA_DeleteOnClose, false);
     orvane::styleAsHandsetWindow(this);
     setCentralWidget(m_client);
@@ -90,12 +92,12 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
     connect(cycle, &PageCycle::phoneLinkChosen, this, &FrmMain::showPhoneNumber);
     connect(cycle, &PageCycle::mailLinkChosen, this, &FrmMain::openMailAddress);
-    connect(GrpBtn, &Keypad::CmdLeft_Click, GrpToolbar, &AddressBar::CmdBack_Click);
+    connect(GrpBtn, &Keypad::backWanted, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
     new KeyboardKeys(this, GrpBtn, GrpToolbar);
 
     buildMenu();
-    setTabOrder();
+    orderTabs();
     GrpBtn->CmdUp->setFocus(); // first in the tab order
     setClientSize(kStartClientWidth, kStartClientHeight);
 }
@@ -156,7 +158,7 @@ void FrmMain::buildMenu()
     IDM_ABOUT->setObjectName(QStringLiteral("IDM_ABOUT"));
 }
 
-void FrmMain::setTabOrder()
+void FrmMain::orderTabs()
 {
     // The tab order runs across the groups.
     m_tabOrder = {

@@ -81,7 +81,7 @@ private:
     void openMailAddress(const QString& address);
     void Form_Unload();
     void buildMenu();
-    void setTabOrder();
+    void orderTabs();
     void applyModel(const HandsetModel& model);
     void setClientSize(int widthTwips, int heightTwips);
 

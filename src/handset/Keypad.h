@@ -62,9 +62,11 @@ public slots:
     // the screen as its own keys are.
     void sendScreenKeys(const QString& keys);
 
-signals:
     // The left cursor key goes back like the toolbar's back button.
-    void CmdLeft_Click();
+    void CmdLeft_Click() { emit backWanted(); }
+
+signals:
+    void backWanted();
 
 private:
     bool screenReady() const;

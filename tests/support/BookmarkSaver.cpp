@@ -24,7 +24,10 @@ int main(int argc, char* argv[])
     const QList<BookmarkEntry> b = orvane::test::saverList('B', count);
     BookmarkStore store;
     for (bool first = true;; first = false) {
-        if (!BookMarkSave(store, a) || !BookMarkSave(store, b)) {
+        // Each save gives its whole list afresh, whatever the one before merged.
+        BookmarkList listA(a);
+        BookmarkList listB(b);
+        if (!BookMarkSave(store, listA) || !BookMarkSave(store, listB)) {
             std::fputs("save failed\n", stderr);
             return 1;
         }

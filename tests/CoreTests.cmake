@@ -1,0 +1,10 @@
+# The core library's unit tests, one list for the program's build and the
+# sanitized one (fuzz/).
+set(ORVANE_CORE_TESTS
+  ConverterTest.cpp
+  UrlBasesTest.cpp
+  PageCheckTest.cpp
+  LiteralModelsTest.cpp
+  ContentDecodingTest.cpp
+  PageTitleTest.cpp
+)
