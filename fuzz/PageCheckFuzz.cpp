@@ -23,9 +23,15 @@ namespace {
 constexpr std::string_view kPageUrl = "http://h/d/index.html";
 constexpr std::string_view kDialKeys = "0123456789*#";
 
+// Lines end in LF, CR LF or a lone CR, as editors of every system wrote them.
 int lineCount(std::string_view page)
 {
-    return 1 + int(std::count(page.begin(), page.end(), '\n'));
+    int lines = 1;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '\n' || (page[i] == '\r' && (i + 1 == page.size() || page[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
 }
 
 int findingsOf(const orvane::PageReport& report, std::string_view kind, std::string_view words, int line)

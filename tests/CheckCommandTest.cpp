@@ -100,6 +100,21 @@ TEST_F(CheckCommand, JsonIsOneObjectPerPage)
     EXPECT_EQ(findings.at(1).toObject().value("line").toInt(), 1);
 }
 
+TEST_F(CheckCommand, AddressesInFoldersWithJapaneseNamesStayWhole)
+{
+    // A page in a folder named 日本: its dial key's target and its image
+    // are found where they are, as convert and the screen find them.
+    write(QStringLiteral("日本/p.html"), "<body>\n<a href=\"next.htm\" accesskey=\"1\">N</a><img src=\"i.gif\">");
+    write(QStringLiteral("日本/i.gif"), kGif);
+    const auto r = check({QStringLiteral("--json"), QStringLiteral("日本/p.html")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QJsonObject page = QJsonDocument::fromJson(r.out.trimmed()).object();
+    const QString target = page.value("access_keys").toArray().at(0).toObject().value("target").toString();
+    EXPECT_TRUE(target.endsWith(QStringLiteral("/日本/next.htm"))) << qPrintable(target);
+    EXPECT_EQ(page.value("image_bytes").toInt(), kGif.size()) << r.out.constData();
+}
+
 TEST_F(CheckCommand, AddressIsFetchedWithItsImagesAsTheModel)
 {
     TestHttpServer server;

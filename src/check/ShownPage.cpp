@@ -1,6 +1,7 @@
 #include "check/ShownPage.h"
 
 #include "pipeline/PageCycle.h"
+#include "platform/ShiftJisCodec.h"
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
@@ -27,7 +28,7 @@ orvane::CheckedPage ShownPage::check() const
 {
     orvane::CheckedPage page {address, address, {}};
     const std::string text = bytes.toStdString();
-    page.report = orvane::checkPage(text, address.toUtf8().toStdString(), *screen, orvane::localImageReader());
+    page.report = orvane::checkPage(text, orvane::toShiftJis(address), *screen, orvane::localImageReader());
     return page;
 }
 

@@ -3,6 +3,7 @@
 #include "pipeline/GivenAddress.h"
 #include "pipeline/LocalPageReader.h"
 #include "pipeline/PageFetcher.h"
+#include "platform/ShiftJisCodec.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,9 +19,11 @@ namespace orvane {
 
 namespace {
 
+// Text for the core, which holds page text, addresses and reasons alike in
+// Shift-JIS, the pages' own encoding.
 std::string stdString(const QString& text)
 {
-    return text.toUtf8().toStdString();
+    return toShiftJis(text);
 }
 
 // The whole file, or the reason it cannot be read: a page's limit and
@@ -54,7 +57,7 @@ Expected<QByteArray, QString> pageOf(const FetchResult& result)
 ImageReader localImageReader(const QString& mirrorRoot)
 {
     return [mirrorRoot](const std::string& address) -> ImageBytes {
-        const QUrl url(QString::fromStdString(address));
+        const QUrl url(fromShiftJis(address));
         if (!url.isLocalFile())
             return Unexpected(std::string("not a local file"));
         const QString path = url.toLocalFile();
@@ -150,7 +153,7 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     bytes.assign(fetched->constData(), std::size_t(fetched->size()));
     std::map<std::string, ImageBytes> images;
     for (const std::string& address : imageAddresses(bytes, stdString(source.address))) {
-        const auto image = pageOf(fetcher.fetchAndWait(QUrl(QString::fromStdString(address))));
+        const auto image = pageOf(fetcher.fetchAndWait(QUrl(fromShiftJis(address))));
         images.insert_or_assign(
             address, image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error()))));
     }

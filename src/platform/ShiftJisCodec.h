@@ -1,6 +1,8 @@
 #pragma once
 // Conversions between the program's Unicode strings and Shift-JIS bytes
 // (Windows code page 932, which keeps the emoji's user-defined area).
+// Every string handed to the core (page text, addresses, reasons) and every
+// one it hands back is Shift-JIS: these two convert at that border.
 
 #include <QByteArray>
 #include <QString>
