@@ -12,9 +12,16 @@
 
 #include "platform/ShiftJisCodec.h"
 
+#include "support/ChildProcess.h"
+
+#include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using orvane::test::RunningHandset;
@@ -43,7 +50,69 @@ class EndToEndCheckTest : public orvane::test::HandsetScenario {
 
 private slots:
     void pageInformationShowsFindingsAndKeysAndFollowsThePage();
+    void pageInformationAgreesWithTheCheckCommand();
 };
+
+struct Counts {
+    int errors = 0;
+    int warnings = 0;
+};
+
+// What `orvane check` reports for the address and model.
+Counts checkCommand(const QString& address, const char* model)
+{
+    const auto r = orvane::test::runChild(RunningHandset::program(),
+        {QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--model"), QLatin1String(model), address},
+        QDir::tempPath());
+    Counts counts;
+    const QJsonObject page = QJsonDocument::fromJson(r.out.trimmed()).object();
+    for (const QJsonValue& finding : page.value(QStringLiteral("findings")).toArray()) {
+        const QString severity = finding.toObject().value(QStringLiteral("severity")).toString();
+        counts.errors += severity == QLatin1String("error") ? 1 : 0;
+        counts.warnings += severity == QLatin1String("warning") ? 1 : 0;
+    }
+    return counts;
+}
+
+// Runs of rows, top to bottom, that hold at least `least` pixels near the colour.
+QList<std::pair<int, int>> colourBands(const QImage& picture, const QColor& colour, int least = 4)
+{
+    QList<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = 0; y <= picture.height(); ++y) {
+        int near = 0;
+        for (int x = 0; y < picture.height() && x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            near += (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue()))
+                    < 40
+                ? 1
+                : 0;
+        }
+        if (near >= least && start < 0)
+            start = y;
+        else if (near < least && start >= 0) {
+            bands.append({start, y - 1});
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// A GIF header of the given size in dots: all the check reads of it.
+QByteArray gifOf(int width, int height)
+{
+    QByteArray gif = QByteArray::fromHex("474946383961010001008000"
+                                         "00ff0000000000"
+                                         "2c00000000010001000002024401003b");
+    for (int at : {6, 24}) {
+        gif[at] = char(width & 0xFF);
+        gif[at + 1] = char(width >> 8);
+        gif[at + 2] = char(height & 0xFF);
+        gif[at + 3] = char(height >> 8);
+    }
+    return gif;
+}
 
 void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 {
@@ -133,6 +202,105 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     QVERIFY2(followed, "ページ情報 follows the page shown");
     QVERIFY(
         RunningHandset::waitFor([&] { return Picture::countNear(RunningHandset::grab(source), kErrorRed, 20) < 10; }));
+}
+
+void EndToEndCheckTest::pageInformationAgreesWithTheCheckCommand()
+{
+    // <font> on three lines (one warning for the three), an image wider
+    // than the P501i's screen but not the N501i's (an error for the one, a
+    // warning for the other), and, far down, a table (errors).
+    QByteArray page = sjis("<html><body>\n■<br>\n<font>a</font><br>\nx<br>\n<font>b</font><br>\nx<br>\n"
+                           "<font>c</font><br>\nx<br>\n<img src=\"wide.gif\"><br>\n");
+    for (int i = 0; i < 50; ++i)
+        page += "x<br>\n";
+    page += "<table><tr><td>t</td></tr></table>\n</body></html>";
+    m_server->setRoute(QStringLiteral("/i/agree.html"), TestHttpServer::shiftJisPage(page));
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = gifOf(110, 10);
+    m_server->setRoute(QStringLiteral("/i/wide.gif"), gif);
+    m_server->setRoute(QStringLiteral("/i/gone.html"), TestHttpServer::shiftJisPage(sjis("<p>no</p>"), 404));
+    const QString address = m_server->url(QStringLiteral("/i/agree.html"));
+    const Counts p = checkCommand(address, "P");
+    const Counts n = checkCommand(address, "N");
+    QVERIFY2(p.errors > n.errors && p.errors > 0, "the image is an error on the P501i only");
+
+    RunningHandset::Options options;
+    options.args = {address};
+    options.settings
+        = QStringLiteral("MainLeft=300\nMainTop=300\nInfoLeft=5000\nInfoTop=300\nSourceLeft=5000\nSourceTop=7800\n");
+    QVERIFY(start(options));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return orvane::test::e2e::barOf(m_app->grab(C::WebBrowser)).length == 1; }, kPageWait));
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("i"));
+    const QRect info = m_app->findWindow(QStringLiteral("ページ情報"));
+    QVERIFY(!info.isEmpty());
+    const auto shows = [&](const Counts& counts, const char* name) {
+        QImage picture;
+        const bool same = RunningHandset::waitFor([&] {
+            picture = RunningHandset::grab(info);
+            return squares(picture, kErrorRed) == counts.errors && squares(picture, kWarningAmber) == counts.warnings;
+        });
+        RunningHandset::savePicture(picture, QStringLiteral("pageInformationAgrees-%1").arg(QLatin1String(name)));
+        if (!same)
+            qWarning("%s: the window marks %d errors and %d warnings, the check reports %d and %d", name,
+                squares(picture, kErrorRed), squares(picture, kWarningAmber), counts.errors, counts.warnings);
+        return same;
+    };
+    QVERIFY(shows(p, "P501i"));
+
+    // The source: the three <font> lines marked, the table far below.
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("s"));
+    const QRect source = m_app->findWindow(QStringLiteral("ソース表示"));
+    QVERIFY(!source.isEmpty());
+    QImage sourcePicture;
+    const bool threeMarked = RunningHandset::waitFor([&] {
+        sourcePicture = RunningHandset::grab(source);
+        return colourBands(sourcePicture, kWarningAmber).size() == 3;
+    });
+    RunningHandset::savePicture(sourcePicture, QStringLiteral("pageInformationAgrees-source"));
+    QVERIFY2(threeMarked,
+        qPrintable(QStringLiteral("amber lines: %1").arg(colourBands(sourcePicture, kWarningAmber).size())));
+    QVERIFY(colourBands(sourcePicture, kErrorRed).size() == 1); // the image; the table is out of sight
+
+    // A double click on the table's finding, the lowest red mark of the
+    // list, brings its line into the source.
+    const QImage listed = RunningHandset::grab(info);
+    const auto reds = colourBands(listed, kErrorRed, 6);
+    QVERIFY(!reds.isEmpty());
+    const int y = info.top() + (reds.last().first + reds.last().second) / 2;
+    XInput::xdotool({QStringLiteral("mousemove"), QString::number(info.left() + 120), QString::number(y)});
+    XInput::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    QVERIFY2(RunningHandset::waitFor([&] {
+        sourcePicture = RunningHandset::grab(source);
+        return colourBands(sourcePicture, kErrorRed).size() == 1 && colourBands(sourcePicture, kWarningAmber).isEmpty();
+    }),
+        "the table's line in sight, the lines at the top out of it");
+    RunningHandset::savePicture(sourcePicture, QStringLiteral("pageInformationAgrees-line"));
+
+    // Another model: the report follows it.
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+t"));
+    XInput::key(QStringLiteral("n"));
+    QVERIFY(shows(n, "N501i"));
+
+    // A page that came with an error status is one that could not be had.
+    m_app->click(C::CmbUrl);
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(m_server->url(QStringLiteral("/i/gone.html")));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(checkCommand(m_server->url(QStringLiteral("/i/gone.html")), "N"), "gone"));
+
+    // Esc closes it.
+    XInput::click(info.topLeft() + QPoint(30, 12));
+    QTest::qWait(300); // the window manager makes it active
+    XInput::key(QStringLiteral("Escape"));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return m_app->findWindow(QStringLiteral("ページ情報"), 200).isEmpty(); }, 5000));
 }
 
 } // namespace

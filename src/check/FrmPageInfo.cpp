@@ -1,7 +1,9 @@
 #include "check/FrmPageInfo.h"
 
+#include "check/FrmSource.h"
 #include "check/ReportText.h"
 #include "check/ShownPage.h"
+#include "check/ShownPageCheck.h"
 #include "pipeline/PageCycle.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
@@ -9,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -53,6 +56,8 @@ FrmPageInfo* FrmPageInfo::open(QWidget* main, PageCycle* cycle)
 FrmPageInfo::FrmPageInfo(QWidget* main, PageCycle* cycle)
     : QWidget(main, Qt::Window)
     , m_cycle(cycle)
+    , m_main(main)
+    , m_check(new ShownPageCheck(this))
 {
     setObjectName(QStringLiteral("FrmPageInfo"));
     setWindowTitle(QStringLiteral("ページ情報"));
@@ -74,6 +79,8 @@ FrmPageInfo::FrmPageInfo(QWidget* main, PageCycle* cycle)
     resize(620, 460);
 
     connect(cycle, &PageCycle::pageShown, this, &FrmPageInfo::showPage);
+    connect(m_check, &ShownPageCheck::checked, this, &FrmPageInfo::showReport);
+    connect(LstFindings, &QTreeWidget::itemDoubleClicked, this, &FrmPageInfo::LstFindings_DblClick);
 }
 
 FrmPageInfo::~FrmPageInfo()
@@ -93,6 +100,23 @@ void FrmPageInfo::savePlace()
     SaveSetting(kApplication, kSection, QStringLiteral("InfoTop"), QString::number(twips::fromPixels(y())));
 }
 
+void FrmPageInfo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmPageInfo::LstFindings_DblClick(QTreeWidgetItem* item)
+{
+    const int line = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    if (line <= 0 || !m_cycle)
+        return; // the page as a whole has no line to show
+    FrmSource::open(m_main, m_cycle)->showLine(line);
+}
+
 void FrmPageInfo::closeEvent(QCloseEvent* event)
 {
     savePlace();
@@ -108,20 +132,29 @@ void FrmPageInfo::showPage()
     LstFindings->clear();
     LstKeys->clear();
     if (!shown.shown) {
+        m_check->start({}); // an answer still to come is no longer wanted
         LblPage->setText(shown.whyNone());
         return;
     }
-    const orvane::CheckedPage page = shown.check();
+    m_screenName = QString::fromLatin1(shown.screen->name.data(), qsizetype(shown.screen->name.size()));
+    LblPage->setText(QStringLiteral("%1\n画像を取得しています…").arg(shown.address));
+    m_check->start(shown);
+}
+
+void FrmPageInfo::showReport(const orvane::CheckedPage& page)
+{
+    if (page.address.isEmpty())
+        return;
     const orvane::PageReport& report = page.report;
-    LblPage->setText(
-        QStringLiteral("%1\n%2 の画面で: エラー %3 件、警告 %4 件、情報 %5 件")
-            .arg(shown.address, QString::fromLatin1(shown.screen->name.data(), qsizetype(shown.screen->name.size())))
-            .arg(report.count(orvane::Severity::Error))
-            .arg(report.count(orvane::Severity::Warning))
-            .arg(report.count(orvane::Severity::Note)));
+    LblPage->setText(QStringLiteral("%1\n%2 の画面で: エラー %3 件、警告 %4 件、情報 %5 件")
+                         .arg(page.address, m_screenName)
+                         .arg(report.count(orvane::Severity::Error))
+                         .arg(report.count(orvane::Severity::Warning))
+                         .arg(report.count(orvane::Severity::Note)));
     for (const orvane::Finding& finding : report.findings) {
         auto* item = new QTreeWidgetItem(LstFindings);
         item->setText(0, finding.line ? QString::number(finding.line) : QStringLiteral("-"));
+        item->setData(0, Qt::UserRole, finding.line);
         item->setIcon(1, severityIcon(finding.severity));
         item->setText(1, orvane::reporttext::severityCaption(finding.severity));
         item->setText(2, orvane::reporttext::text(finding.message));

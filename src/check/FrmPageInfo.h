@@ -7,9 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace orvane {
+struct CheckedPage;
+}
 class PageCycle;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
+class ShownPageCheck;
 
 class FrmPageInfo : public QWidget, public SingleWindow<FrmPageInfo> {
     Q_OBJECT
@@ -24,16 +29,23 @@ public:
     QTreeWidget* LstKeys;
 
 public slots:
-    // Shows the report of the page now on screen.
+    // Shows the report of the page now on screen, for the model in use.
     void showPage();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     FrmPageInfo(QWidget* main, PageCycle* cycle);
     void savePlace();
+    void showReport(const orvane::CheckedPage& page);
+    // A finding double-clicked: its line in ソース表示.
+    void LstFindings_DblClick(QTreeWidgetItem* item);
 
     QPointer<PageCycle> m_cycle;
+    QPointer<QWidget> m_main;
+    ShownPageCheck* m_check;
+    QString m_screenName; // of the model the report is for
     bool m_placeSaved = false;
 };

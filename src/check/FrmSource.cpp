@@ -1,6 +1,7 @@
 #include "check/FrmSource.h"
 
 #include "check/ShownPage.h"
+#include "check/ShownPageCheck.h"
 #include "check/SourceView.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WorkFile.h"
@@ -11,8 +12,13 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <utility>
 
 FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
 {
@@ -30,6 +36,7 @@ FrmSource* FrmSource::open(QWidget* main, PageCycle* cycle)
 FrmSource::FrmSource(QWidget* main, PageCycle* cycle)
     : QWidget(main, Qt::Window)
     , m_cycle(cycle)
+    , m_check(new ShownPageCheck(this))
 {
     setObjectName(QStringLiteral("FrmSource"));
     setWindowTitle(QStringLiteral("ソース表示"));
@@ -48,6 +55,7 @@ FrmSource::FrmSource(QWidget* main, PageCycle* cycle)
     resize(640, 480);
 
     connect(cycle, &PageCycle::pageShown, this, &FrmSource::showPage);
+    connect(m_check, &ShownPageCheck::checked, this, &FrmSource::showMarks);
 }
 
 FrmSource::~FrmSource()
@@ -79,14 +87,49 @@ void FrmSource::showPage()
         return;
     const ShownPage shown = ShownPage::of(*m_cycle);
     if (!shown.shown) {
+        m_check->start({}); // an answer still to come is no longer wanted
         const QString none = shown.whyNone();
         TxtPage->showText(none);
         TxtWork->showText(none);
         return;
     }
-    const orvane::CheckedPage page = shown.check();
-    TxtPage->showText(orvane::fromShiftJis(shown.bytes.toStdString()), findingMarks(page.report));
+    // The text at once; its marks once the check, images and all, is done.
+    m_text = orvane::fromShiftJis(shown.bytes.toStdString());
+    TxtPage->showText(m_text);
     QFile work(orvane::workFilePath());
     const QByteArray converted = work.open(QIODevice::ReadOnly) ? work.readAll() : QByteArray();
     TxtWork->showText(orvane::fromShiftJis(converted.toStdString()));
+    m_check->start(shown);
+}
+
+void FrmSource::showMarks(const orvane::CheckedPage& page)
+{
+    if (page.address.isEmpty())
+        return;
+    TxtPage->showText(m_text, findingMarks(page.report));
+    if (m_wantedLine > 0)
+        showLine(std::exchange(m_wantedLine, 0));
+}
+
+void FrmSource::showLine(int line)
+{
+    TabSource->setCurrentWidget(TxtPage);
+    if (m_check->busy()) {
+        m_wantedLine = line; // the text is shown again with its marks
+        return;
+    }
+    const QTextBlock block = TxtPage->document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    TxtPage->setTextCursor(QTextCursor(block));
+    TxtPage->centerCursor();
+}
+
+void FrmSource::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

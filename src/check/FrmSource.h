@@ -8,8 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace orvane {
+struct CheckedPage;
+}
 class PageCycle;
 class QTabWidget;
+class ShownPageCheck;
 class SourceView;
 
 class FrmSource : public QWidget, public SingleWindow<FrmSource> {
@@ -23,16 +27,24 @@ public:
     SourceView* TxtPage;
     SourceView* TxtWork;
 
+    // Brings the line (from 1) of the page's text into view, chosen.
+    void showLine(int line);
+
 public slots:
     void showPage();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     FrmSource(QWidget* main, PageCycle* cycle);
     void savePlace();
+    void showMarks(const orvane::CheckedPage& page);
 
     QPointer<PageCycle> m_cycle;
+    ShownPageCheck* m_check;
+    QString m_text; // the page's text on show, kept while its marks come
+    int m_wantedLine = 0; // asked for before the text was there
     bool m_placeSaved = false;
 };

@@ -5,12 +5,15 @@
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
+#include <QUrl>
+
 ShownPage ShownPage::of(const PageCycle& cycle)
 {
     ShownPage page;
     page.bytes = cycle.shownPage();
     page.address = Global.CurrentUrl;
     page.failure = cycle.failureDetail();
+    page.httpStatus = cycle.shownStatus();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
     const HandsetModel* model = HandsetModels::byNumber(Global.SizeMode.toString().trimmed().toInt());
     page.screen = orvane::facts::screenFor((model ? model : &HandsetModels::P)->label[0]);
@@ -24,12 +27,10 @@ QString ShownPage::whyNone() const
     return QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(failure, address);
 }
 
-orvane::CheckedPage ShownPage::check() const
+bool ShownPage::isWebPage() const
 {
-    orvane::CheckedPage page {address, address, {}};
-    const std::string text = bytes.toStdString();
-    page.report = orvane::checkPage(text, orvane::toShiftJis(address), *screen, orvane::localImageReader());
-    return page;
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QColor severityColour(orvane::Severity severity)
@@ -48,11 +49,14 @@ QMap<int, QColor> findingMarks(const orvane::PageReport& report)
 {
     QMap<int, int> worst; // by line: the lowest severity number is the worst
     for (const orvane::Finding& finding : report.findings) {
-        if (finding.line <= 0)
-            continue;
         const int rank = int(finding.severity);
-        if (!worst.contains(finding.line) || rank < worst[finding.line])
-            worst[finding.line] = rank;
+        QList<int> lines {finding.line};
+        for (int line : finding.alsoOn)
+            lines.append(line);
+        for (int line : lines) {
+            if (line > 0 && (!worst.contains(line) || rank < worst[line]))
+                worst[line] = rank;
+        }
     }
     QMap<int, QColor> marks;
     for (auto it = worst.begin(); it != worst.end(); ++it)

@@ -16,6 +16,7 @@ struct ShownPage {
     QByteArray bytes; // as fetched, before conversion
     QString address;
     QString failure; // when the error page is shown: why
+    int httpStatus = 0; // as the page came, 0 for a local file
     const orvane::facts::ScreenFact* screen = nullptr;
 
     static ShownPage of(const PageCycle& cycle);
@@ -24,9 +25,9 @@ struct ShownPage {
     // none opened yet, or the error page with its reason.
     QString whyNone() const;
 
-    // The check report of the page, for the model in use. Images of local
-    // pages are read; those of pages fetched over the network are not.
-    orvane::CheckedPage check() const;
+    // Whether the page is one the network brought; its images are then
+    // fetched too before the check (ShownPageCheck).
+    bool isWebPage() const;
 };
 
 // The colour that marks a finding of this severity in the page windows.

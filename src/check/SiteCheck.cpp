@@ -41,9 +41,9 @@ std::string cannotRead(const QString& what, const QString& why)
     return stdString(QStringLiteral("The page cannot be read (%1: %2).").arg(what, why));
 }
 
-// The page a fetch brought, or why it brought none: a failure, or an HTTP
-// status saying so.
-Expected<QByteArray, QString> pageOf(const FetchResult& result)
+} // namespace
+
+Expected<QByteArray, QString> fetchedPage(const FetchResult& result)
 {
     if (!result)
         return Unexpected(result.error().reason);
@@ -52,7 +52,26 @@ Expected<QByteArray, QString> pageOf(const FetchResult& result)
     return result->body;
 }
 
-} // namespace
+PageReport unfetchedPage(const QString& why)
+{
+    return unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(why)));
+}
+
+ImageBytes fetchedImage(const FetchResult& result)
+{
+    const auto image = fetchedPage(result);
+    return image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error())));
+}
+
+ImageReader fetchedImageReader(std::map<std::string, ImageBytes> images)
+{
+    return [images = std::move(images)](const std::string& address) -> ImageBytes {
+        const auto found = images.find(address);
+        if (found == images.end())
+            return Unexpected(std::string("not fetched"));
+        return found->second;
+    };
+}
 
 ImageReader localImageReader(const QString& mirrorRoot)
 {
@@ -139,31 +158,21 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
 
     const GivenAddress given = GivenAddress::of(source.address, QDir::currentPath());
     if (given.kind() == GivenAddress::Kind::Refused) {
-        page.report = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(given.refusal())));
+        page.report = unfetchedPage(given.refusal());
         return page;
     }
     PageFetcher fetcher;
     fetcher.setUserAgent(m_userAgent);
-    const auto fetched = pageOf(fetcher.fetchAndWait(given.address()));
+    const auto fetched = fetchedPage(fetcher.fetchAndWait(given.address()));
     if (!fetched) {
-        page.report
-            = unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(fetched.error())));
+        page.report = unfetchedPage(fetched.error());
         return page;
     }
     bytes.assign(fetched->constData(), std::size_t(fetched->size()));
     std::map<std::string, ImageBytes> images;
-    for (const std::string& address : imageAddresses(bytes, stdString(source.address))) {
-        const auto image = pageOf(fetcher.fetchAndWait(QUrl(fromShiftJis(address))));
-        images.insert_or_assign(
-            address, image ? ImageBytes(image->toStdString()) : ImageBytes(Unexpected(stdString(image.error()))));
-    }
-    page.report
-        = checkPage(bytes, stdString(source.address), m_screen, [&images](const std::string& address) -> ImageBytes {
-              const auto found = images.find(address);
-              if (found == images.end())
-                  return Unexpected(std::string("not fetched"));
-              return found->second;
-          });
+    for (const std::string& address : imageAddresses(bytes, stdString(source.address)))
+        images.insert_or_assign(address, fetchedImage(fetcher.fetchAndWait(QUrl(fromShiftJis(address)))));
+    page.report = checkPage(bytes, stdString(source.address), m_screen, fetchedImageReader(std::move(images)));
     return page;
 }
 

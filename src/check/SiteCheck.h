@@ -4,10 +4,14 @@
 // fetched first, one after another, with the chosen model's identity.
 
 #include "core/PageCheck.h"
+#include "pipeline/FetchResult.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace orvane {
@@ -54,5 +58,14 @@ private:
 // of a mirror folder name images from the site's root ("/img/a.gif"): one
 // not found at its address is looked for below mirrorRoot as well.
 ImageReader localImageReader(const QString& mirrorRoot = {});
+
+// What the check makes of a fetch, for `orvane check` and the page windows
+// alike: the page it brought, or why none (a failure, or an HTTP status
+// saying so); the report of a page that none came of; an image as the
+// check reads it; and a reader of images fetched beforehand.
+Expected<QByteArray, QString> fetchedPage(const FetchResult& result);
+PageReport unfetchedPage(const QString& why);
+ImageBytes fetchedImage(const FetchResult& result);
+ImageReader fetchedImageReader(std::map<std::string, ImageBytes> images);
 
 } // namespace orvane

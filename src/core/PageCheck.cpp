@@ -159,14 +159,17 @@ private:
             int count = 0;
             Severity severity = Severity::Warning;
             std::string message;
+            std::vector<int> alsoOn;
         };
         std::map<std::string, Seen> seen; // one finding per element or attribute, at its first use
         std::vector<std::string> order;
         const auto note = [&](const std::string& key, int line, Severity severity, std::string message) {
             Seen& entry = seen[key];
             if (entry.count++ == 0) {
-                entry = {line, 1, severity, std::move(message)};
+                entry = {line, 1, severity, std::move(message), {}};
                 order.push_back(key);
+            } else if (line != entry.line && (entry.alsoOn.empty() || entry.alsoOn.back() != line)) {
+                entry.alsoOn.push_back(line);
             }
         };
 
@@ -213,6 +216,7 @@ private:
                 entry.message.insert(
                     entry.message.size() - 1, " (" + std::to_string(entry.count) + " times on the page)");
             add(entry.line, entry.severity, "html", std::move(entry.message));
+            m_report.findings.back().alsoOn = std::move(entry.alsoOn);
         }
     }
 

@@ -22,6 +22,8 @@ struct Finding {
     Severity severity = Severity::Note;
     std::string kind; // "size", "html", "text", "link", "accesskey", "image", "emoji", "read"
     std::string message; // one sentence; page text in it is Shift-JIS
+    // One finding told once for several uses: the lines of the others.
+    std::vector<int> alsoOn = {};
 };
 
 // One dial key of the handset's key map.

@@ -244,6 +244,15 @@ void FrmMain::applyModel(const HandsetModel& model)
     IDM_N->setChecked(&model == &HandsetModels::N);
 }
 
+void FrmMain::checkAgainForModel()
+{
+    // The page windows report for the model in use.
+    if (FrmPageInfo* info = FrmPageInfo::instance())
+        info->showPage();
+    if (FrmSource* source = FrmSource::instance())
+        source->showPage();
+}
+
 void FrmMain::DFSize()
 {
     applyModel(HandsetModels::DF);
@@ -263,18 +272,21 @@ void FrmMain::IDM_DF_Click()
 {
     DFSize();
     Global.SizeMode = 0;
+    checkAgainForModel();
 }
 
 void FrmMain::IDM_P_Click()
 {
     PSize();
     Global.SizeMode = 1;
+    checkAgainForModel();
 }
 
 void FrmMain::IDM_N_Click()
 {
     NSize();
     Global.SizeMode = 2;
+    checkAgainForModel();
 }
 
 void FrmMain::Form_Load()

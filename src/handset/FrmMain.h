@@ -83,6 +83,7 @@ private:
     void buildMenu();
     void orderTabs();
     void applyModel(const HandsetModel& model);
+    void checkAgainForModel();
     void setClientSize(int widthTwips, int heightTwips);
 
     QWidget* m_client;

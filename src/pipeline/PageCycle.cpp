@@ -165,6 +165,7 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         return;
     }
     m_shownPage = result->body;
+    m_shownStatus = result->httpStatus;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
 }
@@ -195,6 +196,7 @@ void PageCycle::showFailure(const QString& url, const QString& reason, const QSt
 {
     m_failureDetail = detail;
     m_shownPage.clear();
+    m_shownStatus = 0;
     m_view->showMessagePage(failurePage(url, reason));
     m_view->SetVisible(true);
     Global.WatchNavigate = 1;

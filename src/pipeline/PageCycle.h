@@ -25,6 +25,8 @@ public:
     void setUserAgent(const QString& userAgent);
     // Why the last page shown was the error page, in plain English.
     QString failureDetail() const { return m_failureDetail; }
+    // The HTTP status the page on show came with (0: none, a local file).
+    int shownStatus() const { return m_shownStatus; }
     // The bytes of the page on screen as fetched, before conversion; empty
     // while the error page is shown.
     QByteArray shownPage() const { return m_shownPage; }
@@ -62,6 +64,7 @@ private:
     QString m_basesError; // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;
+    int m_shownStatus = 0;
     QString m_fragment; // the anchor the page is shown at
     std::optional<orvane::SentForm> m_form; // a POST form to send to the page's address
     QByteArray m_shownPage;

@@ -164,8 +164,7 @@ RunningHandset::RunningHandset(const Options& options)
     m_process.setWorkingDirectory(m_folder);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("orvane.log")));
-    // ORVANE_E2E_EXE runs the suite against another build or an installed copy.
-    m_process.start(qEnvironmentVariable("ORVANE_E2E_EXE", QStringLiteral(ORVANE_EXE)), options.args);
+    m_process.start(program(), options.args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("orvane did not start");
         return;
@@ -184,6 +183,12 @@ RunningHandset::~RunningHandset()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+QString RunningHandset::program()
+{
+    // Another build, or an installed copy, by the environment.
+    return qEnvironmentVariable("ORVANE_E2E_EXE", QStringLiteral(ORVANE_EXE));
 }
 
 QString RunningHandset::log() const

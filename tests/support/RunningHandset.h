@@ -38,6 +38,9 @@ public:
     RunningHandset& operator=(const RunningHandset&) = delete;
 
     // Empty when the window is up; otherwise why not.
+    // The program the suite runs: ORVANE_E2E_EXE, else the one built.
+    static QString program();
+
     QString error() const { return m_error; }
     QString folder() const { return m_folder; }
     QString filePath(const QString& name) const { return QDir(m_folder).filePath(name); }
