@@ -51,6 +51,7 @@ class EndToEndCheckTest : public orvane::test::HandsetScenario {
 private slots:
     void pageInformationShowsFindingsAndKeysAndFollowsThePage();
     void pageInformationAgreesWithTheCheckCommand();
+    void sourceShowsKanaAndEmojiAsTheScreenDoes();
 };
 
 struct Counts {
@@ -301,6 +302,54 @@ void EndToEndCheckTest::pageInformationAgreesWithTheCheckCommand()
     XInput::key(QStringLiteral("Escape"));
     QVERIFY(
         RunningHandset::waitFor([&] { return m_app->findWindow(QStringLiteral("ページ情報"), 200).isEmpty(); }, 5000));
+}
+
+void EndToEndCheckTest::sourceShowsKanaAndEmojiAsTheScreenDoes()
+{
+    // Eight half-width kana take as much room as eight letters, so what
+    // follows them lines up; the emoji (the sun, F89F) is drawn in colour.
+    m_server->setRoute(QStringLiteral("/i/kana.html"),
+        TestHttpServer::shiftJisPage(sjis("<html><body>\n\nｱｲｳｴｵｶｷｸ<br>\n\nabcdefgh<br>\n\n") + QByteArray("\xF8\x9F")
+            + sjis("<br>\n\n</body></html>")));
+    RunningHandset::Options options;
+    options.args = {m_server->url(QStringLiteral("/i/kana.html"))};
+    options.settings = QStringLiteral("MainLeft=300\nMainTop=300\nSourceLeft=5000\nSourceTop=300\n");
+    QVERIFY(start(options));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return m_server->requestCount(QStringLiteral("/i/kana.html")) >= 1; }, kPageWait));
+    QTest::qWait(500);
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("s"));
+    const QRect source = m_app->findWindow(QStringLiteral("ソース表示"));
+    QVERIFY(!source.isEmpty());
+    QImage picture;
+    QList<std::pair<int, int>> lines;
+    // The text, right of the line numbers; blank lines keep its lines apart.
+    const auto text = [](const QImage& window) { return window.copy(47, 40, window.width() - 100, 140); };
+    QVERIFY(RunningHandset::waitFor([&] {
+        picture = RunningHandset::grab(source);
+        lines = Picture::darkBands(text(picture), 1);
+        return lines.size() >= 4;
+    }));
+    RunningHandset::savePicture(picture, QStringLiteral("sourceShowsKanaAndEmoji"));
+    const QImage shown = text(picture);
+    const auto rightmostInk = [&](const std::pair<int, int>& band) {
+        int right = -1;
+        for (int y = band.first; y <= band.second; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                right = Picture::isDark(shown.pixel(x, y)) ? std::max(right, x) : right;
+        return right;
+    };
+    const int kana = rightmostInk(lines[1]);
+    const int letters = rightmostInk(lines[2]);
+    QVERIFY2(std::abs(kana - letters) <= 1,
+        qPrintable(QStringLiteral("<br> ends at %1 after kana, %2 after letters").arg(kana).arg(letters)));
+    int coloured = 0;
+    for (int y = lines[3].first; y <= lines[3].second; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            coloured += shown.pixelColor(x, y).hsvSaturation() > 120 ? 1 : 0;
+    QVERIFY2(coloured > 20, qPrintable(QStringLiteral("coloured pixels of the emoji: %1").arg(coloured)));
 }
 
 } // namespace

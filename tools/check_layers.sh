@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fails when the folders of src/ include each other round a loop, however
 # long, when the classes of one folder do, or when a folder includes one
-# above it in the order below. Each
-# folder may include its own files and those of the folders listed before it.
+# above it in the order below. Each folder may include its own files and
+# those of the folders listed before it.
+#   check_layers.sh [SRC]   (SRC: the folder to check, src/ by default)
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 order=(core platform state pipeline check bookmarks about handset app)
 
 rank() { local i; for i in "${!order[@]}"; do [ "${order[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }

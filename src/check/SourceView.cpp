@@ -1,6 +1,8 @@
 #include "check/SourceView.h"
 
+#include "check/SourceEmoji.h"
 #include "check/SourceLines.h"
+#include "platform/JapaneseFont.h"
 
 #include <QFontDatabase>
 #include <QTextBlock>
@@ -8,11 +10,20 @@
 SourceView::SourceView(QWidget* parent)
     : QPlainTextEdit(parent)
     , m_lines(new SourceLines(this, [this](int bottom) { return shownLines(bottom); }))
+    , m_emoji(new SourceEmoji(this))
 {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The screen's gothic, whose half-width kana are as wide as its Latin
+    // letters: a fixed face borrows kana of another width from elsewhere,
+    // and they run into what follows them.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
+    if (const QString gothic = orvane::japanesefont::gothicFamily(); !gothic.isEmpty()) {
+        font.setFamily(gothic);
+        // Half an em a whole number of pixels: kana and letters round alike.
+        font.setPixelSize(14);
+    }
     setFont(font);
     m_lines->setFont(font);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SourceView::fitMargin);
@@ -41,6 +52,7 @@ void SourceView::showText(const QString& text, const QMap<int, QColor>& marks)
 {
     m_marks = marks;
     setPlainText(text);
+    m_emoji->showIn(document());
     // The marked lines are tinted across the text as well.
     QList<QTextEdit::ExtraSelection> tints;
     for (auto mark = marks.begin(); mark != marks.end(); ++mark) {

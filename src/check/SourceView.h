@@ -4,6 +4,8 @@
 
 #include "check/SourceLines.h"
 
+class SourceEmoji;
+
 #include <QColor>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -18,7 +20,6 @@ public:
     void showText(const QString& text, const QMap<int, QColor>& marks = {});
     QMap<int, QColor> marks() const { return m_marks; }
 
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -28,5 +29,6 @@ private:
     QList<SourceLines::ShownLine> shownLines(int bottom) const;
 
     SourceLines* m_lines;
+    SourceEmoji* m_emoji;
     QMap<int, QColor> m_marks;
 };
