@@ -137,7 +137,9 @@ void MainWindowTest::menuTree()
     Sandbox sandbox;
     FrmMain window;
     const QList<QPair<QString, QStringList>> expected = {
-        {QStringLiteral("ﾌｧｲﾙ(&F)"), {QStringLiteral("終了(&X)")}},
+        {QStringLiteral("ﾌｧｲﾙ(&F)"),
+            {QStringLiteral("アーカイブから見る(&A)..."), QStringLiteral("フォルダを開く(&O)..."),
+                QStringLiteral("ライブのウェブに戻る(&L)"), QStringLiteral("終了(&X)")}},
         {QStringLiteral("機種(&T)"),
             {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"),
                 QStringLiteral("N501i(10x10)(&N)")}},
@@ -150,7 +152,10 @@ void MainWindowTest::menuTree()
         QCOMPARE(titles[i]->text(), expected[i].first);
         QStringList entries;
         for (QAction* action : titles[i]->menu()->actions()) {
-            QVERIFY(!action->isSeparator());
+            if (action->isSeparator())
+                continue; // before 終了 only
+            QVERIFY(action->text() != QStringLiteral("終了(&X)")
+                || titles[i]->menu()->actions().at(titles[i]->menu()->actions().indexOf(action) - 1)->isSeparator());
             // Only the models carry a check mark, on the one in use.
             QCOMPARE(action->isCheckable(), i == 1);
             QVERIFY(action->shortcut().isEmpty());

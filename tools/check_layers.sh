@@ -6,7 +6,7 @@
 #   check_layers.sh [SRC]   (SRC: the folder to check, src/ by default)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
-order=(core platform state pipeline check bookmarks about handset app)
+order=(core platform source state pipeline check bookmarks about handset app)
 
 rank() { local i; for i in "${!order[@]}"; do [ "${order[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }
 

@@ -2,23 +2,32 @@
 
 #include "app/CommandLine.h"
 #include "platform/Version.h"
+#include "source/WaybackAddress.h"
+#include "source/WebArchive.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
 #include <cstdio>
+#include <tuple>
 
 namespace orvane {
 
 namespace {
 
 const char* const kUsage
-    = "usage: orvane [--data-folder] [ADDRESS]\n"
+    = "usage: orvane [--data-folder] [--archive DATE [--archive-server URL]] [ADDRESS | FOLDER]\n"
       "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
       "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
       "       orvane check [--model D|P|N] [--json] SOURCE...\n"
       "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
-      "                 box and Go pressed: an http://, https:// or file:// address, or a local path\n"
+      "                 box and Go pressed: an http://, https:// or file:// address, or a local path;\n"
+      "                 a Wayback address (.../web/2001/http://...) opens that capture\n"
+      "  FOLDER         served as a site's root on 127.0.0.1, its top page opened\n"
+      "  --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
+      "                 YYYYMMDD), the nearest capture taken\n"
+      "  --archive-server URL  the archive's address (default https://web.archive.org; any\n"
+      "                 archive with the Wayback Machine's interface)\n"
       "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
       "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
       "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
@@ -28,12 +37,32 @@ const char* const kUsage
 
 } // namespace
 
+Expected<std::pair<QString, QUrl>, QString> archiveOptions(
+    const QString& date, bool dateGiven, const QString& server, bool serverGiven)
+{
+    if (!dateGiven) {
+        if (serverGiven)
+            return Unexpected(QStringLiteral("--archive-server needs --archive DATE"));
+        return std::pair {QString(), QUrl()};
+    }
+    if (!WaybackAddress::isTimestamp(date))
+        return Unexpected(QStringLiteral("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
+    const QUrl archive = serverGiven ? QUrl(server) : QUrl(WebArchive::kDefaultServer);
+    if (!archive.isValid() || archive.host().isEmpty()
+        || (archive.scheme() != QLatin1String("http") && archive.scheme() != QLatin1String("https")))
+        return Unexpected(
+            QStringLiteral("--archive-server takes an http:// or https:// address, not \"%1\"").arg(server));
+    return std::pair {date, archive};
+}
+
 std::optional<int> WindowCommand::parse(const QStringList& words)
 {
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption dataFolder(QStringLiteral("data-folder"));
+    const QCommandLineOption archive(QStringLiteral("archive"), {}, QStringLiteral("DATE"));
+    const QCommandLineOption archiveServer(QStringLiteral("archive-server"), {}, QStringLiteral("URL"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, {version, dataFolder}, words);
+    Expected<void, QString> parsed = commandline::parse(parser, {version, dataFolder, archive, archiveServer}, words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help && parser.isSet(version)) {
         std::puts("orvane " ORVANE_VERSION);
@@ -46,6 +75,14 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
         else
             m_address = addresses.value(0);
         m_inDataFolder = parser.isSet(dataFolder);
+        if (parsed) {
+            if (const auto source = archiveOptions(parser.value(archive), parser.isSet(archive),
+                    parser.value(archiveServer), parser.isSet(archiveServer));
+                !source)
+                parsed = Unexpected(source.error());
+            else
+                std::tie(m_archiveDate, m_archiveServer) = *source;
+        }
     }
     return commandline::stopForUsage("", kUsage, parsed, help);
 }

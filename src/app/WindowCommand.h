@@ -6,10 +6,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace orvane {
+
+// --archive DATE and --archive-server URL, as every command takes them: the
+// date and the archive's address, both empty when no archive is asked for,
+// or why the words make no sense.
+Expected<std::pair<QString, QUrl>, QString> archiveOptions(
+    const QString& date, bool dateGiven, const QString& server, bool serverGiven);
 
 class WindowCommand {
 public:
@@ -22,6 +30,10 @@ public:
     // Whether to work in the user's own orvane folder (as the desktop menu
     // starts it) rather than the current directory.
     bool inDataFolder() const { return m_inDataFolder; }
+    // --archive DATE: pages from a web archive at that date (empty: the
+    // live web), and --archive-server URL, the archive's address.
+    QString archiveDate() const { return m_archiveDate; }
+    QUrl archiveServer() const { return m_archiveServer; }
 
     // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane.
     static QString userDataFolder();
@@ -32,6 +44,8 @@ public:
 private:
     QString m_address;
     bool m_inDataFolder = false;
+    QString m_archiveDate;
+    QUrl m_archiveServer;
 };
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include "state/Global.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 
 #include <cstdio>
@@ -69,10 +70,18 @@ int main(int argc, char* argv[])
     main->Form_Load();
     main->show();
 
+    if (!windowCommand.archiveDate().isEmpty())
+        main->useArchive(windowCommand.archiveServer(), windowCommand.archiveDate());
     if (const QString address = windowCommand.address(); !address.isEmpty()) {
-        // As if typed into the address box and Go pressed.
-        main->GrpToolbar->setAddressText(address);
-        main->GrpToolbar->CmdUrl_Click();
+        QString why;
+        if (QFileInfo(address).isDir()) {
+            if (!main->openSiteFolder(address, &why))
+                orvane::commandline::fail("", why);
+        } else {
+            // As if typed into the address box and Go pressed.
+            main->GrpToolbar->setAddressText(address);
+            main->GrpToolbar->CmdUrl_Click();
+        }
     }
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
 #include "handset/AddressBar.h"
+#include "handset/FrmArchive.h"
 #include "handset/KeyboardKeys.h"
 #include "handset/Keypad.h"
 #include "pipeline/PageCycle.h"
@@ -19,6 +20,9 @@
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
+#include "source/SiteFolder.h"
+#include "source/SourceChoice.h"
+#include "source/WebArchive.h"
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -92,6 +97,10 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::linkModeChosen, GrpBtn, &Keypad::showLinkMode);
     connect(cycle, &PageCycle::phoneLinkChosen, this, &FrmMain::showPhoneNumber);
     connect(cycle, &PageCycle::mailLinkChosen, this, &FrmMain::openMailAddress);
+    // Where the page came from, at a glance and off the handset's screen.
+    connect(cycle, &PageCycle::sourceCaptionChanged, this, [this](const QString& caption) {
+        setWindowTitle(caption.isEmpty() ? QStringLiteral("orvane") : QStringLiteral("orvane — %1").arg(caption));
+    });
     connect(GrpBtn, &Keypad::backWanted, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
     new KeyboardKeys(this, GrpBtn, GrpToolbar);
@@ -125,6 +134,14 @@ void FrmMain::buildMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("IDM_FILE"));
+    // Where pages come from: the live web, an archive at a date, a folder.
+    IDM_ARCHIVE = file->addAction(QStringLiteral("アーカイブから見る(&A)..."), this, &FrmMain::IDM_ARCHIVE_Click);
+    IDM_ARCHIVE->setObjectName(QStringLiteral("IDM_ARCHIVE"));
+    IDM_FOLDER = file->addAction(QStringLiteral("フォルダを開く(&O)..."), this, &FrmMain::IDM_FOLDER_Click);
+    IDM_FOLDER->setObjectName(QStringLiteral("IDM_FOLDER"));
+    IDM_LIVE = file->addAction(QStringLiteral("ライブのウェブに戻る(&L)"), this, &FrmMain::IDM_LIVE_Click);
+    IDM_LIVE->setObjectName(QStringLiteral("IDM_LIVE"));
+    file->addSeparator();
     IDM_EXIT = file->addAction(QStringLiteral("終了(&X)"), this, &FrmMain::IDM_EXIT_Click);
     IDM_EXIT->setObjectName(QStringLiteral("IDM_EXIT"));
 
@@ -384,9 +401,59 @@ PageOnShow FrmMain::pageOnShow() const
     // The title belongs to the page on the screen, which is the one in the
     // address box unless the user has typed another address there.
     PageOnShow page {GrpToolbar->text(), {}};
-    if (page.address == Global.CurrentUrl)
+    if (page.address == Global.CurrentUrl) {
         page.title = cycle->shownTitle();
+        // An archive's page is kept as its capture, to open the same later.
+        page.address = cycle->bookmarkAddress();
+    }
     return page;
+}
+
+void FrmMain::useArchive(const QUrl& server, const QString& date)
+{
+    cycle->sources()->use(std::make_unique<orvane::WebArchive>(server, date));
+}
+
+bool FrmMain::openSiteFolder(const QString& folder, QString* why)
+{
+    auto site = orvane::SiteFolder::open(folder);
+    if (!site) {
+        if (why)
+            *why = site.error();
+        return false;
+    }
+    const QUrl root = (*site)->root();
+    cycle->sources()->use(std::move(*site));
+    m_browser->Navigate(root.toString(), true);
+    return true;
+}
+
+void FrmMain::IDM_ARCHIVE_Click()
+{
+    const auto* archive = dynamic_cast<const orvane::WebArchive*>(&cycle->sources()->current());
+    FrmArchive ask(archive ? archive->date() : QString(),
+        archive ? archive->server() : QUrl(orvane::WebArchive::kDefaultServer), this);
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    useArchive(ask.server(), ask.date());
+    // The page on show, as the archive has it at that date.
+    if (!Global.CurrentUrl.isEmpty())
+        m_browser->Navigate(Global.CurrentUrl, true);
+}
+
+void FrmMain::IDM_FOLDER_Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("サイトのフォルダを開く"));
+    if (folder.isEmpty())
+        return;
+    QString why;
+    if (!openSiteFolder(folder, &why))
+        orvane::desktopopen::showMessage(this, QStringLiteral("フォルダを開けませんでした: %1").arg(why));
+}
+
+void FrmMain::IDM_LIVE_Click()
+{
+    cycle->sources()->use(nullptr);
 }
 
 void FrmMain::List_Navigate(const QString& url)

@@ -31,6 +31,9 @@ public:
     PageCycle* cycle;
 
     QAction* IDM_EXIT;
+    QAction* IDM_ARCHIVE;
+    QAction* IDM_FOLDER;
+    QAction* IDM_LIVE;
     QAction* IDM_DF;
     QAction* IDM_P;
     QAction* IDM_N;
@@ -57,8 +60,17 @@ public:
     // The page on the screen, for the list's 取得 and 追加.
     PageOnShow pageOnShow() const;
 
+    // Pages come from a web archive at a date from now on.
+    void useArchive(const QUrl& server, const QString& date);
+    // Serves a folder as a site and opens its top page; false (and why)
+    // when it cannot be served.
+    bool openSiteFolder(const QString& folder, QString* why = nullptr);
+
 public slots:
     void IDM_EXIT_Click();
+    void IDM_ARCHIVE_Click();
+    void IDM_FOLDER_Click();
+    void IDM_LIVE_Click();
     void IDM_DF_Click();
     void IDM_P_Click();
     void IDM_N_Click();

@@ -40,6 +40,8 @@ struct FetchedPage {
     // Where the page was found, after any redirects: its links are relative
     // to this. Empty when not known.
     QUrl address;
+    // A busy server's Retry-After (seconds or a date), as sent.
+    QByteArray retryAfter = {};
 };
 
 struct FetchError {

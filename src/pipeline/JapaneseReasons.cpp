@@ -61,4 +61,23 @@ QString localFromWebReason()
     return QStringLiteral("ウェブページからはローカルファイルを開けません");
 }
 
+QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter)
+{
+    QString reason = QStringLiteral("アーカイブが混み合っていて応じませんでした (HTTP %1)").arg(httpStatus);
+    bool seconds = false;
+    const int wait = retryAfter.trimmed().toInt(&seconds);
+    if (seconds && wait > 0)
+        reason += QStringLiteral("。%1 秒ほど待ってから開き直してください").arg(wait);
+    else if (!retryAfter.trimmed().isEmpty())
+        reason += QStringLiteral("。%1 より後に開き直してください").arg(QString::fromLatin1(retryAfter.trimmed()));
+    else
+        reason += QStringLiteral("。しばらく待ってから開き直してください");
+    return reason;
+}
+
+QString notArchivedReason(const QString& caption)
+{
+    return QStringLiteral("%1にこのページはありません").arg(caption);
+}
+
 } // namespace orvane

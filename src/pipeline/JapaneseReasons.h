@@ -17,4 +17,10 @@ QString workFileReason(const QString& path, const QString& why);
 // A web page that led to a local file.
 QString localFromWebReason();
 
+// An archive that refused for now (HTTP 429 or 503), with when to try again
+// if it said so.
+QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter);
+// A page the archive does not hold at the date; caption: the archive's.
+QString notArchivedReason(const QString& caption);
+
 } // namespace orvane

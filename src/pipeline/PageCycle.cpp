@@ -8,9 +8,14 @@
 #include "pipeline/WorkFile.h"
 #include "platform/IntervalTimer.h"
 #include "platform/ShiftJisCodec.h"
+#include "source/RootSlash.h"
+#include "source/SourceChoice.h"
+#include "source/WaybackAddress.h"
+#include "source/WebArchive.h"
 #include "state/Global.h"
 
-#include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,29 +23,18 @@ namespace {
 
 // The reason comes first and a long address wraps anywhere: the screen
 // is a handset's, a few characters wide.
-QString failurePage(const QString& url, const QString& reason)
+QString failurePage(const QString& url, const QString& reason, const QString& moreHtml)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
                           "<body style=\"font-size:16pt; overflow-wrap:anywhere\">"
                           "<p>ページを表示できませんでした。</p>"
-                          "<p>理由: %1</p><p>アドレス: %2</p></body></html>")
-        .arg(reason.toHtmlEscaped(), url.toHtmlEscaped());
+                          "<p>理由: %1</p><p>アドレス: %2</p>%3</body></html>")
+        .arg(reason.toHtmlEscaped(), url.toHtmlEscaped(), moreHtml);
 }
 
 bool isLocalAddress(const QString& url)
 {
     return QUrl(url).isLocalFile();
-}
-
-// Root-relative links are joined onto a site root that ends in "/", which
-// leaves two slashes after the host: the page asked for, shown and kept is
-// the one with one.
-QString withOneRootSlash(const QString& url)
-{
-    static const QRegularExpression doubled(
-        QStringLiteral("^(https?://[^/?#]*)//+"), QRegularExpression::CaseInsensitiveOption);
-    QString one = url;
-    return one.replace(doubled, QStringLiteral("\\1/"));
 }
 
 bool hasScheme(const QString& url, QLatin1String scheme)
@@ -56,7 +50,13 @@ PageCycle::PageCycle(WebBrowser* view, QObject* parent)
     , Inet(new orvane::PageFetcher(this))
     , Timer(new IntervalTimer(this))
     , m_view(view)
+    , m_sources(new orvane::SourceChoice(this))
 {
+    m_view->setSources(m_sources);
+    connect(m_sources, &orvane::SourceChoice::changed, this, [this] {
+        m_captured.clear();
+        emit sourceCaptionChanged(sourceCaption());
+    });
     connect(m_view, &WebBrowser::BeforeNavigate2, this, &PageCycle::WebBrowser_BeforeNavigate2);
     connect(Timer, &IntervalTimer::tick, this, &PageCycle::Timer_Timer);
     connect(Inet, &orvane::PageFetcher::finished, this, &PageCycle::onFetched);
@@ -70,7 +70,7 @@ void PageCycle::setUserAgent(const QString& userAgent)
 
 void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
 {
-    const QString url = withOneRootSlash(reported);
+    QString url = orvane::withOneRootSlash(reported);
     if (orvane::isWorkFileUrl(url, orvane::workFilePath()))
         return; // the view going to the converted page, or to an anchor on it
     // Whatever comes of it, the view does not go there itself: the page is
@@ -90,6 +90,14 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // one that cannot be opened.
     if (hasScheme(url, QLatin1String("javascript")) && !m_view->navigationIsUsers())
         return;
+    // An archive's address (typed, pasted, kept in a bookmark, or one of
+    // its captures chosen from a list): the site's page at that date.
+    if (const auto wayback = orvane::WaybackAddress::parse(QUrl(url))) {
+        const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
+        if (!archive || archive->server() != wayback->server || archive->date() != wayback->timestamp)
+            m_sources->use(std::make_unique<orvane::WebArchive>(wayback->server, wayback->timestamp));
+        url = wayback->original.toString();
+    }
     // A local file opens on the user's word, or from a local page the user
     // opened; a web page never leads to one.
     if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)) {
@@ -124,7 +132,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
         m_basesError = orvane::noHostReason(whyNot);
         m_basesDetail = whyNot;
     }
-    m_ticket = 0; // an older fetch still running is no longer wanted
+    m_ticket = m_capturesTicket = 0; // an older fetch still running is no longer wanted
     // Fetched once the engine is told: never from within its callback.
     Timer->tickSoon();
     m_view->SetVisible(false);
@@ -140,11 +148,16 @@ void PageCycle::Timer_Timer()
         return;
     }
     // The fetch runs in the background; its result comes to onFetched.
-    m_ticket = Inet->OpenURL(QUrl(Global.CurrentUrl), m_form ? &*m_form : nullptr);
+    m_ticket = Inet->OpenURL(m_sources->current().requestFor(QUrl(Global.CurrentUrl)), m_form ? &*m_form : nullptr);
 }
 
 void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
 {
+    if (ticket && ticket == m_capturesTicket) {
+        m_capturesTicket = 0;
+        onCaptures(result);
+        return;
+    }
     if (ticket != m_ticket)
         return; // a newer navigation took over
     m_ticket = 0;
@@ -152,19 +165,40 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         showFailure(Global.CurrentUrl, orvane::japaneseReason(result.error()), result.error().reason);
         return;
     }
-    // Links are relative to where the page was found, after any redirects.
-    const QString address = result->address.isEmpty() ? Global.CurrentUrl : result->address.toString();
+    const orvane::PageSource& source = m_sources->current();
+    if (source.isArchive() && (result->httpStatus == 429 || result->httpStatus == 503)) {
+        // Told once; asking again at once would only prolong the wait.
+        showFailure(Global.CurrentUrl, orvane::archiveBusyReason(result->httpStatus, result->retryAfter),
+            QStringLiteral("the archive is busy (HTTP %1)").arg(result->httpStatus));
+        return;
+    }
+    if (source.isArchive() && result->httpStatus == 404) {
+        m_capturesTicket = Inet->OpenURL(source.capturesFor(QUrl(Global.CurrentUrl)));
+        return;
+    }
+    if (const QString why = source.whyMissing(QUrl(Global.CurrentUrl)); result->httpStatus == 404 && !why.isEmpty()) {
+        showFailure(Global.CurrentUrl, why, QStringLiteral("not in the site folder"));
+        return;
+    }
+    // Links are relative to where the page was found, after any redirects,
+    // in the site's own terms (an archive's capture: its original address).
+    const orvane::SourcedAddress found
+        = source.answered(result->address.isEmpty() ? QUrl(Global.CurrentUrl) : result->address);
+    m_captured = found.captured;
+    emit sourceCaptionChanged(sourceCaption());
+    const QString address = found.original.toString();
     if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(address))) {
         Global.SiteRoot = bases->SiteRoot;
         Global.BaseDir = bases->BaseDir;
     }
     Global.PageUrl = orvane::toShiftJis(QUrl(address).adjusted(QUrl::RemoveFragment).toString());
-    if (const auto converted = orvane::ConvertPage(result->body); !converted) {
+    const QByteArray body = source.pageBytes(result->body, orvane::kMaxPageBytes);
+    if (const auto converted = orvane::ConvertPage(body); !converted) {
         showFailure(Global.CurrentUrl, orvane::workFileReason(orvane::workFilePath(), converted.error()),
             QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), converted.error()));
         return;
     }
-    m_shownPage = result->body;
+    m_shownPage = body;
     m_shownStatus = result->httpStatus;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
@@ -192,12 +226,52 @@ void PageCycle::showWorkFile()
     emit pageShown(true);
 }
 
-void PageCycle::showFailure(const QString& url, const QString& reason, const QString& detail)
+void PageCycle::onCaptures(const orvane::FetchResult& result)
+{
+    const orvane::PageSource& source = m_sources->current();
+    const auto* archive = dynamic_cast<const orvane::WebArchive*>(&source);
+    const QString reason = orvane::notArchivedReason(source.caption(QString()));
+    // Rows of the archive's list, after its header: time stamp second,
+    // original address third.
+    const QJsonArray rows = result ? QJsonDocument::fromJson(result->body).array() : QJsonArray();
+    QString links;
+    Global.AccessKeyUrl.fill({});
+    int key = 0;
+    for (qsizetype i = 1; i < rows.size() && archive && key < 9; ++i) {
+        const QJsonArray row = rows.at(i).toArray();
+        const QString timestamp = row.at(1).toString();
+        const QUrl original(row.at(2).toString());
+        if (!orvane::WaybackAddress::isTimestamp(timestamp) || !original.isValid())
+            continue;
+        const QString capture = orvane::WaybackAddress {archive->server(), timestamp, original}.replay().toString();
+        // Each one key away, as on the handset's own pages.
+        Global.AccessKeyUrl[std::size_t(++key)] = orvane::toShiftJis(capture);
+        links += QStringLiteral("<li><a href=\"%1\" accesskey=\"%2\">%2 %3</a></li>")
+                     .arg(capture.toHtmlEscaped())
+                     .arg(key)
+                     .arg(orvane::timestampDate(timestamp));
+    }
+    const QString more = links.isEmpty() ? QStringLiteral("<p>アーカイブにはこのページの保存がありません。</p>")
+                                         : QStringLiteral("<p>近い日付の保存:</p><ul>%1</ul>").arg(links);
+    showFailure(Global.CurrentUrl, reason, QStringLiteral("not in the archive at that date"), more);
+}
+
+QString PageCycle::sourceCaption() const
+{
+    return m_sources->current().caption(m_captured);
+}
+
+QString PageCycle::bookmarkAddress() const
+{
+    return m_sources->current().bookmarkAddress(QUrl(Global.CurrentUrl), m_captured);
+}
+
+void PageCycle::showFailure(const QString& url, const QString& reason, const QString& detail, const QString& moreHtml)
 {
     m_failureDetail = detail;
     m_shownPage.clear();
     m_shownStatus = 0;
-    m_view->showMessagePage(failurePage(url, reason));
+    m_view->showMessagePage(failurePage(url, reason, moreHtml));
     m_view->SetVisible(true);
     Global.WatchNavigate = 1;
     emit pageShown(false);

@@ -14,6 +14,9 @@
 
 class IntervalTimer;
 class WebBrowser;
+namespace orvane {
+class SourceChoice;
+}
 
 class PageCycle : public QObject {
     Q_OBJECT
@@ -32,6 +35,13 @@ public:
     QByteArray shownPage() const { return m_shownPage; }
     // The <title> of the page on show; empty when it has none.
     QString shownTitle() const;
+    // Where pages come from (the live web, an archive, a site folder).
+    orvane::SourceChoice* sources() const { return m_sources; }
+    // What the source says of the page on show (an archive: its capture's
+    // date); empty for the live web.
+    QString sourceCaption() const;
+    // The address a bookmark keeps for the page on show.
+    QString bookmarkAddress() const;
 
     orvane::PageFetcher* Inet;
     IntervalTimer* Timer; // one-shot fetch tick
@@ -53,14 +63,21 @@ signals:
     void phoneLinkChosen(const QString& number);
     // A mailto: link was followed: the mail program should open it.
     void mailLinkChosen(const QString& address);
+    // Where the page on show came from, in the source's words.
+    void sourceCaptionChanged(const QString& caption);
 
 private:
     void onFetched(quint64 ticket, const orvane::FetchResult& result);
-    void showFailure(const QString& url, const QString& reason, const QString& detail);
+    // The archive's nearest captures of a page it does not hold.
+    void onCaptures(const orvane::FetchResult& result);
+    void showFailure(const QString& url, const QString& reason, const QString& detail, const QString& moreHtml = {});
     void showWorkFile();
 
     WebBrowser* m_view;
+    orvane::SourceChoice* m_sources;
     quint64 m_ticket = 0; // the fetch whose result is still wanted
+    quint64 m_capturesTicket = 0; // the archive's list of captures, when asked for
+    QString m_captured; // the time stamp of the archive's capture on show
     QString m_basesError; // why CurrentUrl has no usable bases, if so
     QString m_basesDetail;
     QString m_failureDetail;

@@ -130,7 +130,8 @@ quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form)
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     // Named here, the codings are ours to undo, within the page limit; the
     // network layer's own unpacking has no such limit.
-    request.setRawHeader("Accept-Encoding", QByteArray(kAcceptedEncodings.data(), qsizetype(kAcceptedEncodings.size())));
+    request.setRawHeader(
+        "Accept-Encoding", QByteArray(kAcceptedEncodings.data(), qsizetype(kAcceptedEncodings.size())));
 
     auto* transfer = new Transfer;
     transfer->ticket = ticket;
@@ -216,8 +217,12 @@ FetchResult PageFetcher::resultOf(const Transfer& transfer)
         && (error == QNetworkReply::NoError
             || (httpStatus >= 400 && error >= QNetworkReply::ContentAccessDenied
                 && error <= QNetworkReply::UnknownServerError));
-    if (httpAnswered)
-        return unpacked(transfer.body, reply->rawHeader("Content-Encoding"), httpStatus, reply->url());
+    if (httpAnswered) {
+        FetchResult page = unpacked(transfer.body, reply->rawHeader("Content-Encoding"), httpStatus, reply->url());
+        if (page)
+            page->retryAfter = reply->rawHeader("Retry-After");
+        return page;
+    }
     FetchFailure failure = failureFor(error);
     // A web address that ends in an unknown kind was redirected there.
     if (failure == FetchFailure::UnsupportedScheme)

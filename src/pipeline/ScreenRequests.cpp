@@ -3,6 +3,8 @@
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/FormCatcher.h"
 #include "pipeline/WorkFile.h"
+#include "source/RootSlash.h"
+#include "source/SourceChoice.h"
 
 ScreenRequests::ScreenRequests(orvane::FormCatcher* catcher, bool drawnPictures, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
@@ -16,11 +18,21 @@ void ScreenRequests::interceptRequest(QWebEngineUrlRequestInfo& info)
     const QUrl url = info.requestUrl();
     const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
     const QString scheme = url.scheme();
-    if (mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && m_catcher && m_catcher->isListening() && !m_catcher->isCatchingAddress(url)) {
+    if (mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_catcher
+        && m_catcher->isListening() && !m_catcher->isCatchingAddress(url)) {
         // Any other page was refused before it was asked for: this is a form.
         info.redirect(m_catcher->catchingAddress(url));
         return;
+    }
+    if (!mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        // A picture of the web: from the source in use, by its one-slash address.
+        QUrl sourced = orvane::withOneRootSlash(url);
+        if (m_sources && m_sources->current().servesPictures())
+            sourced = m_sources->current().requestFor(sourced);
+        if (sourced != url) {
+            info.redirect(sourced);
+            return;
+        }
     }
     // The work file's place is looked up each time: the current directory
     // may change while the program runs.

@@ -58,7 +58,8 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_cover(new FetchIndicator(this))
 {
     new EmojiPictures(m_profile, this);
-    m_profile->setUrlRequestInterceptor(new ScreenRequests(m_catcher, EmojiPictures::schemeRegistered(), this));
+    m_requests = new ScreenRequests(m_catcher, EmojiPictures::schemeRegistered(), this);
+    m_profile->setUrlRequestInterceptor(m_requests);
     connect(m_catcher, &orvane::FormCatcher::formSent, this, &WebBrowser::onFormSent);
     // Our own fetch gets every page afresh anyway; an in-memory cache here
     // would only grow with each page the view loads.
@@ -188,6 +189,11 @@ void WebBrowser::repaintWhole(QWebEnginePage* page)
                        "    root.style.backgroundColor = was; }); });"
                        "})();"),
         QWebEngineScript::ApplicationWorld);
+}
+
+void WebBrowser::setSources(orvane::SourceChoice* sources)
+{
+    m_requests->setSources(sources);
 }
 
 void WebBrowser::RefuseNavigation()

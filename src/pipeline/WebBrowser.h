@@ -9,8 +9,10 @@
 
 class FetchIndicator;
 class NavigationPage;
+class ScreenRequests;
 namespace orvane {
 class FormCatcher;
+class SourceChoice;
 struct SentForm;
 } // namespace orvane
 class QWebEngineLoadingInfo;
@@ -59,6 +61,8 @@ public:
     const orvane::SentForm* navigationForm() const { return m_form; }
     // During BeforeNavigate2: the view must not go there at all.
     void RefuseNavigation();
+    // The screen's pictures of the web come from these sources.
+    void setSources(orvane::SourceChoice* sources);
     QWebEngineView* view() const { return m_view; }
     // Makes the engine draw the whole page again: now and then it finishes a
     // load without handing the new page's picture to the screen.
@@ -86,6 +90,7 @@ private:
 
     QWebEngineProfile* m_profile;
     orvane::FormCatcher* m_catcher;
+    ScreenRequests* m_requests = nullptr;
     NavigationPage* m_page;
     QWebEngineView* m_view;
     FetchIndicator* m_cover;

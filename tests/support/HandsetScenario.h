@@ -17,7 +17,7 @@ namespace orvane::test {
 class HandsetScenario : public QObject {
     Q_OBJECT
 
-private slots:
+protected slots:
     void init();
     void cleanup();
 

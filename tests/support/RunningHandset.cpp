@@ -191,6 +191,13 @@ QString RunningHandset::program()
     return qEnvironmentVariable("ORVANE_E2E_EXE", QStringLiteral(ORVANE_EXE));
 }
 
+QString RunningHandset::title() const
+{
+    QByteArray out;
+    XInput::xdotool({QStringLiteral("getwindowname"), m_windowId}, &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
 QString RunningHandset::log() const
 {
     QFile file(m_dir.filePath(QStringLiteral("orvane.log")));
@@ -203,10 +210,11 @@ bool RunningHandset::waitForWindow()
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QByteArray out;
-        // --all: this program's window of that name, not any program's.
-        XInput::xdotool(
-            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"), QStringLiteral("^orvane$")},
+        // --all: this program's window of that name, not any program's. The
+        // title may also say where its pages come from.
+        XInput::xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"),
+                            QStringLiteral("^orvane( — .*)?$")},
             &out);
         for (const QByteArray& id : out.split('\n')) {
             const QRect frame = geometryOf(id.trimmed());

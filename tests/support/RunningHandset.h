@@ -45,6 +45,8 @@ public:
     QString folder() const { return m_folder; }
     QString filePath(const QString& name) const { return QDir(m_folder).filePath(name); }
     QString log() const;
+    // The main window's title, as the window manager shows it.
+    QString title() const;
     qint64 pid() const { return m_process.processId(); }
 
     // Controls of the P501i layout, where the layout puts them.

@@ -263,7 +263,12 @@ void TestHttpServer::dispatch(QTcpSocket* socket, const Request& request)
         return; // a handler of the signal stopped the server
 
     const auto route = m_routes.constFind(QString::fromUtf8(request.path));
-    if (route == m_routes.cend()) {
+    std::optional<Response> resolved;
+    if (route != m_routes.cend())
+        resolved = *route;
+    else if (m_resolver)
+        resolved = m_resolver(request);
+    if (!resolved) {
         Response notFound;
         notFound.status = 404;
         notFound.body = smallPage(404);
@@ -271,7 +276,7 @@ void TestHttpServer::dispatch(QTcpSocket* socket, const Request& request)
         return;
     }
 
-    const Response response = *route;
+    const Response response = *resolved;
     if (response.neverAnswer)
         return;
     if (response.delayMs > 0) {

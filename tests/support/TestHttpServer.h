@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -86,6 +88,10 @@ public:
     void setRoute(const QString& path, const Response& response);
     void removeRoute(const QString& path);
     void clearRoutes();
+    // Answers requests no route matches (a server with addresses of a form,
+    // not a list); nullopt: 404.
+    using Resolver = std::function<std::optional<Response>(const Request&)>;
+    void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
 
     QList<Request> requests() const { return m_requests; }
     // Bytes written to clients that asked for path, headers included.
@@ -119,6 +125,7 @@ private:
     QTcpServer* m_server;
     QHash<QTcpSocket*, Connection> m_connections;
     QHash<QString, Response> m_routes;
+    Resolver m_resolver;
     QList<Request> m_requests;
     QHash<QByteArray, qint64> m_bytesSent;
 };

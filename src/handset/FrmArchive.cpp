@@ -1,0 +1,62 @@
+#include "handset/FrmArchive.h"
+
+#include "source/WaybackAddress.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+FrmArchive::FrmArchive(const QString& date, const QUrl& server, QWidget* parent)
+    : QDialog(parent)
+    , TxtDate(new QLineEdit(date, this))
+    , TxtServer(new QLineEdit(server.toString(), this))
+    , m_why(new QLabel(this))
+{
+    setObjectName(QStringLiteral("FrmArchive"));
+    setWindowTitle(QStringLiteral("アーカイブから見る"));
+    TxtDate->setObjectName(QStringLiteral("TxtDate"));
+    TxtDate->setPlaceholderText(QStringLiteral("20010605"));
+    TxtServer->setObjectName(QStringLiteral("TxtServer"));
+    m_why->setWordWrap(true);
+    m_why->setTextFormat(Qt::PlainText);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("日付 (YYYY、YYYYMM、YYYYMMDD):"), TxtDate);
+    fields->addRow(QStringLiteral("アーカイブのアドレス:"), TxtServer);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &FrmArchive::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FrmArchive::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_why);
+    layout->addWidget(buttons);
+}
+
+QString FrmArchive::date() const
+{
+    return TxtDate->text().trimmed().remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+}
+
+QUrl FrmArchive::server() const
+{
+    return QUrl::fromUserInput(TxtServer->text().trimmed());
+}
+
+void FrmArchive::accept()
+{
+    if (!orvane::WaybackAddress::isTimestamp(date())) {
+        m_why->setText(QStringLiteral("日付は 2001、200106、20010605 のように数字で入れてください。"));
+        TxtDate->setFocus();
+        return;
+    }
+    const QUrl archive = server();
+    if (!archive.isValid() || archive.host().isEmpty()
+        || (archive.scheme() != QLatin1String("http") && archive.scheme() != QLatin1String("https"))) {
+        m_why->setText(QStringLiteral("アーカイブのアドレスは https://web.archive.org のように入れてください。"));
+        TxtServer->setFocus();
+        return;
+    }
+    QDialog::accept();
+}

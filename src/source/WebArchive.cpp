@@ -1,0 +1,70 @@
+#include "source/WebArchive.h"
+
+#include "core/ContentDecoding.h"
+#include "source/RootSlash.h"
+#include "source/WaybackAddress.h"
+
+#include <QUrlQuery>
+
+namespace orvane {
+
+WebArchive::WebArchive(const QUrl& server, const QString& date)
+    : m_server(server)
+    , m_date(date)
+{
+}
+
+QUrl WebArchive::requestFor(const QUrl& original) const
+{
+    // An address of the archive itself (a picture the page names in full)
+    // is asked for as it is.
+    if (WaybackAddress::parse(original))
+        return original;
+    if (original.scheme() != QLatin1String("http") && original.scheme() != QLatin1String("https"))
+        return original; // a local file is no archive's
+    return WaybackAddress {m_server, m_date, withOneRootSlash(original.adjusted(QUrl::RemoveFragment))}.raw();
+}
+
+SourcedAddress WebArchive::answered(const QUrl& fetched) const
+{
+    if (const auto wayback = WaybackAddress::parse(fetched))
+        return {wayback->original, wayback->timestamp};
+    return {fetched, {}};
+}
+
+QByteArray WebArchive::pageBytes(const QByteArray& body, std::size_t limit) const
+{
+    if (!body.startsWith("\x1f\x8b"))
+        return body;
+    const auto unpacked = decodeContent(std::string_view(body.constData(), std::size_t(body.size())), "gzip", limit);
+    return unpacked ? QByteArray::fromStdString(*unpacked) : body;
+}
+
+QString WebArchive::caption(const QString& captured) const
+{
+    return QStringLiteral("%1のアーカイブ").arg(timestampDate(captured.isEmpty() ? m_date : captured));
+}
+
+QString WebArchive::bookmarkAddress(const QUrl& original, const QString& captured) const
+{
+    return WaybackAddress {m_server, captured.isEmpty() ? m_date : captured, original}.replay().toString();
+}
+
+QUrl WebArchive::capturesFor(const QUrl& original) const
+{
+    QString base = m_server.toString(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QUrl cdx(base + QStringLiteral("/cdx/search/cdx"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("url"), QString::fromLatin1(original.toEncoded(QUrl::RemoveFragment)));
+    query.addQueryItem(QStringLiteral("output"), QStringLiteral("json"));
+    query.addQueryItem(QStringLiteral("closest"), m_date);
+    query.addQueryItem(QStringLiteral("sort"), QStringLiteral("closest"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("5"));
+    query.addQueryItem(QStringLiteral("filter"), QStringLiteral("statuscode:200"));
+    cdx.setQuery(query);
+    return cdx;
+}
+
+} // namespace orvane

@@ -1,0 +1,40 @@
+#pragma once
+// A web archive at a date (the Wayback Machine, or any archive with its
+// interface): pages and pictures are asked for in the raw form at the date,
+// the archive's redirect to its nearest capture is followed, and the
+// capture's own date is the one told.
+
+#include "source/PageSource.h"
+
+namespace orvane {
+
+class WebArchive : public PageSource {
+public:
+    static inline const QString kDefaultServer = QStringLiteral("https://web.archive.org");
+
+    // date: YYYY, YYYYMM, YYYYMMDD or a whole time stamp.
+    WebArchive(const QUrl& server, const QString& date);
+
+    QUrl server() const { return m_server; }
+    QString date() const { return m_date; }
+
+    QUrl requestFor(const QUrl& original) const override;
+    SourcedAddress answered(const QUrl& fetched) const override;
+    // A body the original server had compressed is kept so by the archive,
+    // whatever its headers say: unpacked here.
+    QByteArray pageBytes(const QByteArray& body, std::size_t limit) const override;
+    bool servesPictures() const override { return true; }
+    QString caption(const QString& captured) const override;
+    QString bookmarkAddress(const QUrl& original, const QString& captured) const override;
+
+    // The archive's list of the captures of `original` nearest the date:
+    // its CDX interface, as JSON.
+    bool isArchive() const override { return true; }
+    QUrl capturesFor(const QUrl& original) const override;
+
+private:
+    QUrl m_server;
+    QString m_date;
+};
+
+} // namespace orvane

@@ -1,0 +1,220 @@
+// Where pages come from, on a real X display: a site browsed in a web
+// archive at a date with the keypad alone (a stand-in archive on
+// 127.0.0.1 in the Wayback Machine's forms), and the sample site opened
+// as a folder. Judged by the requests each server sees, the window's title
+// and the screen.
+
+#include "support/EndToEndSupport.h"
+#include "support/HandsetScenario.h"
+#include "support/RunningHandset.h"
+#include "support/ScreenPicture.h"
+#include "support/TestHttpServer.h"
+#include "support/WaybackStandIn.h"
+#include "support/XDisplay.h"
+#include "support/XInput.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using orvane::test::RunningHandset;
+using orvane::test::TestHttpServer;
+using orvane::test::WaybackStandIn;
+namespace XInput = orvane::test::XInput;
+namespace Picture = orvane::test::ScreenPicture;
+using C = RunningHandset::Control;
+
+using orvane::test::e2e::barOf;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::kPageWait;
+using orvane::test::e2e::looksLikeErrorPage;
+using orvane::test::e2e::sjis;
+
+namespace {
+
+// A 1 x 1 GIF.
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
+
+class EndToEndSourcesTest : public orvane::test::HandsetScenario {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void archivedSiteIsBrowsedWithTheKeypadAtItsDate();
+    void archiveAnswersThatAreNoPageAreTold();
+    void sampleSiteOpensAsAFolder();
+
+private:
+    // The archived site's own address of a path: a server nobody may reach.
+    QString original(const char* path) const { return m_live->url(QString::fromLatin1(path)); }
+    bool showsBar(int length, const QString& name);
+
+    std::unique_ptr<TestHttpServer> m_live;
+};
+
+void EndToEndSourcesTest::init()
+{
+    HandsetScenario::init();
+    m_live = std::make_unique<TestHttpServer>();
+    QVERIFY(m_live->listen());
+}
+
+bool EndToEndSourcesTest::showsBar(int length, const QString& name)
+{
+    return shows(length, name);
+}
+
+void EndToEndSourcesTest::archivedSiteIsBrowsedWithTheKeypadAtItsDate()
+{
+    // The top page links by a root-relative, a relative and an absolute
+    // address; each page has a picture. The top page was kept packed.
+    WaybackStandIn archive(*m_server);
+    const QString top = original("/i/");
+    const QByteArray links = "<img src=\"/i/logo.gif\"><br><a href=\"/i/news.html\" accesskey=\"1\">news</a><br>"
+                             "<a href=\"menu.html\" accesskey=\"2\">menu</a><br><a href=\""
+        + original("/i/about.html").toLatin1() + "\" accesskey=\"3\">about</a>";
+    archive.capture(top, QStringLiteral("20010605120000"), TestHttpServer::shiftJisPage(barPage(1, links)), true);
+    archive.capture(top, QStringLiteral("20050101000000"), TestHttpServer::shiftJisPage(barPage(5)));
+    const struct {
+        const char* path;
+        int bar;
+    } pages[] = {{"/i/news.html", 2}, {"/i/menu.html", 3}, {"/i/about.html", 4}};
+    for (const auto& page : pages) {
+        archive.capture(original(page.path), QStringLiteral("20010607000000"),
+            TestHttpServer::shiftJisPage(barPage(page.bar, "<img src=\"pic.gif\">")));
+    }
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = kGif;
+    archive.capture(original("/i/logo.gif"), QStringLiteral("20010605120000"), gif);
+    archive.capture(original("/i/pic.gif"), QStringLiteral("20010607000000"), gif);
+
+    QVERIFY(start({.args = {QStringLiteral("--archive"), QStringLiteral("20010601"), QStringLiteral("--archive-server"),
+                       archive.server(), top}}));
+    QVERIFY(showsBar(1, QStringLiteral("top")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月5日のアーカイブ")), qPrintable(m_app->title()));
+    for (const auto& page : pages) {
+        const char key = char('1' + (&page - pages));
+        XInput::key(QString(QLatin1Char(key)));
+        QVERIFY2(showsBar(page.bar, QString::fromLatin1(page.path + 3)), page.path);
+        QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月7日のアーカイブ")), qPrintable(m_app->title()));
+        XInput::key(QStringLiteral("BackSpace"));
+        QVERIFY(showsBar(1, QStringLiteral("back")));
+    }
+    // Every request went to the archive, in its raw form, at the date asked
+    // for or at the capture it led to; none to the site itself.
+    QCOMPARE(m_live->requests().size(), 0);
+    static const QRegularExpression raw(QStringLiteral("^/web/(20010601|20010605120000|20010607000000)id_/http://"));
+    for (const auto& request : m_server->requests())
+        QVERIFY2(raw.match(QString::fromUtf8(request.target)).hasMatch(), request.target.constData());
+    QVERIFY(m_server->requestCount(QStringLiteral("/web/20010605120000id_/") + original("/i/logo.gif")) >= 1);
+    QVERIFY(m_server->requestCount(QStringLiteral("/web/20010607000000id_/") + original("/i/pic.gif")) >= 1);
+
+    // A Wayback address typed into the box: its original at its date.
+    typeAddress(archive.server() + QStringLiteral("/web/2005/") + top);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(showsBar(5, QStringLiteral("typed")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("2005年1月1日のアーカイブ")), qPrintable(m_app->title()));
+    QCOMPARE(m_live->requests().size(), 0);
+}
+
+void EndToEndSourcesTest::archiveAnswersThatAreNoPageAreTold()
+{
+    // A page the archive does not hold: its nearest captures, one key each.
+    // A busy archive: told once, not asked again.
+    WaybackStandIn archive(*m_server);
+    archive.listEveryCapture();
+    archive.capture(
+        original("/i/kept.html"), QStringLiteral("19991231000000"), TestHttpServer::shiftJisPage(barPage(2)));
+    archive.busyFor(original("/i/busy.html"));
+    QVERIFY(start({.args = {QStringLiteral("--archive"), QStringLiteral("2001"), QStringLiteral("--archive-server"),
+                       archive.server(), original("/i/gone.html")}}));
+    QVERIFY(RunningHandset::waitFor([this] { return looksLikeErrorPage(screen()); }, kPageWait));
+    save(QStringLiteral("not-held"));
+    QVERIFY(m_server->requestCount(QStringLiteral("/cdx/search/cdx")) >= 1);
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(showsBar(2, QStringLiteral("nearest")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("1999年12月31日のアーカイブ")), qPrintable(m_app->title()));
+
+    typeAddress(original("/i/busy.html"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([this] { return looksLikeErrorPage(screen()); }, kPageWait));
+    save(QStringLiteral("busy"));
+    // Waited out whole: no second request comes on its own.
+    QTest::qWait(2000);
+    int asked = 0;
+    for (const auto& request : m_server->requests())
+        asked += request.target.endsWith("/i/busy.html") ? 1 : 0;
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_live->requests().size(), 0);
+}
+
+void EndToEndSourcesTest::sampleSiteOpensAsAFolder()
+{
+    // The folder served as the site's root: the logo shows (by a relative
+    // address on the top page, a root-relative one on the fortune page),
+    // a page the folder lacks gets the error page, and each dial key of the
+    // top page that stays on the site leads to its page.
+    QVERIFY(start({.args = {QStringLiteral(ORVANE_SAMPLE_DIR)}}));
+    // The logo's green underline.
+    const auto logoShown = [](const QImage& s) { return Picture::countNear(s, QColor(0, 160, 64), 30) > 5; };
+    QImage top;
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            top = screen();
+            return logoShown(top);
+        },
+        kPageWait));
+    save(QStringLiteral("top"));
+    QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
+
+    // The error page's first line, from a page the folder does not have.
+    XInput::key(QStringLiteral("ctrl+l"));
+    XInput::key(QStringLiteral("End"));
+    XInput::type(QStringLiteral("missing.html"));
+    XInput::key(QStringLiteral("Return"));
+    QImage missing;
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            missing = screen();
+            return looksLikeErrorPage(missing);
+        },
+        kPageWait));
+    save(QStringLiteral("missing"));
+    const auto firstLine = [](const QImage& s) {
+        const auto bands = Picture::darkBands(s);
+        return bands.isEmpty()
+            ? QImage()
+            : s.copy(0, bands.first().first, s.width() - 20, bands.first().second - bands.first().first + 1);
+    };
+    const QImage errorLine = firstLine(missing);
+    m_app->click(C::CmdBack); // Backspace would edit the address box, which has the keys
+    QVERIFY(RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), top) == 0; }, kPageWait));
+
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "asterisk", "numbersign"}) {
+        XInput::key(QString::fromLatin1(key));
+        QImage page;
+        const bool moved = RunningHandset::waitFor(
+            [&] {
+                page = screen();
+                return Picture::differingPixels(page, top) > 0 && !Picture::darkBands(page).isEmpty();
+            },
+            kPageWait);
+        save(QStringLiteral("key-%1").arg(QLatin1String(key)));
+        QVERIFY2(moved, key);
+        QVERIFY2(firstLine(page) != errorLine, key);
+        if (QLatin1String(key) == QLatin1String("3") || QLatin1String(key) == QLatin1String("7"))
+            QVERIFY2(
+                RunningHandset::waitFor([&] { return logoShown(screen()); }, kPageWait), "the fortune page's logo");
+        XInput::key(QStringLiteral("BackSpace"));
+        QVERIFY(RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), top) == 0; }, kPageWait));
+    }
+}
+
+} // namespace
+
+ORVANE_E2E_MAIN(EndToEndSourcesTest)
+
+#include "EndToEndSourcesTest.moc"
