@@ -5,6 +5,7 @@
 #include "support/Packed.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
+#include "support/WaybackStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,48 @@ TEST_F(CheckCommand, AddressIsFetchedWithItsImagesAsTheModel)
     EXPECT_EQ(server.requests().first().header("User-Agent"), "DoCoMo/1.0/N501i");
 }
 
+TEST_F(CheckCommand, ArchivedAddressesAreCheckedAsTheArchiveKeptThem)
+{
+    // check and convert with --archive: the page and its picture from the
+    // stand-in archive at the date, the page kept packed; nothing from the
+    // site itself; the report and the links in the site's own addresses.
+    TestHttpServer archiveServer;
+    ASSERT_TRUE(archiveServer.listen());
+    TestHttpServer site;
+    ASSERT_TRUE(site.listen());
+    orvane::test::WaybackStandIn archive(archiveServer);
+    const QString page = site.url(QStringLiteral("/i/p.html"));
+    archive.capture(page, QStringLiteral("20010605120000"),
+        TestHttpServer::shiftJisPage("<body><img src=\"/i/a.gif\"><a href=\"b.html\" accesskey=\"1\">b</a>"), true);
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = kGif;
+    archive.capture(site.url(QStringLiteral("/i/a.gif")), QStringLiteral("20010605120000"), gif);
+    const QStringList from {
+        QStringLiteral("--archive"), QStringLiteral("2001"), QStringLiteral("--archive-server"), archive.server()};
+
+    const auto r = check(QStringList {QStringLiteral("--json")} + from + QStringList {page});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QJsonObject report = QJsonDocument::fromJson(r.out.trimmed()).object();
+    EXPECT_EQ(report.value("image_bytes").toInt(), kGif.size()) << r.out.constData();
+    EXPECT_EQ(report.value("access_keys").toArray().at(0).toObject().value("target").toString(),
+        site.url(QStringLiteral("/i/b.html")));
+
+    const auto converted = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+        QStringList {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm")} + from
+            + QStringList {page},
+        dir.path());
+    ASSERT_TRUE(converted.finished);
+    EXPECT_EQ(converted.exitCode, 0) << converted.err.constData();
+    QFile out(dir.filePath(QStringLiteral("out.htm")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.readAll().contains(site.url(QStringLiteral("/i/b.html")).toLatin1()));
+    EXPECT_EQ(site.requests().size(), 0);
+    for (const auto& request : archiveServer.requests())
+        EXPECT_TRUE(request.target.startsWith("/web/2001")) << request.target.constData();
+}
+
 // A folder holding a link to /dev/zero, a pipe nobody writes to and a 2 GB
 // file: those are reported for what they are, the rest are checked, and
 // the whole run takes no more than a page's worth of each.
@@ -153,21 +196,24 @@ TEST_F(CheckCommand, PagesThatAreNotPlainFilesOrTooLargeAreReportedAndTheRestChe
     const auto r = check({QStringLiteral("site"), QStringLiteral("site/zero.html")});
     ASSERT_TRUE(r.finished) << "still reading";
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains("site/huge.html\n  page: error: The page cannot be read (site/huge.html: page too large"))
+    EXPECT_TRUE(
+        r.out.contains("site/huge.html\n  page: error: The page cannot be read (site/huge.html: page too large"))
         << r.out.constData();
     for (const char* page : {"site/pipe.html", "site/zero.html"})
-        EXPECT_TRUE(r.out.contains(QByteArray(page) + "\n  page: error: The page cannot be read (" + page
-            + ": not a regular file)."))
+        EXPECT_TRUE(r.out.contains(
+            QByteArray(page) + "\n  page: error: The page cannot be read (" + page + ": not a regular file)."))
             << r.out.constData();
     EXPECT_TRUE(r.out.contains("site/a.html\n  page: note:")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("<table> is a table")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("6 pages: ")) << r.out.constData();
 
-    const auto endless = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("-")},
-        dir.path(), nullptr, 30000, QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
+    const auto endless
+        = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("-")}, dir.path(),
+            nullptr, 30000, QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
     ASSERT_TRUE(endless.finished) << "still reading";
     EXPECT_EQ(endless.exitCode, 1);
-    EXPECT_TRUE(endless.out.contains("The page cannot be read (standard input: page too large")) << endless.out.constData();
+    EXPECT_TRUE(endless.out.contains("The page cannot be read (standard input: page too large"))
+        << endless.out.constData();
 }
 
 // A packed page that unpacks to far more than a page, and addresses no

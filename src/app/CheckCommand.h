@@ -1,6 +1,8 @@
 #pragma once
 // `orvane check`: what a 501i would make of pages, without a window.
 
+#include "app/SourceOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,7 @@ public:
 private:
     QStringList m_sources;
     const HandsetModel* m_model = nullptr;
+    SourceOptions m_sourceOptions;
     bool m_json = false;
 };
 

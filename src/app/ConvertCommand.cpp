@@ -1,5 +1,7 @@
 #include "app/ConvertCommand.h"
 
+#include "source/PageSource.h"
+
 #include "app/CommandLine.h"
 #include "core/UrlBases.h"
 #include "pipeline/GivenAddress.h"
@@ -28,7 +30,8 @@ namespace {
 using commandline::kExitFailure;
 
 const char* const kUsage
-    = "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
+    = "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N]\n"
+      "                     [--archive DATE [--archive-server URL]] SOURCE\n"
       "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
       "  --url      the page's address, for making its links absolute\n"
       "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
@@ -37,6 +40,9 @@ const char* const kUsage
       "  -o OUT     where to write the converted page (default: work.htm)\n"
       "  --model    the handset whose identity an address is fetched with:\n"
       "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
+      "  --archive DATE  pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
+      "             YYYYMMDD), the nearest capture taken\n"
+      "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
       "  -h, --help print this help\n";
 
 const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
@@ -81,7 +87,8 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, {url, lastLink, json, out, model}, words);
+    Expected<void, QString> parsed
+        = commandline::parse(parser, QList {url, lastLink, json, out, model} + m_sourceOptions.options(), words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList sources = parser.positionalArguments();
@@ -96,7 +103,7 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
             parsed = Unexpected(QStringLiteral("no SOURCE given"));
         else if (sources.size() > 1)
             parsed = Unexpected(QStringLiteral("more than one SOURCE given"));
-        else
+        else if (parsed = m_sourceOptions.read(parser); parsed)
             m_source = sources.first();
     }
     return commandline::stopForUsage("convert", kUsage, parsed, help);
@@ -123,9 +130,20 @@ int ConvertCommand::run() const
     case GivenAddress::Kind::Address: {
         PageFetcher fetcher;
         fetcher.setUserAgent(m_model->userAgent);
-        read = fetcher.fetchAndWait(given.address());
+        const std::unique_ptr<PageSource> source = m_sourceOptions.source();
+        read = fetcher.fetchAndWait(source ? source->requestFor(given.address()) : given.address());
         if (!read)
             return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, read.error().reason));
+        if (source) {
+            // The archive's own answers are no page of the site.
+            if (read->httpStatus >= 400)
+                return fail(QStringLiteral("cannot fetch %1: the archive answered HTTP %2")
+                                .arg(m_source)
+                                .arg(read->httpStatus));
+            read->body = source->pageBytes(read->body, kMaxPageBytes);
+            if (pageUrl.isNull())
+                pageUrl = source->answered(read->address).original.toString();
+        }
         if (pageUrl.isNull())
             pageUrl = m_source;
         break;

@@ -1,6 +1,8 @@
 #pragma once
 // `orvane convert`: one page through the converter, without a window.
 
+#include "app/SourceOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,7 @@ private:
     QString m_lastLink;
     QString m_out;
     const HandsetModel* m_model = nullptr;
+    SourceOptions m_sourceOptions;
     bool m_json = false;
 };
 

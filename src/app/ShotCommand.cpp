@@ -9,6 +9,8 @@
 #include "pipeline/WorkFile.h"
 #include "platform/Twips.h"
 #include "platform/WholeFileWriter.h"
+#include "source/SiteFolder.h"
+#include "source/SourceChoice.h"
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
@@ -17,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 #include <QUrl>
@@ -38,16 +41,21 @@ constexpr int kLoadWaitMs = 20000;
 constexpr int kSettleMs = 3000;
 constexpr int kSettleStepMs = 100;
 
-const char* const kUsage = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
-                           "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
-                           "             (relative to the current directory), read as the address box reads it\n"
-                           "  -o FILE    where to write the PNG picture of the handset screen\n"
-                           "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
-                           "             or N (N501i, 265x249): the screen size and the identity sent\n"
-                           "  -h, --help print this help\n"
-                           "Like the window, it writes the converted page to work.htm in the current\n"
-                           "directory and takes emoji pictures from gif/ there. It needs no display;\n"
-                           "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
+const char* const kUsage
+    = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N] [--archive DATE [--archive-server URL]]\n"
+      "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
+      "             (relative to the current directory), read as the address box reads it;\n"
+      "             a folder is served as a site and its top page shown\n"
+      "  --archive DATE  the page and its pictures from the web archive at DATE\n"
+      "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
+      "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+      "  -o FILE    where to write the PNG picture of the handset screen\n"
+      "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
+      "             or N (N501i, 265x249): the screen size and the identity sent\n"
+      "  -h, --help print this help\n"
+      "Like the window, it writes the converted page to work.htm in the current\n"
+      "directory and takes emoji pictures from gif/ there. It needs no display;\n"
+      "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
 
 int fail(const QString& message, int status = kExitFailure)
 {
@@ -112,7 +120,7 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, {out, model}, words);
+    Expected<void, QString> parsed = commandline::parse(parser, QList {out, model} + m_sourceOptions.options(), words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
@@ -126,7 +134,7 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
             parsed = Unexpected(QStringLiteral("no ADDRESS given"));
         else if (m_out.isEmpty())
             parsed = Unexpected(QStringLiteral("no output file given (-o FILE.png)"));
-        else
+        else if (parsed = m_sourceOptions.read(parser); parsed)
             m_address = addresses.first();
     }
     return commandline::stopForUsage("shot", kUsage, parsed, help);
@@ -166,6 +174,16 @@ int ShotCommand::run() const
     screen.setFixedSize(twips::toPixels(m_model->browserWidth), twips::toPixels(m_model->browserHeight));
     PageCycle cycle(&screen);
     cycle.setUserAgent(QString::fromLatin1(m_model->userAgent));
+    QUrl shownUrl = url;
+    if (auto archive = m_sourceOptions.source())
+        cycle.sources()->use(std::move(archive));
+    if (QFileInfo(m_address).isDir()) {
+        auto site = SiteFolder::open(m_address);
+        if (!site)
+            return fail(QStringLiteral("cannot show %1: %2").arg(m_address, site.error()));
+        shownUrl = (*site)->root();
+        cycle.sources()->use(std::move(*site));
+    }
 
     std::optional<bool> shown;
     QObject::connect(&cycle, &PageCycle::pageShown, &screen, [&](bool ok) { shown = ok; });
@@ -176,7 +194,7 @@ int ShotCommand::run() const
     });
 
     screen.show(); // on the off-screen platform: nothing appears
-    screen.Navigate(url.toString(), true);
+    screen.Navigate(shownUrl.toString(), true);
     if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
         return fail(QStringLiteral("cannot show %1: no answer in time").arg(m_address));
     if (!*shown)

@@ -2,6 +2,8 @@
 // `orvane shot`: one page through the whole pipeline with no window on
 // screen, saved as a picture of the handset screen.
 
+#include "app/SourceOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,7 @@ private:
     QString m_address;
     QString m_out;
     const HandsetModel* m_model = nullptr;
+    SourceOptions m_sourceOptions;
 };
 
 } // namespace orvane

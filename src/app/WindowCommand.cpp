@@ -2,14 +2,11 @@
 
 #include "app/CommandLine.h"
 #include "platform/Version.h"
-#include "source/WaybackAddress.h"
-#include "source/WebArchive.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
 #include <cstdio>
-#include <tuple>
 
 namespace orvane {
 
@@ -26,8 +23,8 @@ const char* const kUsage
       "  FOLDER         served as a site's root on 127.0.0.1, its top page opened\n"
       "  --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
       "                 YYYYMMDD), the nearest capture taken\n"
-      "  --archive-server URL  the archive's address (default https://web.archive.org; any\n"
-      "                 archive with the Wayback Machine's interface)\n"
+      "  --archive-server URL  the archive's address (default https://web.archive.org;\n"
+      "                 any archive with the Wayback Machine's interface)\n"
       "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
       "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
       "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
@@ -37,32 +34,13 @@ const char* const kUsage
 
 } // namespace
 
-Expected<std::pair<QString, QUrl>, QString> archiveOptions(
-    const QString& date, bool dateGiven, const QString& server, bool serverGiven)
-{
-    if (!dateGiven) {
-        if (serverGiven)
-            return Unexpected(QStringLiteral("--archive-server needs --archive DATE"));
-        return std::pair {QString(), QUrl()};
-    }
-    if (!WaybackAddress::isTimestamp(date))
-        return Unexpected(QStringLiteral("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
-    const QUrl archive = serverGiven ? QUrl(server) : QUrl(WebArchive::kDefaultServer);
-    if (!archive.isValid() || archive.host().isEmpty()
-        || (archive.scheme() != QLatin1String("http") && archive.scheme() != QLatin1String("https")))
-        return Unexpected(
-            QStringLiteral("--archive-server takes an http:// or https:// address, not \"%1\"").arg(server));
-    return std::pair {date, archive};
-}
-
 std::optional<int> WindowCommand::parse(const QStringList& words)
 {
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption dataFolder(QStringLiteral("data-folder"));
-    const QCommandLineOption archive(QStringLiteral("archive"), {}, QStringLiteral("DATE"));
-    const QCommandLineOption archiveServer(QStringLiteral("archive-server"), {}, QStringLiteral("URL"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, {version, dataFolder, archive, archiveServer}, words);
+    Expected<void, QString> parsed
+        = commandline::parse(parser, QList {version, dataFolder} + m_sourceOptions.options(), words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help && parser.isSet(version)) {
         std::puts("orvane " ORVANE_VERSION);
@@ -75,14 +53,8 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
         else
             m_address = addresses.value(0);
         m_inDataFolder = parser.isSet(dataFolder);
-        if (parsed) {
-            if (const auto source = archiveOptions(parser.value(archive), parser.isSet(archive),
-                    parser.value(archiveServer), parser.isSet(archiveServer));
-                !source)
-                parsed = Unexpected(source.error());
-            else
-                std::tie(m_archiveDate, m_archiveServer) = *source;
-        }
+        if (parsed)
+            parsed = m_sourceOptions.read(parser);
     }
     return commandline::stopForUsage("", kUsage, parsed, help);
 }

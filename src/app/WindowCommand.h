@@ -2,6 +2,7 @@
 // `orvane [ADDRESS]`: the window's own command line, with --help and
 // --version answered before any window or display is needed.
 
+#include "app/SourceOptions.h"
 #include "core/Expected.h"
 
 #include <QString>
@@ -12,12 +13,6 @@
 #include <utility>
 
 namespace orvane {
-
-// --archive DATE and --archive-server URL, as every command takes them: the
-// date and the archive's address, both empty when no archive is asked for,
-// or why the words make no sense.
-Expected<std::pair<QString, QUrl>, QString> archiveOptions(
-    const QString& date, bool dateGiven, const QString& server, bool serverGiven);
 
 class WindowCommand {
 public:
@@ -32,8 +27,8 @@ public:
     bool inDataFolder() const { return m_inDataFolder; }
     // --archive DATE: pages from a web archive at that date (empty: the
     // live web), and --archive-server URL, the archive's address.
-    QString archiveDate() const { return m_archiveDate; }
-    QUrl archiveServer() const { return m_archiveServer; }
+    QString archiveDate() const { return m_sourceOptions.date(); }
+    QUrl archiveServer() const { return m_sourceOptions.server(); }
 
     // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane.
     static QString userDataFolder();
@@ -44,8 +39,7 @@ public:
 private:
     QString m_address;
     bool m_inDataFolder = false;
-    QString m_archiveDate;
-    QUrl m_archiveServer;
+    SourceOptions m_sourceOptions;
 };
 
 } // namespace orvane

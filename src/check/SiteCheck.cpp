@@ -163,15 +163,18 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     }
     PageFetcher fetcher;
     fetcher.setUserAgent(m_userAgent);
-    const auto fetched = fetchedPage(fetcher.fetchAndWait(given.address()));
+    // Asked for where the source keeps it, checked as the site's own.
+    const auto from = [this](const QUrl& address) { return m_source ? m_source->requestFor(address) : address; };
+    const auto fetched = fetchedPage(fetcher.fetchAndWait(from(given.address())));
     if (!fetched) {
         page.report = unfetchedPage(fetched.error());
         return page;
     }
-    bytes.assign(fetched->constData(), std::size_t(fetched->size()));
+    const QByteArray body = m_source ? m_source->pageBytes(*fetched, kMaxPageBytes) : *fetched;
+    bytes.assign(body.constData(), std::size_t(body.size()));
     std::map<std::string, ImageBytes> images;
     for (const std::string& address : imageAddresses(bytes, stdString(source.address)))
-        images.insert_or_assign(address, fetchedImage(fetcher.fetchAndWait(QUrl(fromShiftJis(address)))));
+        images.insert_or_assign(address, fetchedImage(fetcher.fetchAndWait(from(QUrl(fromShiftJis(address))))));
     page.report = checkPage(bytes, stdString(source.address), m_screen, fetchedImageReader(std::move(images)));
     return page;
 }

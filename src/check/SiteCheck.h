@@ -5,12 +5,14 @@
 
 #include "core/PageCheck.h"
 #include "pipeline/FetchResult.h"
+#include "source/PageSource.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ class SiteCheck {
 public:
     // userAgent: the identity addresses are fetched with.
     SiteCheck(const facts::ScreenFact& screen, const QByteArray& userAgent);
+
+    // Addresses (and their pictures) from this source; null: the live web.
+    void setSource(std::shared_ptr<const PageSource> source) { m_source = std::move(source); }
 
     // A file, "-", an http/https/file address, or a folder (every .htm,
     // .html and .chtml file below it, in name order).
@@ -51,6 +56,7 @@ private:
 
     const facts::ScreenFact& m_screen;
     QByteArray m_userAgent;
+    std::shared_ptr<const PageSource> m_source;
     std::vector<Source> m_sources;
 };
 

@@ -1,0 +1,37 @@
+#include "app/SourceOptions.h"
+
+#include "source/WaybackAddress.h"
+#include "source/WebArchive.h"
+
+#include <QCommandLineParser>
+
+namespace orvane {
+
+Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(m_archive)) {
+        if (parser.isSet(m_server))
+            return Unexpected(QStringLiteral("--archive-server needs --archive DATE"));
+        return {};
+    }
+    const QString date = parser.value(m_archive);
+    if (!WaybackAddress::isTimestamp(date))
+        return Unexpected(QStringLiteral("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
+    const QUrl server = parser.isSet(m_server) ? QUrl(parser.value(m_server)) : QUrl(WebArchive::kDefaultServer);
+    if (!server.isValid() || server.host().isEmpty()
+        || (server.scheme() != QLatin1String("http") && server.scheme() != QLatin1String("https")))
+        return Unexpected(QStringLiteral("--archive-server takes an http:// or https:// address, not \"%1\"")
+                              .arg(parser.value(m_server)));
+    m_date = date;
+    m_serverUrl = server;
+    return {};
+}
+
+std::unique_ptr<PageSource> SourceOptions::source() const
+{
+    if (m_date.isEmpty())
+        return nullptr;
+    return std::make_unique<WebArchive>(m_serverUrl, m_date);
+}
+
+} // namespace orvane
