@@ -260,7 +260,8 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
             return env;
         }());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: orvane check [--model D|P|N] [--json] SOURCE...\n"));
+    EXPECT_TRUE(help.out.startsWith(
+        "usage: orvane check [--model D|P|N] [--json] [--archive DATE [--archive-server URL]] SOURCE...\n"));
 }
 
 } // namespace
