@@ -5,6 +5,7 @@
 // and the screen.
 
 #include "support/EndToEndSupport.h"
+#include "support/Files.h"
 #include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +46,7 @@ private slots:
     void init();
     void archivedSiteIsBrowsedWithTheKeypadAtItsDate();
     void archiveAnswersThatAreNoPageAreTold();
+    void archiveChosenFromTheMenuIsKeptInABookmark();
     void sampleSiteOpensAsAFolder();
 
 private:
@@ -148,6 +151,60 @@ void EndToEndSourcesTest::archiveAnswersThatAreNoPageAreTold()
     for (const auto& request : m_server->requests())
         asked += request.target.endsWith("/i/busy.html") ? 1 : 0;
     QCOMPARE(asked, 1);
+    QCOMPARE(m_live->requests().size(), 0);
+}
+
+void EndToEndSourcesTest::archiveChosenFromTheMenuIsKeptInABookmark()
+{
+    // ﾌｧｲﾙ > アーカイブから見る with the keyboard, a page opened, kept with
+    // 取得; the next run, from the live web, opens the same capture from
+    // the bookmark.
+    WaybackStandIn archive(*m_server);
+    const QString top = original("/i/");
+    archive.capture(top, QStringLiteral("20010605120000"), TestHttpServer::shiftJisPage(barPage(1)));
+    archive.capture(top, QStringLiteral("20090101000000"), TestHttpServer::shiftJisPage(barPage(6)));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString settings = QStringLiteral("MainLeft=300\nMainTop=300\nListLeft=6000\nListTop=300\n");
+    QVERIFY(start({.bookmarkListOpen = true, .settings = settings, .folder = folder.path()}));
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+f"));
+    XInput::key(QStringLiteral("a"));
+    const QRect dialog = m_app->findWindow(QStringLiteral("アーカイブから見る"));
+    QVERIFY(!dialog.isEmpty());
+    XInput::type(QStringLiteral("200106"));
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(archive.server());
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return m_app->findWindow(QStringLiteral("アーカイブから見る"), 200).isEmpty(); }, 5000));
+    typeAddress(top);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(showsBar(1, QStringLiteral("archived")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月5日のアーカイブ")), qPrintable(m_app->title()));
+
+    // 取得 in the list (at 2760 + 367, 240 + 187 twips of its client area).
+    const QRect list = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!list.isEmpty());
+    XInput::click(list.topLeft() + QPoint((2760 + 367) / 15, (240 + 187) / 15));
+    const QString kept = archive.server() + QStringLiteral("/web/20010605120000/") + top;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("bookmark.dat"));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return orvane::test::readFile(file).startsWith(kept.toLatin1() + ","); }, 10000));
+    QCOMPARE(m_live->requests().size(), 0);
+
+    // The next run, live: the bookmark opens the same capture.
+    m_app.reset();
+    QVERIFY(start({.bookmarkListOpen = true, .settings = settings, .folder = folder.path()}));
+    QVERIFY2(m_app->title() == QStringLiteral("orvane"), qPrintable(m_app->title()));
+    const QRect reopened = m_app->findWindow(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
+    QVERIFY(!reopened.isEmpty());
+    const QPoint firstRow = reopened.topLeft() + QPoint((240 + 600) / 15, (960 + 120) / 15);
+    XInput::click(firstRow);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(showsBar(1, QStringLiteral("from-bookmark")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月5日のアーカイブ")), qPrintable(m_app->title()));
     QCOMPARE(m_live->requests().size(), 0);
 }
 
