@@ -75,9 +75,9 @@ void EndToEndSourcesTest::archivedSiteIsBrowsedWithTheKeypadAtItsDate()
     // address; each page has a picture. The top page was kept packed.
     WaybackStandIn archive(*m_server);
     const QString top = original("/i/");
-    const QByteArray links = "<img src=\"/i/logo.gif\"><br><a href=\"/i/news.html\" accesskey=\"1\">news</a><br>"
-                             "<a href=\"menu.html\" accesskey=\"2\">menu</a><br><a href=\""
-        + original("/i/about.html").toLatin1() + "\" accesskey=\"3\">about</a>";
+    const QByteArray links = "<img src=\"/i/logo.gif\"><br><a href=\"/i/news.html\" accesskey=\"1\">WWWW</a><br>"
+                             "<a href=\"menu.html\" accesskey=\"2\">WWWW</a><br><a href=\""
+        + original("/i/about.html").toLatin1() + "\" accesskey=\"3\">WWWW</a>";
     archive.capture(top, QStringLiteral("20010605120000"), TestHttpServer::shiftJisPage(barPage(1, links)), true);
     archive.capture(top, QStringLiteral("20050101000000"), TestHttpServer::shiftJisPage(barPage(5)));
     const struct {
@@ -106,6 +106,28 @@ void EndToEndSourcesTest::archivedSiteIsBrowsedWithTheKeypadAtItsDate()
         XInput::key(QStringLiteral("BackSpace"));
         QVERIFY(showsBar(1, QStringLiteral("back")));
     }
+    // The same links clicked: the lines of dense W's below the bar (their
+    // thin underlines left out).
+    QList<std::pair<int, int>> lines;
+    for (const auto& band : Picture::darkBands(screen()))
+        if (band.second - band.first >= 6)
+            lines.append(band);
+    QVERIFY(lines.size() >= 4);
+    const QRect screenArea = m_app->rect(C::WebBrowser);
+    for (int i = 0; i < 3; ++i) {
+        XInput::click(screenArea.topLeft() + QPoint(20, (lines[i + 1].first + lines[i + 1].second) / 2));
+        QVERIFY2(showsBar(pages[i].bar, QStringLiteral("clicked-%1").arg(i)), pages[i].path);
+        m_app->click(C::CmdBack);
+        QVERIFY(showsBar(1, QStringLiteral("back")));
+    }
+    // ページ情報 checks the page with its pictures from the archive too.
+    const QString logo = QStringLiteral("/web/20010601id_/") + original("/i/logo.gif");
+    const int logoAsked = m_server->requestCount(logo);
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("i"));
+    QVERIFY(!m_app->findWindow(QStringLiteral("ページ情報")).isEmpty());
+    QVERIFY(RunningHandset::waitFor([&] { return m_server->requestCount(logo) > logoAsked; }, 10000));
+
     // Every request went to the archive, in its raw form, at the date asked
     // for or at the capture it led to; none to the site itself.
     QCOMPARE(m_live->requests().size(), 0);

@@ -2,6 +2,7 @@
 
 #include "pipeline/PageCycle.h"
 #include "platform/ShiftJisCodec.h"
+#include "source/SourceChoice.h"
 #include "state/Global.h"
 #include "state/HandsetModel.h"
 
@@ -14,6 +15,7 @@ ShownPage ShownPage::of(const PageCycle& cycle)
     page.address = Global.CurrentUrl;
     page.failure = cycle.failureDetail();
     page.httpStatus = cycle.shownStatus();
+    page.source = &cycle.sources()->current();
     page.shown = !page.address.isEmpty() && page.failure.isEmpty();
     const HandsetModel* model = HandsetModels::byNumber(Global.SizeMode.toString().trimmed().toInt());
     page.screen = orvane::facts::screenFor((model ? model : &HandsetModels::P)->label[0]);

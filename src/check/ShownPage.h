@@ -3,6 +3,7 @@
 // bytes, its address and the model in use, or why the error page is shown.
 
 #include "check/SiteCheck.h"
+#include "source/PageSource.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -18,6 +19,9 @@ struct ShownPage {
     QString failure; // when the error page is shown: why
     int httpStatus = 0; // as the page came, 0 for a local file
     const orvane::facts::ScreenFact* screen = nullptr;
+    // Where its pictures are to be had (an archive: at its date); the
+    // source in use when the page was taken, not to be kept.
+    const orvane::PageSource* source = nullptr;
 
     static ShownPage of(const PageCycle& cycle);
 

@@ -19,8 +19,10 @@ void ShownPageCheck::start(const ShownPage& page)
     m_images.clear();
     if (page.isWebPage() && page.httpStatus < 400) {
         const std::string text = page.bytes.toStdString();
-        for (const std::string& address : orvane::imageAddresses(text, orvane::toShiftJis(page.address)))
-            m_waiting.emplace(m_fetcher->OpenURL(QUrl(orvane::fromShiftJis(address))), address);
+        for (const std::string& address : orvane::imageAddresses(text, orvane::toShiftJis(page.address))) {
+            const QUrl picture(orvane::fromShiftJis(address));
+            m_waiting.emplace(m_fetcher->OpenURL(page.source ? page.source->requestFor(picture) : picture), address);
+        }
     }
     if (m_waiting.empty())
         finish();
