@@ -3,9 +3,10 @@
 // identity sent, and the failures.
 
 #include "support/ChildProcess.h"
-#include "support/Packed.h"
 #include "support/FullDisk.h"
+#include "support/Packed.h"
 #include "support/TestHttpServer.h"
+#include "support/WaybackStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,41 @@ TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
     }
 }
 
+TEST_F(CommandLine, ShotOfAnArchivedPageAndOfAFolder)
+{
+    // --archive: the page as the archive kept it, the site itself never
+    // asked; a folder: served as a site, its top page shown.
+    TestHttpServer archiveServer;
+    ASSERT_TRUE(archiveServer.listen());
+    orvane::test::WaybackStandIn archive(archiveServer);
+    const QString original = server.url(QStringLiteral("/i/index.html"));
+    TestHttpServer::Response kept;
+    kept.headers = {{"Content-Type", "text/html; charset=Shift_JIS"}};
+    kept.body = "<html><body><div style=\"background:#000;height:40px\">&nbsp;</div>archived</body></html>";
+    archive.capture(original, QStringLiteral("20010605120000"), kept);
+    server.clearRequests();
+    const Outcome archived = run({QStringLiteral("shot"), original, QStringLiteral("-o"), QStringLiteral("a.png"),
+        QStringLiteral("--archive"), QStringLiteral("2001"), QStringLiteral("--archive-server"), archive.server()});
+    ASSERT_TRUE(archived.finished);
+    EXPECT_EQ(archived.exitCode, 0) << archived.err.toStdString();
+    EXPECT_FALSE(QImage(path(QStringLiteral("a.png"))).isNull());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_GE(archiveServer.requestCount(QStringLiteral("/web/20010605120000id_/") + original), 1);
+
+    QDir(dir.path()).mkpath(QStringLiteral("site"));
+    QFile top(path(QStringLiteral("site/index.html")));
+    ASSERT_TRUE(top.open(QIODevice::WriteOnly));
+    top.write(kept.body);
+    top.close();
+    const Outcome folder
+        = run({QStringLiteral("shot"), QStringLiteral("site"), QStringLiteral("-o"), QStringLiteral("f.png")});
+    ASSERT_TRUE(folder.finished);
+    EXPECT_EQ(folder.exitCode, 0) << folder.err.toStdString();
+    const QImage shot(path(QStringLiteral("f.png")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LT(qGray(shot.pixel(shot.width() / 2, 20)), 64) << "the folder's page is on the picture";
+}
+
 TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
 {
     const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));
@@ -196,8 +232,8 @@ TEST_F(CommandLine, ShotOfAPathClimbingAboveTheRootShowsThePage)
     page.write("<html><body><div style=\"background:#000;height:40px\">&nbsp;</div></body></html>");
     page.close();
     const QString folder = QDir(dir.path()).absolutePath();
-    const QString climb
-        = QStringLiteral("../").repeated(folder.count(QLatin1Char('/')) + 3) + folder.mid(1) + QStringLiteral("/page.html");
+    const QString climb = QStringLiteral("../").repeated(folder.count(QLatin1Char('/')) + 3) + folder.mid(1)
+        + QStringLiteral("/page.html");
     const Outcome result = run({QStringLiteral("shot"), climb, QStringLiteral("-o"), QStringLiteral("out.png")});
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
