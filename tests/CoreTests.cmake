@@ -7,4 +7,8 @@ set(ORVANE_CORE_TESTS
   LiteralModelsTest.cpp
   ContentDecodingTest.cpp
   PageTitleTest.cpp
+  WarcRecordsTest.cpp
+  GzipMembersTest.cpp
+  HttpMessageTest.cpp
+  CdxjIndexTest.cpp
 )

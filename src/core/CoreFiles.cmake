@@ -19,6 +19,10 @@ set(ORVANE_CORE_FILES
   LinkTarget.cpp LinkTarget.h
   TagAddresses.cpp TagAddresses.h
   PageTitle.cpp PageTitle.h
+  WarcRecords.cpp WarcRecords.h
+  GzipMembers.cpp GzipMembers.h
+  HttpMessage.cpp HttpMessage.h
+  CdxjIndex.cpp CdxjIndex.h
   PageCheck.cpp PageCheck.h
   ContentDecoding.cpp ContentDecoding.h
 )

@@ -1,0 +1,189 @@
+#include "core/CdxjIndex.h"
+
+#include "core/HttpMessage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return out;
+}
+
+// A JSON string's contents: quotes, backslashes and control characters
+// escaped; other bytes as they are.
+std::string jsonText(std::string_view s)
+{
+    std::string out;
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string surtKey(std::string_view url)
+{
+    std::string text = lowered(url);
+    std::size_t at = 0;
+    if (text.rfind("http://", 0) == 0)
+        at = 7;
+    else if (text.rfind("https://", 0) == 0)
+        at = 8;
+    else
+        return std::string(url);
+    const std::string scheme = text.substr(0, at - 3);
+    text = text.substr(at);
+    text = text.substr(0, text.find('#'));
+    const std::size_t pathAt = text.find_first_of("/?");
+    std::string authority = text.substr(0, pathAt);
+    std::string rest = pathAt == std::string::npos ? "/" : text.substr(pathAt);
+    if (!rest.empty() && rest.front() == '?')
+        rest.insert(0, "/");
+    // user:password@ is no part of the key.
+    if (const std::size_t atSign = authority.rfind('@'); atSign != std::string::npos)
+        authority.erase(0, atSign + 1);
+    std::string host = authority;
+    std::string port;
+    if (const std::size_t colon = authority.rfind(':'); colon != std::string::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+        if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443"))
+            port.clear();
+    }
+    if (host.rfind("www", 0) == 0) {
+        std::size_t k = 3;
+        while (k < host.size() && host[k] >= '0' && host[k] <= '9')
+            ++k;
+        if (k < host.size() && host[k] == '.')
+            host.erase(0, k + 1);
+    }
+    std::vector<std::string> labels;
+    for (std::size_t from = 0;;) {
+        const std::size_t dot = host.find('.', from);
+        labels.push_back(host.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+        if (dot == std::string::npos)
+            break;
+        from = dot + 1;
+    }
+    std::string key;
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label) {
+        if (!key.empty())
+            key += ',';
+        key += *label;
+    }
+    if (!port.empty())
+        key += ':' + port;
+    key += ')';
+    const std::size_t query = rest.find('?');
+    key += rest.substr(0, query);
+    if (query != std::string::npos && query + 1 < rest.size()) {
+        std::vector<std::string> params;
+        const std::string list = rest.substr(query + 1);
+        for (std::size_t from = 0;;) {
+            const std::size_t amp = list.find('&', from);
+            params.push_back(list.substr(from, amp == std::string::npos ? std::string::npos : amp - from));
+            if (amp == std::string::npos)
+                break;
+            from = amp + 1;
+        }
+        std::sort(params.begin(), params.end());
+        key += '?';
+        for (std::size_t k = 0; k < params.size(); ++k)
+            key += (k ? "&" : "") + params[k];
+    }
+    return key;
+}
+
+std::string warcTimestamp(std::string_view isoDate)
+{
+    std::string digits;
+    for (const char c : isoDate) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c == '.' || c == 'Z' || c == '+')
+            break; // fractions and zones are no part of it
+    }
+    if (digits.size() < 4 || digits.size() > 14)
+        return {};
+    digits.resize(14, '0');
+    return digits;
+}
+
+std::optional<CdxjEntry> cdxjEntry(
+    const WarcRecord& record, std::size_t offset, std::size_t length, std::string_view filename)
+{
+    const std::string* type = record.field("WARC-Type");
+    const std::string* target = record.field("WARC-Target-URI");
+    if (!type || !target)
+        return std::nullopt;
+    const std::string kind = lowered(*type);
+    if (kind != "response" && kind != "revisit" && kind != "resource")
+        return std::nullopt;
+    CdxjEntry entry;
+    std::string url = *target;
+    if (url.size() >= 2 && url.front() == '<' && url.back() == '>')
+        url = url.substr(1, url.size() - 2); // as WARC/1.0 examples wrote it
+    entry.url = url;
+    entry.key = surtKey(url);
+    entry.timestamp = warcTimestamp(record.field("WARC-Date") ? *record.field("WARC-Date") : std::string());
+    if (const std::string* digest = record.field("WARC-Payload-Digest"))
+        entry.digest = *digest;
+    entry.offset = offset;
+    entry.length = length;
+    entry.filename = std::string(filename);
+    if (kind == "resource") {
+        const std::string* type = record.field("Content-Type");
+        entry.mime = type ? lowered(type->substr(0, type->find(';'))) : std::string();
+    } else if (kind == "revisit") {
+        entry.mime = "warc/revisit";
+    }
+    if (kind != "resource") {
+        // The status and media type are the HTTP response's.
+        if (const auto head = readHttpHead(record.block)) {
+            entry.status = std::to_string(head->first.status);
+            if (kind == "response") {
+                const std::string type = head->first.field("Content-Type");
+                entry.mime = lowered(type.substr(0, type.find(';')));
+                while (!entry.mime.empty() && entry.mime.back() == ' ')
+                    entry.mime.pop_back();
+            }
+        }
+    }
+    return entry;
+}
+
+std::string cdxjLine(const CdxjEntry& entry)
+{
+    std::string json = "{\"url\": \"" + jsonText(entry.url) + "\"";
+    if (!entry.mime.empty())
+        json += ", \"mime\": \"" + jsonText(entry.mime) + "\"";
+    if (!entry.status.empty())
+        json += ", \"status\": \"" + entry.status + "\"";
+    if (!entry.digest.empty())
+        json += ", \"digest\": \"" + jsonText(entry.digest) + "\"";
+    json += ", \"length\": \"" + std::to_string(entry.length) + "\"";
+    json += ", \"offset\": \"" + std::to_string(entry.offset) + "\"";
+    json += ", \"filename\": \"" + jsonText(entry.filename) + "\"}";
+    return entry.key + " " + entry.timestamp + " " + json;
+}
+
+} // namespace orvane

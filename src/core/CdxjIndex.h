@@ -1,0 +1,47 @@
+#pragma once
+// Lines of a CDXJ index, the form replay tools share for what a WARC file
+// holds: a sort key made from the address (SURT: the host's labels
+// reversed), the capture's time stamp, then a JSON block with the address,
+// media type, HTTP status, payload digest, and where the record lies.
+
+#include "core/WarcRecords.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+struct CdxjEntry {
+    std::string key; // SURT
+    std::string timestamp; // 14 digits
+    std::string url;
+    std::string mime;
+    std::string status; // empty for a resource record
+    std::string digest;
+    std::size_t length = 0; // of the record as stored (its gzip member, if packed)
+    std::size_t offset = 0;
+    std::string filename;
+};
+
+// The sort key of an address: scheme dropped, letters lowered, a leading
+// "www." (or "www2." ...) dropped, the host's labels reversed and joined by
+// commas, a port other than the scheme's own kept, ")" then the path and the
+// query with its parameters sorted. Not an http(s) address: itself.
+std::string surtKey(std::string_view url);
+
+// "2001-06-05T12:34:56Z" (or with fractions) as "20010605123456"; empty
+// when the date cannot be read.
+std::string warcTimestamp(std::string_view isoDate);
+
+// The index entry of a record that holds a page or a picture (response,
+// revisit, resource); nullopt for the others (request, metadata, warcinfo).
+// offset and length: where the record lies in the file as stored.
+std::optional<CdxjEntry> cdxjEntry(
+    const WarcRecord& record, std::size_t offset, std::size_t length, std::string_view filename);
+
+// The entry as one line, without its line end.
+std::string cdxjLine(const CdxjEntry& entry);
+
+} // namespace orvane

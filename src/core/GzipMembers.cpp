@@ -1,0 +1,52 @@
+#include "core/GzipMembers.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace orvane {
+
+Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit)
+{
+    if (!startsGzip(packed))
+        return Unexpected(GzipFailure::NotGzip);
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return Unexpected(GzipFailure::Broken);
+    GzipMember member;
+    constexpr std::size_t kStep = 64 * 1024;
+    char out[kStep];
+    std::size_t fed = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            const std::size_t chunk = std::min<std::size_t>(packed.size() - fed, UINT_MAX);
+            if (chunk == 0)
+                break; // cut short
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + fed));
+            stream.avail_in = uInt(chunk);
+            fed += chunk;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = uInt(kStep);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            inflateEnd(&stream);
+            return Unexpected(GzipFailure::Broken);
+        }
+        const std::size_t produced = kStep - stream.avail_out;
+        if (member.bytes.size() + produced > limit) {
+            inflateEnd(&stream);
+            return Unexpected(GzipFailure::TooLarge);
+        }
+        member.bytes.append(out, produced);
+    }
+    member.packedLength = std::size_t(stream.total_in);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return Unexpected(GzipFailure::Broken);
+    return member;
+}
+
+} // namespace orvane

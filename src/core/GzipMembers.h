@@ -1,0 +1,35 @@
+#pragma once
+// A .warc.gz file is gzip members one after another, a record in each, so
+// that a record can be read from its offset alone. This unpacks the member
+// that starts at the beginning of the bytes given, within a size limit, and
+// tells how many packed bytes it took.
+
+#include "core/Expected.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+struct GzipMember {
+    std::size_t packedLength = 0; // bytes of the member itself
+    std::string bytes; // what it unpacks to
+};
+
+enum class GzipFailure {
+    NotGzip, // no gzip header at the start
+    Broken, // corrupt, or cut short before its end
+    TooLarge, // unpacks to more than the limit
+};
+
+Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit);
+
+// Whether the bytes start as a gzip member does.
+inline bool startsGzip(std::string_view bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f
+        && static_cast<unsigned char>(bytes[1]) == 0x8b;
+}
+
+} // namespace orvane

@@ -1,0 +1,79 @@
+// Index lines of WARC records: sort keys, time stamps, and the entries of
+// the kinds of record that hold pages and pictures.
+
+#include "core/CdxjIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(CdxjIndex, SortKeysAndTimeStamps)
+{
+    const struct {
+        const char* url;
+        const char* key;
+    } keys[] = {
+        {"http://example.co.jp/i/index.html", "jp,co,example)/i/index.html"},
+        {"HTTP://WWW.Example.CO.JP/I/", "jp,co,example)/i/"},
+        {"http://www2.example.com", "com,example)/"},
+        {"https://example.com:443/a?b=2&a=1#top", "com,example)/a?a=1&b=2"},
+        {"http://example.com:8080/", "com,example:8080)/"},
+        {"http://user:pw@example.com/?", "com,example)/"},
+        {"http://wwwexample.com/", "com,wwwexample)/"},
+        {"dns:example.com", "dns:example.com"},
+    };
+    for (const auto& row : keys)
+        EXPECT_EQ(orvane::surtKey(row.url), row.key) << row.url;
+    EXPECT_EQ(orvane::warcTimestamp("2001-06-05T12:34:56Z"), "20010605123456");
+    EXPECT_EQ(orvane::warcTimestamp("2001-06-05T12:34:56.789Z"), "20010605123456");
+    EXPECT_EQ(orvane::warcTimestamp("2001-06"), "20010600000000");
+    EXPECT_EQ(orvane::warcTimestamp("yesterday"), "");
+}
+
+TEST(CdxjIndex, EntriesOfPagesAndPictures)
+{
+    const std::string http = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\n"
+                             "Content-Encoding: gzip\r\n\r\n<packed>";
+    // A record and the bytes its block points into.
+    struct Kept {
+        std::string text;
+        orvane::WarcRecord record;
+    };
+    const auto record = [](const std::string& type, const std::string& extra, const std::string& block) {
+        auto kept = std::make_unique<Kept>();
+        kept->text = "WARC/1.0\r\nWARC-Type: " + type
+            + "\r\nWARC-Target-URI: http://www.example.co.jp/i/?b=1&a=\"2\"\r\n"
+              "WARC-Date: 2001-06-05T12:00:00Z\r\nWARC-Payload-Digest: sha1:ABC\r\n"
+            + extra + "Content-Length: " + std::to_string(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+        kept->record = **orvane::WarcRecords(kept->text).next();
+        return kept;
+    };
+    const auto response = record("response", "", http);
+    const auto entry = orvane::cdxjEntry(response->record, 1234, 567, "site.warc.gz");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(orvane::cdxjLine(*entry),
+        "jp,co,example)/i/?a=\"2\"&b=1 20010605120000 {\"url\": \"http://www.example.co.jp/i/?b=1&a=\\\"2\\\"\", "
+        "\"mime\": \"text/html\", \"status\": \"200\", \"digest\": \"sha1:ABC\", \"length\": \"567\", "
+        "\"offset\": \"1234\", \"filename\": \"site.warc.gz\"}");
+
+    const auto revisit = record("revisit", "", "HTTP/1.1 304 Not Modified\r\n\r\n");
+    const auto again = orvane::cdxjEntry(revisit->record, 0, 1, "a.warc");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->mime, "warc/revisit");
+    EXPECT_EQ(again->status, "304");
+
+    const auto resource = record("resource", "Content-Type: image/gif\r\n", "GIF89a");
+    const auto picture = orvane::cdxjEntry(resource->record, 0, 1, "a.warc");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->mime, "image/gif");
+    EXPECT_EQ(picture->status, "");
+
+    for (const char* other : {"request", "metadata", "warcinfo"}) {
+        EXPECT_FALSE(orvane::cdxjEntry(record(other, "", "x")->record, 0, 1, "a.warc")) << other;
+    }
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// Gzip members one after another, as a .warc.gz holds its records.
+
+#include "core/GzipMembers.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <string>
+
+namespace {
+
+std::string gzip(const std::string& data)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(data.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(GzipMembers, EachMemberFromItsOffset)
+{
+    const std::string a = gzip("WARC/1.0 first");
+    const std::string b = gzip(std::string(200000, 'x'));
+    const std::string file = a + b;
+    const auto first = orvane::inflateMember(file, 1 << 20);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, "WARC/1.0 first");
+    EXPECT_EQ(first->packedLength, a.size());
+    const auto second = orvane::inflateMember(std::string_view(file).substr(first->packedLength), 1 << 20);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, std::string(200000, 'x'));
+    EXPECT_EQ(second->packedLength, b.size());
+}
+
+TEST(GzipMembers, FailuresSayWhich)
+{
+    const std::string big = gzip(std::string(100000, 'x'));
+    EXPECT_EQ(orvane::inflateMember("WARC/1.0", 100).error(), orvane::GzipFailure::NotGzip);
+    EXPECT_EQ(orvane::inflateMember(big.substr(0, big.size() / 2), 1 << 20).error(), orvane::GzipFailure::Broken);
+    std::string corrupt = big;
+    corrupt[12] = char(corrupt[12] ^ 0x55);
+    EXPECT_FALSE(orvane::inflateMember(corrupt, 1 << 20));
+    EXPECT_EQ(orvane::inflateMember(big, 1000).error(), orvane::GzipFailure::TooLarge);
+}
+
+} // namespace
