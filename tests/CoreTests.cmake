@@ -11,4 +11,5 @@ set(ORVANE_CORE_TESTS
   GzipMembersTest.cpp
   HttpMessageTest.cpp
   CdxjIndexTest.cpp
+  WarcIndexerTest.cpp
 )

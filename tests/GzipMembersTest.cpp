@@ -51,4 +51,14 @@ TEST(GzipMembers, FailuresSayWhich)
     EXPECT_EQ(orvane::inflateMember(big, 1000).error(), orvane::GzipFailure::TooLarge);
 }
 
+TEST(GzipMembers, SkimmingKeepsTheStartAndFindsTheEnd)
+{
+    const std::string big = gzip(std::string(100000, 'x') + "end");
+    const std::string next = gzip("next");
+    const auto skimmed = orvane::skimMember(big + next, 10);
+    ASSERT_TRUE(skimmed);
+    EXPECT_EQ(skimmed->bytes, std::string(10, 'x'));
+    EXPECT_EQ(skimmed->packedLength, big.size());
+}
+
 } // namespace

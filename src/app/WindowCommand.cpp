@@ -17,6 +17,7 @@ const char* const kUsage
       "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
       "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
       "       orvane check [--model D|P|N] [--json] SOURCE...\n"
+      "       orvane index FILE...\n"
       "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
       "                 box and Go pressed: an http://, https:// or file:// address, or a local path;\n"
       "                 a Wayback address (.../web/2001/http://...) opens that capture\n"

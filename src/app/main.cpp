@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/ConvertCommand.h"
 #include "app/EngineAsRoot.h"
+#include "app/IndexCommand.h"
 #include "app/ShotCommand.h"
 #include "app/WindowCommand.h"
 #include "handset/AddressBar.h"
@@ -28,6 +29,13 @@ int main(int argc, char* argv[])
             return *status;
         QCoreApplication app(argc, argv);
         return convert.run();
+    }
+    if (command == QLatin1String("index")) {
+        orvane::IndexCommand index;
+        if (const auto status = index.parse(words.mid(1)))
+            return *status;
+        QCoreApplication app(argc, argv);
+        return index.run();
     }
     if (command == QLatin1String("check")) {
         orvane::CheckCommand check;

@@ -23,6 +23,7 @@ set(ORVANE_CORE_FILES
   GzipMembers.cpp GzipMembers.h
   HttpMessage.cpp HttpMessage.h
   CdxjIndex.cpp CdxjIndex.h
+  WarcIndexer.cpp WarcIndexer.h
   PageCheck.cpp PageCheck.h
   ContentDecoding.cpp ContentDecoding.h
 )

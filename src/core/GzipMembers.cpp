@@ -7,7 +7,10 @@
 
 namespace orvane {
 
-Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit)
+namespace {
+
+// Unpacks the first member; past `limit` it fails, or (skim) stops keeping.
+Expected<GzipMember, GzipFailure> unpackMember(std::string_view packed, std::size_t limit, bool skim)
 {
     if (!startsGzip(packed))
         return Unexpected(GzipFailure::NotGzip);
@@ -37,8 +40,12 @@ Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::si
         }
         const std::size_t produced = kStep - stream.avail_out;
         if (member.bytes.size() + produced > limit) {
-            inflateEnd(&stream);
-            return Unexpected(GzipFailure::TooLarge);
+            if (!skim) {
+                inflateEnd(&stream);
+                return Unexpected(GzipFailure::TooLarge);
+            }
+            member.bytes.append(out, limit - member.bytes.size());
+            continue;
         }
         member.bytes.append(out, produced);
     }
@@ -47,6 +54,18 @@ Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::si
     if (status != Z_STREAM_END)
         return Unexpected(GzipFailure::Broken);
     return member;
+}
+
+} // namespace
+
+Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit)
+{
+    return unpackMember(packed, limit, false);
+}
+
+Expected<GzipMember, GzipFailure> skimMember(std::string_view packed, std::size_t keep)
+{
+    return unpackMember(packed, keep, true);
 }
 
 } // namespace orvane

@@ -25,6 +25,10 @@ enum class GzipFailure {
 
 Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit);
 
+// The same, keeping only the first `keep` bytes of what the member unpacks
+// to: the whole member is still read to find its end, in bounded memory.
+Expected<GzipMember, GzipFailure> skimMember(std::string_view packed, std::size_t keep);
+
 // Whether the bytes start as a gzip member does.
 inline bool startsGzip(std::string_view bytes)
 {

@@ -51,6 +51,22 @@ const std::string* WarcRecord::field(std::string_view name) const
 
 Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::next()
 {
+    return read(false);
+}
+
+Expected<WarcRecord, WarcFault> WarcRecords::head(std::string_view text)
+{
+    WarcRecords records(text);
+    auto first = records.read(true);
+    if (!first)
+        return Unexpected(first.error());
+    if (!*first)
+        return Unexpected(WarcFault {WarcFault::Kind::NotWarc, 0});
+    return std::move(**first);
+}
+
+Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock)
+{
     if (m_stopped)
         return std::optional<WarcRecord>();
     // Blank lines between records are tolerated, as writers leave them.
@@ -103,8 +119,11 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::next()
         || std::from_chars(length->data(), length->data() + length->size(), size).ptr
             != length->data() + length->size())
         return stop(WarcFault::Kind::NoLength);
-    if (size > m_text.size() - at)
-        return stop(WarcFault::Kind::Truncated);
+    if (size > m_text.size() - at) {
+        if (!shortBlock)
+            return stop(WarcFault::Kind::Truncated);
+        size = m_text.size() - at;
+    }
     record.block = m_text.substr(at, size);
     at += size;
     // The block is followed by two line ends; a writer that left them out

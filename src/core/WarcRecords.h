@@ -48,9 +48,14 @@ public:
 
     // The next record; nullopt at the end of the bytes; a fault stops the reading.
     Expected<std::optional<WarcRecord>, WarcFault> next();
+    // The first record's header, its block cut short where the bytes end
+    // (the start of a record too large to unpack whole).
+    static Expected<WarcRecord, WarcFault> head(std::string_view text);
     std::size_t position() const { return m_at; }
 
 private:
+    Expected<std::optional<WarcRecord>, WarcFault> read(bool shortBlock);
+
     std::string_view m_text;
     std::size_t m_at = 0;
     bool m_stopped = false;

@@ -1,0 +1,30 @@
+#pragma once
+// `orvane index FILE...`: indexes WARC files for a terminal, with a
+// progress line, into FILE.cdxj beside each (or into the user's cache
+// folder where the archive's folder cannot be written).
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvane {
+
+class IndexCommand {
+public:
+    // Reads the words after "index". Returns the exit status when the
+    // command ends there (--help or a bad command line).
+    std::optional<int> parse(const QStringList& words);
+
+    // Indexes each file; 0 when every one was indexed whole, 1 otherwise.
+    int run() const;
+
+    // Where the index of `archive` goes: beside it, or, when its folder
+    // cannot be written, in the user's cache folder.
+    static QString indexPathFor(const QString& archive);
+
+private:
+    QStringList m_files;
+};
+
+} // namespace orvane

@@ -1,0 +1,103 @@
+#include "core/WarcIndexer.h"
+
+#include "core/GzipMembers.h"
+#include "core/WarcRecords.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+// Enough of a record for its fields and its HTTP head.
+constexpr std::size_t kHeadBytes = 256 * 1024;
+constexpr std::size_t kProgressEvery = 4 * 1024 * 1024;
+
+std::string faultText(const WarcFault& fault)
+{
+    const std::string at = " at byte " + std::to_string(fault.offset);
+    switch (fault.kind) {
+    case WarcFault::Kind::NotWarc:
+        return (fault.offset == 0 ? "not a WARC file" : "not a WARC record") + at;
+    case WarcFault::Kind::BadHeader:
+        return "a record's header cannot be read" + at;
+    case WarcFault::Kind::NoLength:
+        return "a record without a Content-Length" + at;
+    case WarcFault::Kind::Truncated:
+        return "the last record is cut short" + at;
+    }
+    return "unreadable" + at;
+}
+
+} // namespace
+
+WarcIndex indexWarc(std::string_view file, std::string_view filename, const std::function<void(std::size_t)>& progress)
+{
+    WarcIndex index;
+    std::size_t told = 0;
+    const auto tell = [&](std::size_t at) {
+        if (progress && at - told >= kProgressEvery) {
+            told = at;
+            progress(at);
+        }
+    };
+    if (startsGzip(file)) {
+        for (std::size_t at = 0; at < file.size();) {
+            const auto member = skimMember(file.substr(at), kHeadBytes);
+            if (!member) {
+                index.fault = (member.error() == GzipFailure::NotGzip ? "not a gzip member"
+                                                                      : "a gzip member cut short or corrupt")
+                    + std::string(" at byte ") + std::to_string(at);
+                break;
+            }
+            auto record = WarcRecords::head(member->bytes);
+            if (!record) {
+                index.fault = faultText(WarcFault {record.error().kind, at});
+                break;
+            }
+            ++index.records;
+            if (auto entry = cdxjEntry(*record, at, member->packedLength, filename))
+                index.entries.push_back(std::move(*entry));
+            at += member->packedLength;
+            tell(at);
+        }
+    } else {
+        WarcRecords records(file);
+        for (;;) {
+            auto next = records.next();
+            if (!next) {
+                index.fault = faultText(next.error());
+                break;
+            }
+            if (!*next)
+                break;
+            ++index.records;
+            if (auto entry = cdxjEntry(**next, (*next)->offset, (*next)->length, filename))
+                index.entries.push_back(std::move(*entry));
+            tell(records.position());
+        }
+    }
+    // As a CDXJ file is sorted: line by line, byte by byte.
+    std::sort(index.entries.begin(), index.entries.end(), [](const CdxjEntry& a, const CdxjEntry& b) {
+        if (a.key != b.key)
+            return a.key + ' ' < b.key + ' ';
+        if (a.timestamp != b.timestamp)
+            return a.timestamp < b.timestamp;
+        return cdxjLine(a) < cdxjLine(b);
+    });
+    if (progress)
+        progress(file.size());
+    return index;
+}
+
+std::string cdxjText(const WarcIndex& index)
+{
+    std::string text;
+    for (const CdxjEntry& entry : index.entries) {
+        text += cdxjLine(entry);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace orvane

@@ -1,0 +1,142 @@
+// "orvane index" on archives written by an independent writer: wget's
+// --warc-file against the test server, a page with its picture and a
+// redirect. Each entry's bytes, read alone from their offset, are the
+// record of its address.
+
+#include "core/GzipMembers.h"
+#include "core/WarcRecords.h"
+#include "support/ChildProcess.h"
+#include "support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using orvane::test::TestHttpServer;
+
+namespace {
+
+// A 1 x 1 GIF.
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
+
+TEST(IndexCommand, IndexesWhatWgetArchivedWhereEachRecordLies)
+{
+    const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
+    if (wget.isEmpty())
+        GTEST_SKIP() << "wget is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setRoute(QStringLiteral("/i/index.html"),
+        TestHttpServer::shiftJisPage("<html><body><img src=\"logo.gif\"><a href=\"/old\">old</a></body></html>"));
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = kGif;
+    server.setRoute(QStringLiteral("/i/logo.gif"), gif);
+    TestHttpServer::Response moved;
+    moved.redirectTo = QStringLiteral("/i/index.html");
+    server.setRoute(QStringLiteral("/old"), moved);
+
+    const auto fetched = orvane::test::runChild(wget,
+        {QStringLiteral("--quiet"), QStringLiteral("--no-proxy"), QStringLiteral("--page-requisites"),
+            QStringLiteral("--warc-file=site"), server.url(QStringLiteral("/i/index.html")),
+            server.url(QStringLiteral("/old"))},
+        dir.path());
+    ASSERT_TRUE(fetched.finished);
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("site.warc.gz")))) << fetched.err.constData();
+
+    const auto indexed = orvane::test::runChild(
+        QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("site.warc.gz")}, dir.path());
+    ASSERT_TRUE(indexed.finished);
+    EXPECT_EQ(indexed.exitCode, 0) << indexed.err.constData();
+    QFile archive(dir.filePath(QStringLiteral("site.warc.gz")));
+    QFile index(dir.filePath(QStringLiteral("site.warc.gz.cdxj")));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archive.readAll();
+    QStringList urls;
+    QByteArray previous;
+    for (const QByteArray& line : index.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        EXPECT_LE(previous, line) << "sorted";
+        previous = line;
+        const QJsonObject entry = QJsonDocument::fromJson(line.mid(line.indexOf('{'))).object();
+        const QString url = entry.value(QStringLiteral("url")).toString();
+        urls << url;
+        const auto offset = std::size_t(entry.value(QStringLiteral("offset")).toString().toLongLong());
+        const auto length = std::size_t(entry.value(QStringLiteral("length")).toString().toLongLong());
+        ASSERT_LE(offset + length, std::size_t(bytes.size()));
+        const auto member
+            = orvane::inflateMember(std::string_view(bytes.constData() + offset, length), std::size_t(1) << 20);
+        ASSERT_TRUE(member) << url.toStdString();
+        const auto record = orvane::WarcRecords::head(member->bytes);
+        ASSERT_TRUE(record);
+        // WARC/1.0 writers put the address in angle brackets.
+        EXPECT_EQ(
+            QString::fromStdString(*record->field("WARC-Target-URI")).remove(QLatin1Char('<')).remove(QLatin1Char('>')),
+            url);
+    }
+    // The page came twice (asked for, and by the redirect to it); wget also
+    // asks for robots.txt and keeps its own log as resource records.
+    urls = urls.filter(QRegularExpression(QStringLiteral("^http://")));
+    urls.sort();
+    urls.removeDuplicates();
+    EXPECT_EQ(urls,
+        (QStringList {server.url(QStringLiteral("/i/index.html")), server.url(QStringLiteral("/i/logo.gif")),
+            server.url(QStringLiteral("/old")), server.url(QStringLiteral("/robots.txt"))}));
+}
+
+TEST(IndexCommand, BadArchivesAreToldAndTheirGoodRecordsKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray good
+        = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://example.co.jp/i/\r\n"
+          "WARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: 19\r\n\r\nHTTP/1.1 200 OK\r\n\r\n\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+        int entries;
+    } rows[] = {
+        {"page.html", "<html>not an archive</html>", "not a WARC file at byte 0", 0},
+        {"cut.warc", good + good.left(50), "the last record is cut short", 1},
+        {"length.warc", good + QByteArray(good).replace("Content-Length: 19", "Content-Length: 10"),
+            "not a WARC record", 2},
+    };
+    for (const auto& row : rows) {
+        QFile file(dir.filePath(QLatin1String(row.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+        const auto r = orvane::test::runChild(
+            QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QLatin1String(row.name)}, dir.path());
+        ASSERT_TRUE(r.finished) << row.name;
+        EXPECT_EQ(r.exitCode, 1) << row.name;
+        EXPECT_TRUE(r.err.contains(row.says)) << row.name << ": " << r.err.constData();
+        QFile index(dir.filePath(QLatin1String(row.name) + QStringLiteral(".cdxj")));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly)) << row.name;
+        EXPECT_EQ(index.readAll().count('\n'), row.entries) << row.name;
+    }
+    const auto missing = orvane::test::runChild(
+        QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("none.warc")}, dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith("orvane index: cannot read none.warc")) << missing.err.constData();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
