@@ -76,4 +76,53 @@ TEST(CdxjIndex, EntriesOfPagesAndPictures)
     }
 }
 
+TEST(CdxjIndex, LinesFoundByTheirKeyAndReadBack)
+{
+    // Keys sorted as the file is; some with several captures.
+    std::string text;
+    std::vector<std::string> keys;
+    for (int host = 0; host < 30; ++host) {
+        for (int page = 0; page < 3; ++page) {
+            for (int capture = 0; capture < host % 3 + 1; ++capture) {
+                orvane::CdxjEntry entry;
+                entry.key = "jp,co,h" + std::to_string(10 + host) + ")/p" + std::to_string(page);
+                entry.timestamp = "2001060" + std::to_string(capture) + "000000";
+                entry.url = "http://h" + std::to_string(10 + host) + ".co.jp/p" + std::to_string(page);
+                entry.mime = "text/html";
+                entry.status = "200";
+                entry.offset = std::size_t(host * 1000 + page * 10 + capture);
+                entry.length = 99;
+                entry.filename = "a \"b\".warc";
+                text += orvane::cdxjLine(entry) + "\n";
+            }
+        }
+    }
+    const struct {
+        const char* key;
+        bool prefix;
+        std::size_t lines;
+    } rows[] = {
+        {"jp,co,h10)/p0", false, 1}, // the first line
+        {"jp,co,h39)/p2", false, 3}, // the last lines
+        {"jp,co,h21)/p1", false, 3},
+        {"jp,co,h22)/p1", false, 1},
+        {"jp,co,h22)/p", false, 0},
+        {"jp,co,h22)/p", true, 3},
+        {"jp,co,h99)/", false, 0},
+        {"a", false, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(orvane::cdxjLinesFor(text, row.key, row.prefix).size(), row.lines) << row.key;
+    const auto found = orvane::cdxjLinesFor(text, "jp,co,h21)/p1");
+    const auto entry = orvane::cdxjEntryOf(found.at(1));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->timestamp, "20010601000000");
+    EXPECT_EQ(entry->url, "http://h21.co.jp/p1");
+    EXPECT_EQ(entry->offset, 11011u);
+    EXPECT_EQ(entry->length, 99u);
+    EXPECT_EQ(entry->filename, "a \"b\".warc");
+    EXPECT_FALSE(orvane::cdxjEntryOf("not a line"));
+    EXPECT_TRUE(orvane::cdxjLinesFor("", "x").empty());
+}
+
 } // namespace

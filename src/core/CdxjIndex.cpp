@@ -3,6 +3,7 @@
 #include "core/HttpMessage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace orvane {
@@ -184,6 +185,102 @@ std::string cdxjLine(const CdxjEntry& entry)
     json += ", \"offset\": \"" + std::to_string(entry.offset) + "\"";
     json += ", \"filename\": \"" + jsonText(entry.filename) + "\"}";
     return entry.key + " " + entry.timestamp + " " + json;
+}
+
+namespace {
+
+// The start of the line that holds byte `at`.
+std::size_t lineStart(std::string_view text, std::size_t at)
+{
+    while (at > 0 && text[at - 1] != '\n')
+        --at;
+    return at;
+}
+
+std::string_view lineAt(std::string_view text, std::size_t start)
+{
+    const std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string_view keyOf(std::string_view line)
+{
+    return line.substr(0, line.find(' '));
+}
+
+// A JSON string value of the block, for the few names an entry has.
+std::string jsonValue(std::string_view json, std::string_view name)
+{
+    const std::string quoted = "\"" + std::string(name) + "\":";
+    std::size_t at = json.find(quoted);
+    if (at == std::string_view::npos)
+        return {};
+    at = json.find('"', at + quoted.size());
+    if (at == std::string_view::npos)
+        return {};
+    std::string value;
+    for (std::size_t k = at + 1; k < json.size(); ++k) {
+        if (json[k] == '\\' && k + 1 < json.size()) {
+            value += json[++k];
+            continue;
+        }
+        if (json[k] == '"')
+            break;
+        value += json[k];
+    }
+    return value;
+}
+
+} // namespace
+
+std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly)
+{
+    // The first line whose key is not below `key`.
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        const std::size_t start = lineStart(text, low + (high - low) / 2);
+        const std::string_view line = lineAt(text, start);
+        const std::size_t next = start + line.size() + 1;
+        if (keyOf(line) < key)
+            low = next;
+        else
+            high = start;
+    }
+    std::vector<std::string_view> lines;
+    for (std::size_t at = low; at < text.size();) {
+        const std::string_view line = lineAt(text, at);
+        const std::string_view lineKey = keyOf(line);
+        const bool matches = prefixOnly ? lineKey.substr(0, key.size()) == key : lineKey == key;
+        if (!matches)
+            break;
+        lines.push_back(line);
+        at += line.size() + 1;
+    }
+    return lines;
+}
+
+std::optional<CdxjEntry> cdxjEntryOf(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    const std::size_t brace = line.find('{');
+    if (space == std::string_view::npos || brace == std::string_view::npos || brace < space)
+        return std::nullopt;
+    CdxjEntry entry;
+    entry.key = std::string(line.substr(0, space));
+    entry.timestamp = std::string(line.substr(space + 1, line.find(' ', space + 1) - space - 1));
+    const std::string_view json = line.substr(brace);
+    entry.url = jsonValue(json, "url");
+    entry.mime = jsonValue(json, "mime");
+    entry.status = jsonValue(json, "status");
+    entry.digest = jsonValue(json, "digest");
+    entry.filename = jsonValue(json, "filename");
+    const std::string offset = jsonValue(json, "offset");
+    const std::string length = jsonValue(json, "length");
+    if (entry.url.empty() || offset.empty() || length.empty())
+        return std::nullopt;
+    entry.offset = std::size_t(std::strtoull(offset.c_str(), nullptr, 10));
+    entry.length = std::size_t(std::strtoull(length.c_str(), nullptr, 10));
+    return entry;
 }
 
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -43,5 +44,13 @@ std::optional<CdxjEntry> cdxjEntry(
 
 // The entry as one line, without its line end.
 std::string cdxjLine(const CdxjEntry& entry);
+
+// The lines of a sorted CDXJ text whose key is `key` (or, with
+// `prefixOnly`, starts with it), found by binary search: the text may be a
+// mapped file of any size.
+std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly = false);
+
+// An entry read back from its line; nullopt for a line that is not one.
+std::optional<CdxjEntry> cdxjEntryOf(std::string_view line);
 
 } // namespace orvane
