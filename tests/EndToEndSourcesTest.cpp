@@ -4,6 +4,7 @@
 // as a folder. Judged by the requests each server sees, the window's title
 // and the screen.
 
+#include "support/ChildProcess.h"
 #include "support/EndToEndSupport.h"
 #include "support/Files.h"
 #include "support/HandsetScenario.h"
@@ -15,7 +16,9 @@
 #include "support/XInput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +51,7 @@ private slots:
     void archiveAnswersThatAreNoPageAreTold();
     void archiveChosenFromTheMenuIsKeptInABookmark();
     void sampleSiteOpensAsAFolder();
+    void warcFilesAreBrowsedOffline();
 
 private:
     // The archived site's own address of a path: a server nobody may reach.
@@ -228,6 +232,56 @@ void EndToEndSourcesTest::archiveChosenFromTheMenuIsKeptInABookmark()
     QVERIFY(showsBar(1, QStringLiteral("from-bookmark")));
     QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月5日のアーカイブ")), qPrintable(m_app->title()));
     QCOMPARE(m_live->requests().size(), 0);
+}
+
+void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
+{
+    // A site archived by wget (a page with its logo, a link through a
+    // redirect and a plain one), its server then stopped: the archive
+    // opened with --warc shows it, its keys lead through it, its logo
+    // shows, and nothing is asked of the site.
+    const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
+    if (wget.isEmpty())
+        QSKIP("wget is not installed");
+    QFile logoFile(QStringLiteral(ORVANE_SAMPLE_DIR "/img/logo.gif"));
+    QVERIFY(logoFile.open(QIODevice::ReadOnly));
+    TestHttpServer::Response logo;
+    logo.headers = {{"Content-Type", "image/gif"}};
+    logo.body = logoFile.readAll();
+    m_live->setRoute(QStringLiteral("/i/logo.gif"), logo);
+    m_live->setRoute(QStringLiteral("/i/index.html"),
+        TestHttpServer::shiftJisPage(barPage(1,
+            "<img src=\"logo.gif\"><br><a href=\"/old\" accesskey=\"1\">old</a><br>"
+            "<a href=\"next.html\" accesskey=\"2\">next</a>")));
+    m_live->setRoute(QStringLiteral("/i/next.html"), TestHttpServer::shiftJisPage(barPage(2)));
+    TestHttpServer::Response moved;
+    moved.redirectTo = QStringLiteral("/i/next.html");
+    m_live->setRoute(QStringLiteral("/old"), moved);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto fetched = orvane::test::runChild(wget,
+        {QStringLiteral("--quiet"), QStringLiteral("--no-proxy"), QStringLiteral("--recursive"),
+            QStringLiteral("--level=2"), QStringLiteral("--page-requisites"), QStringLiteral("--warc-file=site"),
+            original("/i/index.html")},
+        folder.path());
+    QVERIFY(fetched.finished);
+    const QString archive = QDir(folder.path()).filePath(QStringLiteral("site.warc.gz"));
+    QVERIFY2(QFile::exists(archive), fetched.err.constData());
+    const QString top = original("/i/index.html");
+    m_live->close();
+
+    QVERIFY(start({.args = {QStringLiteral("--warc"), archive, top}}));
+    QVERIFY(showsBar(1, QStringLiteral("top")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("WARC site.warc.gz")), qPrintable(m_app->title()));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return Picture::countNear(screen(), QColor(0, 160, 64), 30) > 5; }, kPageWait));
+    for (const char* key : {"1", "2"}) {
+        XInput::key(QString::fromLatin1(key));
+        QVERIFY2(showsBar(2, QStringLiteral("key-%1").arg(QLatin1String(key))), key);
+        XInput::key(QStringLiteral("BackSpace"));
+        QVERIFY(showsBar(1, QStringLiteral("back")));
+    }
+    QVERIFY(QFile::exists(archive + QStringLiteral(".cdxj")));
 }
 
 void EndToEndSourcesTest::sampleSiteOpensAsAFolder()

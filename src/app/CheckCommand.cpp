@@ -55,7 +55,10 @@ int CheckCommand::run() const
 {
     const facts::ScreenFact* screen = facts::screenFor(m_model->label[0]);
     SiteCheck check(*screen, QByteArray(m_model->userAgent));
-    check.setSource(m_sourceOptions.source());
+    auto source = m_sourceOptions.source();
+    if (!source)
+        return commandline::fail("check", source.error());
+    check.setSource(std::move(*source));
     for (const QString& source : m_sources)
         check.add(source);
     const std::vector<CheckedPage> pages = check.run();

@@ -130,7 +130,10 @@ int ConvertCommand::run() const
     case GivenAddress::Kind::Address: {
         PageFetcher fetcher;
         fetcher.setUserAgent(m_model->userAgent);
-        const std::unique_ptr<PageSource> source = m_sourceOptions.source();
+        auto sourced = m_sourceOptions.source();
+        if (!sourced)
+            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, sourced.error()));
+        const std::unique_ptr<PageSource> source = std::move(*sourced);
         read = fetcher.fetchAndWait(source ? source->requestFor(given.address()) : given.address());
         if (!read)
             return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, read.error().reason));

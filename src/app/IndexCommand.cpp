@@ -3,13 +3,12 @@
 #include "app/CommandLine.h"
 #include "core/WarcIndexer.h"
 #include "platform/WholeFileWriter.h"
+#include "source/WarcServer.h"
 
 #include <QCommandLineParser>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -39,19 +38,6 @@ std::optional<int> IndexCommand::parse(const QStringList& words)
     return commandline::stopForUsage("index", kUsage, parsed, help);
 }
 
-QString IndexCommand::indexPathFor(const QString& archive)
-{
-    const QFileInfo info(archive);
-    if (QFileInfo(info.absolutePath()).isWritable())
-        return info.absoluteFilePath() + QStringLiteral(".cdxj");
-    // One index per archive there, named after where the archive is.
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-                               .filePath(QStringLiteral("orvane/indexes"));
-    const QByteArray where
-        = QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(folder).filePath(QStringLiteral("%1-%2.cdxj").arg(info.fileName(), QString::fromLatin1(where)));
-}
-
 int IndexCommand::run() const
 {
     bool whole = true;
@@ -78,7 +64,7 @@ int IndexCommand::run() const
             std::fflush(stderr);
         });
         std::fprintf(stderr, "\n");
-        const QString out = indexPathFor(name);
+        const QString out = WarcServer::indexPathFor(name);
         QDir().mkpath(QFileInfo(out).absolutePath());
         if (const auto written = WholeFileWriter(out, WholeFileWriter::Link::Replace).write(cdxjText(index));
             !written) {

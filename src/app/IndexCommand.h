@@ -19,10 +19,6 @@ public:
     // Indexes each file; 0 when every one was indexed whole, 1 otherwise.
     int run() const;
 
-    // Where the index of `archive` goes: beside it, or, when its folder
-    // cannot be written, in the user's cache folder.
-    static QString indexPathFor(const QString& archive);
-
 private:
     QStringList m_files;
 };

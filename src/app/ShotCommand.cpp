@@ -175,8 +175,11 @@ int ShotCommand::run() const
     PageCycle cycle(&screen);
     cycle.setUserAgent(QString::fromLatin1(m_model->userAgent));
     QUrl shownUrl = url;
-    if (auto archive = m_sourceOptions.source())
-        cycle.sources()->use(std::move(archive));
+    auto source = m_sourceOptions.source();
+    if (!source)
+        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, source.error()));
+    if (*source)
+        cycle.sources()->use(std::move(*source));
     if (QFileInfo(m_address).isDir()) {
         auto site = SiteFolder::open(m_address);
         if (!site)

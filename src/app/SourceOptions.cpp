@@ -1,5 +1,7 @@
 #include "app/SourceOptions.h"
 
+#include "source/WarcArchive.h"
+#include "source/WarcServer.h"
 #include "source/WaybackAddress.h"
 #include "source/WebArchive.h"
 
@@ -9,6 +11,9 @@ namespace orvane {
 
 Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
 {
+    m_warcFiles = parser.values(m_warc);
+    if (!m_warcFiles.isEmpty() && parser.isSet(m_server))
+        return Unexpected(QStringLiteral("--archive-server and --warc name two archives: give one"));
     if (!parser.isSet(m_archive)) {
         if (parser.isSet(m_server))
             return Unexpected(QStringLiteral("--archive-server needs --archive DATE"));
@@ -27,11 +32,17 @@ Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
     return {};
 }
 
-std::unique_ptr<PageSource> SourceOptions::source() const
+Expected<std::unique_ptr<PageSource>, QString> SourceOptions::source() const
 {
+    if (!m_warcFiles.isEmpty()) {
+        auto files = WarcServer::open(m_warcFiles);
+        if (!files)
+            return Unexpected(files.error());
+        return std::unique_ptr<PageSource>(std::make_unique<WarcArchive>(std::move(*files), m_date));
+    }
     if (m_date.isEmpty())
-        return nullptr;
-    return std::make_unique<WebArchive>(m_serverUrl, m_date);
+        return std::unique_ptr<PageSource>();
+    return std::unique_ptr<PageSource>(std::make_unique<WebArchive>(m_serverUrl, m_date));
 }
 
 } // namespace orvane

@@ -25,10 +25,8 @@ public:
     // Whether to work in the user's own orvane folder (as the desktop menu
     // starts it) rather than the current directory.
     bool inDataFolder() const { return m_inDataFolder; }
-    // --archive DATE: pages from a web archive at that date (empty: the
-    // live web), and --archive-server URL, the archive's address.
-    QString archiveDate() const { return m_sourceOptions.date(); }
-    QUrl archiveServer() const { return m_sourceOptions.server(); }
+    // The source asked for (--archive, --warc), or null for the live web.
+    const SourceOptions& sourceOptions() const { return m_sourceOptions; }
 
     // $XDG_DATA_HOME/orvane, or ~/.local/share/orvane.
     static QString userDataFolder();

@@ -78,8 +78,10 @@ int main(int argc, char* argv[])
     main->Form_Load();
     main->show();
 
-    if (!windowCommand.archiveDate().isEmpty())
-        main->useArchive(windowCommand.archiveServer(), windowCommand.archiveDate());
+    if (auto source = windowCommand.sourceOptions().source(); !source)
+        orvane::commandline::fail("", source.error());
+    else if (*source)
+        main->useSource(std::move(*source));
     if (const QString address = windowCommand.address(); !address.isEmpty()) {
         QString why;
         if (QFileInfo(address).isDir()) {

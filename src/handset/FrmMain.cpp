@@ -411,7 +411,12 @@ PageOnShow FrmMain::pageOnShow() const
 
 void FrmMain::useArchive(const QUrl& server, const QString& date)
 {
-    cycle->sources()->use(std::make_unique<orvane::WebArchive>(server, date));
+    useSource(std::make_unique<orvane::WebArchive>(server, date));
+}
+
+void FrmMain::useSource(std::unique_ptr<orvane::PageSource> source)
+{
+    cycle->sources()->use(std::move(source));
 }
 
 bool FrmMain::openSiteFolder(const QString& folder, QString* why)

@@ -11,6 +11,9 @@ class AddressBar;
 class BookmarkStore;
 class FrmList;
 struct PageOnShow;
+namespace orvane {
+class PageSource;
+}
 class Keypad;
 class PageCycle;
 class QAction;
@@ -62,6 +65,8 @@ public:
 
     // Pages come from a web archive at a date from now on.
     void useArchive(const QUrl& server, const QString& date);
+    // Pages come from this source from now on.
+    void useSource(std::unique_ptr<orvane::PageSource> source);
     // Serves a folder as a site and opens its top page; false (and why)
     // when it cannot be served.
     bool openSiteFolder(const QString& folder, QString* why = nullptr);

@@ -1,0 +1,20 @@
+#include "source/WarcArchive.h"
+
+#include "source/WaybackAddress.h"
+
+namespace orvane {
+
+WarcArchive::WarcArchive(std::unique_ptr<WarcServer> server, const QString& date)
+    : WebArchive(server->root(), date.isEmpty() ? kNewest : date)
+    , m_files(std::move(server))
+{
+}
+
+QString WarcArchive::caption(const QString& captured) const
+{
+    if (captured.isEmpty())
+        return QStringLiteral("WARC %1").arg(m_files->name());
+    return QStringLiteral("%1 (WARC %2)").arg(WebArchive::caption(captured), m_files->name());
+}
+
+} // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+// WARC files as a page source: the archive source over a server of our
+// own that reads them (WarcServer), the newest capture of each address
+// unless a date is asked for.
+
+#include "source/WarcServer.h"
+#include "source/WebArchive.h"
+
+#include <memory>
+
+namespace orvane {
+
+class WarcArchive : public WebArchive {
+public:
+    // The date when none is asked for: the newest capture is the nearest.
+    static inline const QString kNewest = QStringLiteral("99991231");
+
+    WarcArchive(std::unique_ptr<WarcServer> server, const QString& date);
+
+    QString caption(const QString& captured) const override;
+
+private:
+    std::unique_ptr<WarcServer> m_files;
+};
+
+} // namespace orvane

@@ -1,0 +1,64 @@
+#pragma once
+// WARC files served on 127.0.0.1 in the Wayback Machine's forms, so that
+// the archive source reads them as it reads any web archive:
+// /web/<timestamp>[id_]/<address> answers with the capture nearest the
+// time stamp (a redirect to it when it is not the one asked for), and
+// /cdx/search/cdx lists the captures of an address (or, when it has none,
+// of its host). Each file is indexed once into a CDXJ file, which is read
+// mapped, by binary search: memory does not grow with the archive.
+
+#include "core/Expected.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFile;
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace orvane {
+
+struct CdxjEntry;
+
+class WarcServer : public QObject {
+    Q_OBJECT
+public:
+    // Files, or folders of them (.warc and .warc.gz), as one archive. An
+    // index missing or older than its file is made first; progress: the
+    // file being indexed and the share done, 0 to 100.
+    using Progress = std::function<void(const QString& file, int percent)>;
+    static Expected<std::unique_ptr<WarcServer>, QString> open(const QStringList& files, const Progress& progress = {});
+    ~WarcServer() override;
+
+    // "http://127.0.0.1:PORT/".
+    QUrl root() const;
+    // The archive's name for the window: its first file's, and how many more.
+    QString name() const;
+
+    // Where the index of `archive` goes: beside it, or, when its folder
+    // cannot be written, in the user's cache folder.
+    static QString indexPathFor(const QString& archive);
+
+private:
+    struct Archive;
+
+    WarcServer();
+    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) const;
+    std::vector<CdxjEntry> captures(const QString& address, bool wholeHost) const;
+    void serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const;
+
+    std::vector<std::unique_ptr<Archive>> m_archives;
+    QHttpServer* m_server;
+    quint16 m_port = 0;
+};
+
+} // namespace orvane
