@@ -238,8 +238,8 @@ void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
 {
     // A site archived by wget (a page with its logo, a link through a
     // redirect and a plain one), its server then stopped: the archive
-    // opened with --warc shows it, its keys lead through it, its logo
-    // shows, and nothing is asked of the site.
+    // opened with --warc shows its contents, a page is picked from them, its
+    // keys lead through it, its logo shows, and nothing is asked of the site.
     const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
     if (wget.isEmpty())
         QSKIP("wget is not installed");
@@ -267,10 +267,15 @@ void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
     QVERIFY(fetched.finished);
     const QString archive = QDir(folder.path()).filePath(QStringLiteral("site.warc.gz"));
     QVERIFY2(QFile::exists(archive), fetched.err.constData());
-    const QString top = original("/i/index.html");
     m_live->close();
 
-    QVERIFY(start({.args = {QStringLiteral("--warc"), archive, top}}));
+    // No address: the archive's contents, its pages on dial keys (the top
+    // page first, by its address).
+    QVERIFY(start({.args = {QStringLiteral("--warc"), archive}}));
+    QVERIFY(RunningHandset::waitFor([&] { return Picture::darkBands(screen()).size() >= 3; }, kPageWait));
+    QTest::qWait(300); // drawn whole
+    save(QStringLiteral("contents"));
+    XInput::key(QStringLiteral("1"));
     QVERIFY(showsBar(1, QStringLiteral("top")));
     QVERIFY2(m_app->title().contains(QStringLiteral("WARC site.warc.gz")), qPrintable(m_app->title()));
     QVERIFY(

@@ -78,11 +78,18 @@ int main(int argc, char* argv[])
     main->Form_Load();
     main->show();
 
+    QUrl startPage;
     if (auto source = windowCommand.sourceOptions().source(); !source)
         orvane::commandline::fail("", source.error());
-    else if (*source)
+    else if (*source) {
+        startPage = (*source)->startPage();
         main->useSource(std::move(*source));
-    if (const QString address = windowCommand.address(); !address.isEmpty()) {
+    }
+    if (windowCommand.address().isEmpty() && !startPage.isEmpty()) {
+        // Nothing asked for: the archive's contents.
+        main->GrpToolbar->setAddressText(startPage.toString());
+        main->GrpToolbar->CmdUrl_Click();
+    } else if (const QString address = windowCommand.address(); !address.isEmpty()) {
         QString why;
         if (QFileInfo(address).isDir()) {
             if (!main->openSiteFolder(address, &why))

@@ -54,6 +54,9 @@ public:
         Q_UNUSED(original);
         return {};
     }
+    // The page to show when none is asked for (an archive's contents);
+    // empty when there is none.
+    virtual QUrl startPage() const { return {}; }
     // The address to keep in a bookmark for a page of the site.
     virtual QString bookmarkAddress(const QUrl& original, const QString& captured) const
     {

@@ -10,6 +10,18 @@ WarcArchive::WarcArchive(std::unique_ptr<WarcServer> server, const QString& date
 {
 }
 
+QUrl WarcArchive::requestFor(const QUrl& original) const
+{
+    return original == startPage() ? original : WebArchive::requestFor(original);
+}
+
+SourcedAddress WarcArchive::answered(const QUrl& fetched) const
+{
+    if (fetched == startPage())
+        return {fetched, {}};
+    return WebArchive::answered(fetched);
+}
+
 QString WarcArchive::caption(const QString& captured) const
 {
     if (captured.isEmpty())

@@ -18,6 +18,11 @@ public:
     WarcArchive(std::unique_ptr<WarcServer> server, const QString& date);
 
     QString caption(const QString& captured) const override;
+    // The archive's contents: its hosts and their pages, the first nine on
+    // dial keys.
+    QUrl startPage() const override { return m_files->root(); }
+    QUrl requestFor(const QUrl& original) const override;
+    SourcedAddress answered(const QUrl& fetched) const override;
 
 private:
     std::unique_ptr<WarcServer> m_files;

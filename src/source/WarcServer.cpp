@@ -3,8 +3,10 @@
 #include "core/CdxjIndex.h"
 #include "core/GzipMembers.h"
 #include "core/HttpMessage.h"
+#include "core/PageTitle.h"
 #include "core/WarcIndexer.h"
 #include "core/WarcRecords.h"
+#include "platform/ShiftJisCodec.h"
 #include "platform/WholeFileWriter.h"
 
 #include <QCryptographicHash>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace orvane {
 
@@ -183,6 +186,10 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
         responder.write(QByteArray("<html><body>Not in the archive</body></html>"), "text/html",
             QHttpServerResponder::StatusCode::NotFound);
     };
+    if (request.url().path() == QLatin1String("/")) {
+        responder.write(contents(), "text/html; charset=Shift_JIS");
+        return;
+    }
     if (request.url().path() == QLatin1String("/cdx/search/cdx")) {
         const QString address = QUrlQuery(request.url()).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
         std::vector<CdxjEntry> rows = captures(address, false);
@@ -219,6 +226,75 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
         return;
     }
     serveCapture(*nearest, address, std::move(responder));
+}
+
+std::string WarcServer::pageOf(const CdxjEntry& entry) const
+{
+    const auto archive = std::find_if(
+        m_archives.begin(), m_archives.end(), [&](const auto& a) { return a->path.toStdString() == entry.filename; });
+    if (archive == m_archives.end() || entry.offset + entry.length > (*archive)->bytes.size())
+        return {};
+    const std::string_view stored = (*archive)->bytes.substr(entry.offset, entry.length);
+    std::string unpacked;
+    if (startsGzip(stored)) {
+        auto member = inflateMember(stored, kLargestRecord);
+        if (!member)
+            return {};
+        unpacked = std::move(member->bytes);
+    } else {
+        unpacked = std::string(stored);
+    }
+    const auto record = WarcRecords::head(unpacked);
+    if (!record)
+        return {};
+    const auto response = readHttpResponse(record->block, kLargestRecord);
+    return response ? response->body : std::string();
+}
+
+QByteArray WarcServer::contents() const
+{
+    // Every page of the archive once (its newest capture), by host; the
+    // first pages listed are one key away, as on a handset's menu.
+    constexpr std::size_t kListed = 300;
+    std::map<std::string, std::map<std::string, CdxjEntry>> hosts;
+    std::size_t listed = 0;
+    for (const auto& archive : m_archives) {
+        std::string_view rest = archive->lines;
+        while (!rest.empty() && listed < kListed) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            auto entry = cdxjEntryOf(line);
+            if (!entry || entry->mime != "text/html" || entry->status != "200")
+                continue;
+            entry->filename = archive->path.toStdString();
+            const std::string host = QUrl(QString::fromStdString(entry->url)).host().toStdString();
+            auto& pages = hosts[host];
+            if (!pages.count(entry->url))
+                ++listed;
+            pages[entry->url] = std::move(*entry); // sorted by time: the newest stays
+        }
+    }
+    std::string page = "<html><head><title>" + toShiftJis(QStringLiteral("アーカイブの中身")) + "</title></head><body>";
+    page += toShiftJis(QStringLiteral("%1 のページ:").arg(name())) + "<br>";
+    int key = 0;
+    for (const auto& [host, pages] : hosts) {
+        page += "<hr>" + host + "<br>";
+        for (const auto& [url, entry] : pages) {
+            std::string title = pageTitle(pageOf(entry));
+            if (title.empty()) // the page's place on its host, short enough for the screen
+                title = QUrl(QString::fromStdString(url)).path().toStdString();
+            page += "<a href=\"" + url + "\"";
+            if (key < 9)
+                page += " accesskey=\"" + std::to_string(++key) + "\"";
+            page += ">" + title + "</a> " + entry.timestamp.substr(0, 4) + "/" + entry.timestamp.substr(4, 2) + "/"
+                + entry.timestamp.substr(6, 2) + "<br>";
+        }
+    }
+    if (hosts.empty())
+        page += toShiftJis(QStringLiteral("HTML のページはありません。"));
+    page += "</body></html>";
+    return QByteArray::fromStdString(page);
 }
 
 void WarcServer::serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const

@@ -55,6 +55,10 @@ private:
     void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) const;
     std::vector<CdxjEntry> captures(const QString& address, bool wholeHost) const;
     void serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const;
+    // The start page: hosts and their pages with titles and dates.
+    QByteArray contents() const;
+    // The bytes a capture's page body is, for its title; empty when unreadable.
+    std::string pageOf(const CdxjEntry& entry) const;
 
     std::vector<std::unique_ptr<Archive>> m_archives;
     QHttpServer* m_server;
