@@ -287,6 +287,23 @@ void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
         QVERIFY(showsBar(1, QStringLiteral("back")));
     }
     QVERIFY(QFile::exists(archive + QStringLiteral(".cdxj")));
+
+    // ﾌｧｲﾙ > WARC ファイルを開く, the file named in its dialog: its contents again.
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+f"));
+    XInput::key(QStringLiteral("w"));
+    QVERIFY(!m_app->findWindow(QStringLiteral("WARC ファイルを開く")).isEmpty());
+    XInput::type(archive);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return m_app->findWindow(QStringLiteral("WARC ファイルを開く"), 200).isEmpty(); }, 10000));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return Picture::darkBands(screen()).size() >= 3 && barOf(screen()).length != 1; }, kPageWait));
+    QTest::qWait(300); // drawn whole
+    save(QStringLiteral("contents-from-menu"));
+    m_app->activate();
+    XInput::key(QStringLiteral("2"));
+    QVERIFY(showsBar(2, QStringLiteral("next-from-menu")));
 }
 
 void EndToEndSourcesTest::sampleSiteOpensAsAFolder()

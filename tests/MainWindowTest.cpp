@@ -139,7 +139,8 @@ void MainWindowTest::menuTree()
     const QList<QPair<QString, QStringList>> expected = {
         {QStringLiteral("ﾌｧｲﾙ(&F)"),
             {QStringLiteral("アーカイブから見る(&A)..."), QStringLiteral("フォルダを開く(&O)..."),
-                QStringLiteral("ライブのウェブに戻る(&L)"), QStringLiteral("終了(&X)")}},
+                QStringLiteral("WARC ファイルを開く(&W)..."), QStringLiteral("ライブのウェブに戻る(&L)"),
+                QStringLiteral("終了(&X)")}},
         {QStringLiteral("機種(&T)"),
             {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"),
                 QStringLiteral("N501i(10x10)(&N)")}},

@@ -22,6 +22,8 @@
 #include "platform/Twips.h"
 #include "source/SiteFolder.h"
 #include "source/SourceChoice.h"
+#include "source/WarcArchive.h"
+#include "source/WarcServer.h"
 #include "source/WebArchive.h"
 #include "state/Global.h"
 #include "state/HandsetModel.h"
@@ -31,9 +33,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -139,6 +143,8 @@ void FrmMain::buildMenu()
     IDM_ARCHIVE->setObjectName(QStringLiteral("IDM_ARCHIVE"));
     IDM_FOLDER = file->addAction(QStringLiteral("フォルダを開く(&O)..."), this, &FrmMain::IDM_FOLDER_Click);
     IDM_FOLDER->setObjectName(QStringLiteral("IDM_FOLDER"));
+    IDM_WARC = file->addAction(QStringLiteral("WARC ファイルを開く(&W)..."), this, &FrmMain::IDM_WARC_Click);
+    IDM_WARC->setObjectName(QStringLiteral("IDM_WARC"));
     IDM_LIVE = file->addAction(QStringLiteral("ライブのウェブに戻る(&L)"), this, &FrmMain::IDM_LIVE_Click);
     IDM_LIVE->setObjectName(QStringLiteral("IDM_LIVE"));
     file->addSeparator();
@@ -444,6 +450,39 @@ void FrmMain::IDM_ARCHIVE_Click()
     // The page on show, as the archive has it at that date.
     if (!Global.CurrentUrl.isEmpty())
         m_browser->Navigate(Global.CurrentUrl, true);
+}
+
+bool FrmMain::openWarcFiles(const QStringList& files, QString* why)
+{
+    QProgressDialog progress(QStringLiteral("索引を作っています…"), QString(), 0, 100, this);
+    progress.setWindowTitle(QStringLiteral("WARC ファイルを開く"));
+    progress.setMinimumDuration(300); // a small archive opens without it
+    auto server = orvane::WarcServer::open(files, [&](const QString& file, int percent) {
+        progress.setLabelText(QStringLiteral("索引を作っています: %1").arg(QFileInfo(file).fileName()));
+        progress.setValue(percent);
+    });
+    progress.reset();
+    if (!server) {
+        if (why)
+            *why = server.error();
+        return false;
+    }
+    auto archive = std::make_unique<orvane::WarcArchive>(std::move(*server), QString());
+    const QUrl contents = archive->startPage();
+    useSource(std::move(archive));
+    m_browser->Navigate(contents.toString(), true);
+    return true;
+}
+
+void FrmMain::IDM_WARC_Click()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("WARC ファイルを開く"), QString(),
+        QStringLiteral("WARC (*.warc *.warc.gz);;すべてのファイル (*)"));
+    if (files.isEmpty())
+        return;
+    QString why;
+    if (!openWarcFiles(files, &why))
+        orvane::desktopopen::showMessage(this, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
 }
 
 void FrmMain::IDM_FOLDER_Click()

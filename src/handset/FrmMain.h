@@ -36,6 +36,7 @@ public:
     QAction* IDM_EXIT;
     QAction* IDM_ARCHIVE;
     QAction* IDM_FOLDER;
+    QAction* IDM_WARC;
     QAction* IDM_LIVE;
     QAction* IDM_DF;
     QAction* IDM_P;
@@ -70,11 +71,15 @@ public:
     // Serves a folder as a site and opens its top page; false (and why)
     // when it cannot be served.
     bool openSiteFolder(const QString& folder, QString* why = nullptr);
+    // Opens WARC files (indexing them first, with a progress bar, when need
+    // be) and shows their contents; false (and why) when they cannot be read.
+    bool openWarcFiles(const QStringList& files, QString* why = nullptr);
 
 public slots:
     void IDM_EXIT_Click();
     void IDM_ARCHIVE_Click();
     void IDM_FOLDER_Click();
+    void IDM_WARC_Click();
     void IDM_LIVE_Click();
     void IDM_DF_Click();
     void IDM_P_Click();
