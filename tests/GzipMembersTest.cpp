@@ -2,33 +2,20 @@
 
 #include "core/GzipMembers.h"
 
-#include <gtest/gtest.h>
+#include "support/Gzipped.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string gzip(const std::string& data)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, uLong(data.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using orvane::test::gzipped;
 
 TEST(GzipMembers, EachMemberFromItsOffset)
 {
-    const std::string a = gzip("WARC/1.0 first");
-    const std::string b = gzip(std::string(200000, 'x'));
+    const std::string a = gzipped("WARC/1.0 first");
+    const std::string b = gzipped(std::string(200000, 'x'));
     const std::string file = a + b;
     const auto first = orvane::inflateMember(file, 1 << 20);
     ASSERT_TRUE(first);
@@ -42,7 +29,7 @@ TEST(GzipMembers, EachMemberFromItsOffset)
 
 TEST(GzipMembers, FailuresSayWhich)
 {
-    const std::string big = gzip(std::string(100000, 'x'));
+    const std::string big = gzipped(std::string(100000, 'x'));
     EXPECT_EQ(orvane::inflateMember("WARC/1.0", 100).error(), orvane::GzipFailure::NotGzip);
     EXPECT_EQ(orvane::inflateMember(big.substr(0, big.size() / 2), 1 << 20).error(), orvane::GzipFailure::Broken);
     std::string corrupt = big;
@@ -53,8 +40,8 @@ TEST(GzipMembers, FailuresSayWhich)
 
 TEST(GzipMembers, SkimmingKeepsTheStartAndFindsTheEnd)
 {
-    const std::string big = gzip(std::string(100000, 'x') + "end");
-    const std::string next = gzip("next");
+    const std::string big = gzipped(std::string(100000, 'x') + "end");
+    const std::string next = gzipped("next");
     const auto skimmed = orvane::skimMember(big + next, 10);
     ASSERT_TRUE(skimmed);
     EXPECT_EQ(skimmed->bytes, std::string(10, 'x'));

@@ -3,28 +3,15 @@
 
 #include "core/HttpMessage.h"
 
-#include <gtest/gtest.h>
+#include "support/Gzipped.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string gzip(const std::string& data)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, uLong(data.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using orvane::test::gzipped;
 
 TEST(HttpMessage, TheBodyAsTheBrowserGotIt)
 {
@@ -38,10 +25,10 @@ TEST(HttpMessage, TheBodyAsTheBrowserGotIt)
         {"chunked",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n<html>\r\n"
             "b;ext=1\r\n\x93\xfa\x96\x7b</html>\r\n0\r\nX-Trailer: 1\r\n\r\n"},
-        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip(page)},
+        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped(page)},
         {"chunked gzip",
             [&] {
-                const std::string packed = gzip(page);
+                const std::string packed = gzipped(page);
                 char size[16];
                 std::snprintf(size, sizeof size, "%zx", packed.size());
                 return "HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\ncontent-encoding: gzip\r\n\r\n"
@@ -76,7 +63,7 @@ TEST(HttpMessage, FailuresSayWhich)
         {"chunk past the end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nff\r\nab", HttpFailure::BadChunks},
         {"broken gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\nnot gzip", HttpFailure::BadCoding},
         {"too large", "HTTP/1.1 200 OK\r\n\r\n" + std::string(200, 'x'), HttpFailure::TooLarge},
-        {"unpacks too large", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzip(std::string(5000, 'x')),
+        {"unpacks too large", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped(std::string(5000, 'x')),
             HttpFailure::TooLarge},
     };
     for (const auto& row : rows) {

@@ -1,32 +1,19 @@
 // A small archive written by hand, plain and as gzip members: its index
 // entries, where each record lies, and a last record cut short.
 
-#include "core/GzipMembers.h"
 #include "core/WarcIndexer.h"
+#include "core/GzipMembers.h"
+
+#include "support/Gzipped.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string gzip(const std::string& data)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, uLong(data.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using orvane::test::gzipped;
 
 std::string record(const std::string& type, const std::string& uri, const std::string& date, const std::string& block)
 {
@@ -56,7 +43,7 @@ TEST(WarcIndexer, PlainAndPackedArchivesGiveTheSameEntriesWhereTheyLie)
         plainAt.push_back(plain.size());
         packedAt.push_back(packed.size());
         plain += r;
-        packed += gzip(r);
+        packed += gzipped(r);
     }
     for (const bool gz : {false, true}) {
         const std::string& file = gz ? packed : plain;
@@ -95,7 +82,7 @@ TEST(WarcIndexer, AFaultStopsTheIndexAndSaysWhere)
     EXPECT_EQ(*index.fault, "the last record is cut short at byte " + std::to_string(plain.size()));
     EXPECT_EQ(index.entries.size(), 3u);
     EXPECT_EQ(*orvane::indexWarc("<html></html>", "page.html").fault, "not a WARC file at byte 0");
-    const std::string packed = gzip(records()[1]);
+    const std::string packed = gzipped(records()[1]);
     EXPECT_EQ(*orvane::indexWarc(packed + packed.substr(0, 20), "a.warc.gz").fault,
         "a gzip member cut short or corrupt at byte " + std::to_string(packed.size()));
 }

@@ -1,12 +1,9 @@
 #include "app/IndexCommand.h"
 
 #include "app/CommandLine.h"
-#include "core/WarcIndexer.h"
-#include "platform/WholeFileWriter.h"
 #include "source/WarcServer.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,36 +39,27 @@ int IndexCommand::run() const
 {
     bool whole = true;
     for (const QString& name : m_files) {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            commandline::fail("index", QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-            whole = false;
-            continue;
-        }
-        const qint64 size = file.size();
         // Mapped, not loaded: the archive may be far larger than memory.
-        const uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
-        if (size > 0 && !bytes) {
-            commandline::fail("index", QStringLiteral("cannot map %1: %2").arg(name, file.errorString()));
+        QFile file(name);
+        const auto text = WarcServer::mapArchive(file);
+        if (!text) {
+            commandline::fail("index", text.error());
             whole = false;
             continue;
         }
-        const std::string_view text(reinterpret_cast<const char*>(bytes), std::size_t(size));
         const QByteArray shown = QFile::encodeName(name);
-        const WarcIndex index = indexWarc(text, QFileInfo(name).fileName().toStdString(), [&](std::size_t read) {
-            std::fprintf(stderr, "\rorvane index: %s %3d%%", shown.constData(),
-                size ? int(read * 100 / std::size_t(size)) : 100);
+        const auto written = WarcServer::writeIndex(name, *text, [&](int percent) {
+            std::fprintf(stderr, "\rorvane index: %s %3d%%", shown.constData(), percent);
             std::fflush(stderr);
         });
         std::fprintf(stderr, "\n");
-        const QString out = WarcServer::indexPathFor(name);
-        QDir().mkpath(QFileInfo(out).absolutePath());
-        if (const auto written = WholeFileWriter(out, WholeFileWriter::Link::Replace).write(cdxjText(index));
-            !written) {
-            commandline::fail("index", QStringLiteral("cannot write %1: %2").arg(out, written.error()));
+        if (!written) {
+            commandline::fail("index", written.error());
             whole = false;
             continue;
         }
+        const WarcIndex& index = *written;
+        const QString out = WarcServer::indexPathFor(name);
         std::printf("%s: %zu records, %zu pages and pictures indexed in %s\n", shown.constData(), index.records,
             index.entries.size(), QFile::encodeName(out).constData());
         if (index.fault) {

@@ -23,8 +23,7 @@ Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
     if (!WaybackAddress::isTimestamp(date))
         return Unexpected(QStringLiteral("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
     const QUrl server = parser.isSet(m_server) ? QUrl(parser.value(m_server)) : QUrl(WebArchive::kDefaultServer);
-    if (!server.isValid() || server.host().isEmpty()
-        || (server.scheme() != QLatin1String("http") && server.scheme() != QLatin1String("https")))
+    if (!WebArchive::isServerAddress(server))
         return Unexpected(QStringLiteral("--archive-server takes an http:// or https:// address, not \"%1\"")
                               .arg(parser.value(m_server)));
     m_date = date;

@@ -19,6 +19,7 @@ set(ORVANE_CORE_FILES
   LinkTarget.cpp LinkTarget.h
   TagAddresses.cpp TagAddresses.h
   PageTitle.cpp PageTitle.h
+  PageLimit.h
   WarcRecords.cpp WarcRecords.h
   GzipMembers.cpp GzipMembers.h
   HttpMessage.cpp HttpMessage.h

@@ -1,6 +1,7 @@
 #include "handset/FrmArchive.h"
 
 #include "source/WaybackAddress.h"
+#include "source/WebArchive.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -51,9 +52,7 @@ void FrmArchive::accept()
         TxtDate->setFocus();
         return;
     }
-    const QUrl archive = server();
-    if (!archive.isValid() || archive.host().isEmpty()
-        || (archive.scheme() != QLatin1String("http") && archive.scheme() != QLatin1String("https"))) {
+    if (!orvane::WebArchive::isServerAddress(server())) {
         m_why->setText(QStringLiteral("アーカイブのアドレスは https://web.archive.org のように入れてください。"));
         TxtServer->setFocus();
         return;

@@ -4,16 +4,13 @@
 // rules.
 
 #include "core/Expected.h"
+#include "core/PageLimit.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 namespace orvane {
-
-// An i-mode page is a few kilobytes; a body past this is no page of
-// theirs, and reading it whole would only eat memory.
-inline constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
 
 enum class FetchFailure {
     Refused,

@@ -26,7 +26,8 @@ void ScreenRequests::interceptRequest(QWebEngineUrlRequestInfo& info)
     }
     if (!mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
         // A picture of the web: from the source in use, by its one-slash address.
-        QUrl sourced = orvane::withOneRootSlash(url);
+        // (The check for a doubled slash comes first: most pictures have none.)
+        QUrl sourced = url.path().startsWith(QLatin1String("//")) ? orvane::withOneRootSlash(url) : url;
         if (m_sources && m_sources->current().servesPictures())
             sourced = m_sources->current().requestFor(sourced);
         if (sourced != url) {

@@ -1,5 +1,7 @@
 #include "source/SiteFolder.h"
 
+#include "core/PageLimit.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,6 @@ namespace {
 constexpr quint16 kFirstPort = 20000;
 constexpr quint16 kPorts = 30000;
 constexpr int kTries = 20; // ports tried after the preferred one is taken
-constexpr qint64 kLargestFile = 16 << 20;
 
 QByteArray mimeTypeOf(const QString& path)
 {
@@ -65,7 +66,8 @@ SiteFolder::SiteFolder(const QString& root)
         // The query of a GET form is the server's business; a folder has the page alone.
         const QString file = fileFor(request.url().path(QUrl::FullyDecoded));
         QFile content(file);
-        if (file.isEmpty() || content.size() > kLargestFile || !content.open(QIODevice::ReadOnly)) {
+        // Nothing past the page limit is read: the fetch would refuse it anyway.
+        if (file.isEmpty() || content.size() > kMaxPageBytes || !content.open(QIODevice::ReadOnly)) {
             responder.write(QByteArray("<html><body>Not Found</body></html>"), "text/html",
                 QHttpServerResponder::StatusCode::NotFound);
             return;

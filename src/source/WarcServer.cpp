@@ -3,11 +3,13 @@
 #include "core/CdxjIndex.h"
 #include "core/GzipMembers.h"
 #include "core/HttpMessage.h"
+#include "core/PageLimit.h"
 #include "core/PageTitle.h"
 #include "core/WarcIndexer.h"
 #include "core/WarcRecords.h"
 #include "platform/ShiftJisCodec.h"
 #include "platform/WholeFileWriter.h"
+#include "source/WaybackAddress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,7 +22,6 @@
 #include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -32,8 +33,8 @@ namespace orvane {
 
 namespace {
 
-// A record larger than this is not served (the page limit is far below).
-constexpr std::size_t kLargestRecord = 64 << 20;
+// A record is read no further than a page may be, with room for its headers.
+constexpr std::size_t kLargestRecord = std::size_t(kMaxPageBytes) + 64 * 1024;
 
 std::string_view mapped(QFile& file)
 {
@@ -102,6 +103,33 @@ QString WarcServer::indexPathFor(const QString& archive)
     return QDir(folder).filePath(QStringLiteral("%1-%2.cdxj").arg(info.fileName(), QString::fromLatin1(where)));
 }
 
+Expected<std::string_view, QString> WarcServer::mapArchive(QFile& file)
+{
+    // A plain file only: a pipe or a device has no records to find again.
+    if (const QFileInfo info(file.fileName()); info.exists() && !info.isFile())
+        return Unexpected(QStringLiteral("%1 is not a plain file").arg(file.fileName()));
+    if (!file.open(QIODevice::ReadOnly))
+        return Unexpected(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    const std::string_view bytes = mapped(file);
+    if (bytes.empty())
+        return Unexpected(QStringLiteral("%1 is empty or cannot be mapped").arg(file.fileName()));
+    return bytes;
+}
+
+Expected<WarcIndex, QString> WarcServer::writeIndex(
+    const QString& archive, std::string_view bytes, const std::function<void(int)>& progress)
+{
+    WarcIndex index = indexWarc(bytes, QFileInfo(archive).fileName().toStdString(), [&](std::size_t read) {
+        if (progress)
+            progress(int(read * 100 / bytes.size()));
+    });
+    const QString path = indexPathFor(archive);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const auto written = WholeFileWriter(path, WholeFileWriter::Link::Replace).write(cdxjText(index)); !written)
+        return Unexpected(QStringLiteral("cannot write the index %1: %2").arg(path, written.error()));
+    return index;
+}
+
 Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringList& given, const Progress& progress)
 {
     std::unique_ptr<WarcServer> server(new WarcServer);
@@ -112,25 +140,21 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         auto archive = std::make_unique<Archive>();
         archive->path = name;
         archive->file.setFileName(name);
-        if (!archive->file.open(QIODevice::ReadOnly))
-            return Unexpected(QStringLiteral("cannot read %1: %2").arg(name, archive->file.errorString()));
-        archive->bytes = mapped(archive->file);
-        if (archive->bytes.empty())
-            return Unexpected(QStringLiteral("%1 is empty or cannot be mapped").arg(name));
+        auto bytes = mapArchive(archive->file);
+        if (!bytes)
+            return Unexpected(bytes.error());
+        archive->bytes = *bytes;
         const QString indexPath = indexPathFor(name);
         const QFileInfo indexInfo(indexPath);
         if (!indexInfo.exists() || indexInfo.lastModified() < QFileInfo(name).lastModified()) {
-            const WarcIndex index
-                = indexWarc(archive->bytes, QFileInfo(name).fileName().toStdString(), [&](std::size_t read) {
-                      if (progress)
-                          progress(name, int(read * 100 / archive->bytes.size()));
-                  });
-            if (index.entries.empty() && index.fault)
-                return Unexpected(QStringLiteral("%1: %2").arg(name, QString::fromStdString(*index.fault)));
-            QDir().mkpath(QFileInfo(indexPath).absolutePath());
-            if (const auto written = WholeFileWriter(indexPath, WholeFileWriter::Link::Replace).write(cdxjText(index));
-                !written)
-                return Unexpected(QStringLiteral("cannot write the index %1: %2").arg(indexPath, written.error()));
+            const auto index = writeIndex(name, archive->bytes, [&](int percent) {
+                if (progress)
+                    progress(name, percent);
+            });
+            if (!index)
+                return Unexpected(index.error());
+            if (index->entries.empty() && index->fault)
+                return Unexpected(QStringLiteral("%1: %2").arg(name, QString::fromStdString(*index->fault)));
         }
         archive->index.setFileName(indexPath);
         if (!archive->index.open(QIODevice::ReadOnly))
@@ -203,12 +227,13 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
         responder.write(QJsonDocument(list).toJson(QJsonDocument::Compact), "application/json");
         return;
     }
-    static const QRegularExpression form(QStringLiteral("^/web/(\\d{4,14})([a-z]{2}_)?/(https?://.*)$"));
-    const auto match = form.match(target);
-    if (!match.hasMatch())
+    QString ours = root().toString(QUrl::FullyEncoded);
+    ours.chop(1);
+    const auto asked = WaybackAddress::parse(QUrl(ours + target));
+    if (!asked)
         return notFound();
-    const QString wanted = match.captured(1);
-    const QString address = match.captured(3);
+    const QString wanted = asked->timestamp;
+    const QString address = asked->original.toString(QUrl::FullyEncoded);
     const std::vector<CdxjEntry> held = captures(address, false);
     if (held.empty())
         return notFound();
@@ -217,34 +242,39 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
     });
     if (QString::fromStdString(nearest->timestamp) != wanted) {
         // As the Wayback Machine does: to the capture itself.
-        responder.write(QByteArray(),
-            {{"Location",
-                QStringLiteral("/web/%1%2/%3")
-                    .arg(QString::fromStdString(nearest->timestamp), match.captured(2), address)
-                    .toUtf8()}},
-            QHttpServerResponder::StatusCode::Found);
+        const WaybackAddress capture {root(), QString::fromStdString(nearest->timestamp), asked->original};
+        responder.write(
+            QByteArray(), {{"Location", capture.raw().toEncoded()}}, QHttpServerResponder::StatusCode::Found);
         return;
     }
     serveCapture(*nearest, address, std::move(responder));
 }
 
-std::string WarcServer::pageOf(const CdxjEntry& entry) const
+Expected<std::string, const char*> WarcServer::recordAt(const CdxjEntry& entry) const
 {
     const auto archive = std::find_if(
         m_archives.begin(), m_archives.end(), [&](const auto& a) { return a->path.toStdString() == entry.filename; });
     if (archive == m_archives.end() || entry.offset + entry.length > (*archive)->bytes.size())
-        return {};
+        return Unexpected("The index does not match its archive.");
     const std::string_view stored = (*archive)->bytes.substr(entry.offset, entry.length);
-    std::string unpacked;
-    if (startsGzip(stored)) {
-        auto member = inflateMember(stored, kLargestRecord);
-        if (!member)
-            return {};
-        unpacked = std::move(member->bytes);
-    } else {
-        unpacked = std::string(stored);
+    if (!startsGzip(stored)) {
+        if (stored.size() > kLargestRecord)
+            return Unexpected("The record is larger than a page may be.");
+        return std::string(stored);
     }
-    const auto record = WarcRecords::head(unpacked);
+    auto member = inflateMember(stored, kLargestRecord);
+    if (!member)
+        return Unexpected(member.error() == GzipFailure::TooLarge ? "The record is larger than a page may be."
+                                                                  : "The record cannot be unpacked.");
+    return std::move(member->bytes);
+}
+
+std::string WarcServer::pageOf(const CdxjEntry& entry) const
+{
+    const auto text = recordAt(entry);
+    if (!text)
+        return {};
+    const auto record = WarcRecords::head(*text);
     if (!record)
         return {};
     const auto response = readHttpResponse(record->block, kLargestRecord);
@@ -303,21 +333,10 @@ void WarcServer::serveCapture(const CdxjEntry& entry, const QString& address, QH
         responder.write(QByteArray("<html><body>") + why + "</body></html>", "text/html",
             QHttpServerResponder::StatusCode::InternalServerError);
     };
-    const auto archive = std::find_if(
-        m_archives.begin(), m_archives.end(), [&](const auto& a) { return a->path.toStdString() == entry.filename; });
-    if (archive == m_archives.end() || entry.offset + entry.length > (*archive)->bytes.size())
-        return failed("The index does not match its archive.");
-    const std::string_view stored = (*archive)->bytes.substr(entry.offset, entry.length);
-    std::string unpacked;
-    if (startsGzip(stored)) {
-        auto member = inflateMember(stored, kLargestRecord);
-        if (!member)
-            return failed("The record cannot be unpacked.");
-        unpacked = std::move(member->bytes);
-    } else {
-        unpacked = std::string(stored);
-    }
-    auto record = WarcRecords::head(unpacked);
+    const auto unpacked = recordAt(entry);
+    if (!unpacked)
+        return failed(unpacked.error());
+    auto record = WarcRecords::head(*unpacked);
     if (!record)
         return failed("The record cannot be read.");
     const std::string* type = record->field("WARC-Type");

@@ -8,6 +8,7 @@
 // mapped, by binary search: memory does not grow with the archive.
 
 #include "core/Expected.h"
+#include "core/WarcIndexer.h"
 
 #include <QObject>
 #include <QString>
@@ -27,8 +28,6 @@ class QHttpServerResponder;
 
 namespace orvane {
 
-struct CdxjEntry;
-
 class WarcServer : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +46,13 @@ public:
     // Where the index of `archive` goes: beside it, or, when its folder
     // cannot be written, in the user's cache folder.
     static QString indexPathFor(const QString& archive);
+    // Maps an archive file, which must be a plain file; why not, when it
+    // cannot be.
+    static Expected<std::string_view, QString> mapArchive(QFile& file);
+    // Indexes the archive's bytes into its index file (indexPathFor);
+    // progress: the share done, 0 to 100.
+    static Expected<WarcIndex, QString> writeIndex(
+        const QString& archive, std::string_view bytes, const std::function<void(int)>& progress = {});
 
 private:
     struct Archive;
@@ -57,6 +63,9 @@ private:
     void serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const;
     // The start page: hosts and their pages with titles and dates.
     QByteArray contents() const;
+    // A record's text as stored, unpacked, no larger than a page may be;
+    // why not, when it cannot be had.
+    Expected<std::string, const char*> recordAt(const CdxjEntry& entry) const;
     // The bytes a capture's page body is, for its title; empty when unreadable.
     std::string pageOf(const CdxjEntry& entry) const;
 

@@ -12,6 +12,13 @@ class WebArchive : public PageSource {
 public:
     static inline const QString kDefaultServer = QStringLiteral("https://web.archive.org");
 
+    // Whether an address can be an archive's: http or https, with a host.
+    static bool isServerAddress(const QUrl& server)
+    {
+        return server.isValid() && !server.host().isEmpty()
+            && (server.scheme() == QLatin1String("http") || server.scheme() == QLatin1String("https"));
+    }
+
     // date: YYYY, YYYYMM, YYYYMMDD or a whole time stamp.
     WebArchive(const QUrl& server, const QString& date);
 

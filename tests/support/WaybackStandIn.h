@@ -6,6 +6,7 @@
 // list as JSON, a 404 for an address it does not hold, and a 429 when told
 // to be busy.
 
+#include "support/Packed.h"
 #include "support/TestHttpServer.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 #include <QUrlQuery>
 
 #include <cstdlib>
-#include <zlib.h>
 
 namespace orvane::test {
 
@@ -37,28 +37,13 @@ public:
     {
         TestHttpServer::Response kept = response;
         if (packed)
-            kept.body = gzip(response.body);
+            kept.body = orvane::test::packed(response.body, 1);
         m_captures[original][timestamp] = kept;
     }
     // Addresses the archive refuses for now, with a 429.
     void busyFor(const QString& original) { m_busy.insert(original); }
 
     QString server() const { return m_server.url(QString()); }
-
-    static QByteArray gzip(const QByteArray& data)
-    {
-        z_stream stream {};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 32, '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        stream.avail_in = uInt(data.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(out.size());
-        deflate(&stream, Z_FINISH);
-        out.resize(int(stream.total_out));
-        deflateEnd(&stream);
-        return out;
-    }
 
 private:
     std::optional<TestHttpServer::Response> answer(const TestHttpServer::Request& request)
