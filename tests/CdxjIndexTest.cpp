@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST(CdxjIndex, EntriesOfPagesAndPictures)
     ASSERT_TRUE(entry);
     EXPECT_EQ(orvane::cdxjLine(*entry),
         "jp,co,example)/i/?a=\"2\"&b=1 20010605120000 {\"url\": \"http://www.example.co.jp/i/?b=1&a=\\\"2\\\"\", "
-        "\"mime\": \"text/html\", \"status\": \"200\", \"digest\": \"sha1:ABC\", \"length\": \"567\", "
+        "\"mime\": \"text/html\", \"status\": \"200\", \"digest\": \"ABC\", \"length\": \"567\", "
         "\"offset\": \"1234\", \"filename\": \"site.warc.gz\"}");
 
     const auto revisit = record("revisit", "", "HTTP/1.1 304 Not Modified\r\n\r\n");
@@ -71,8 +73,14 @@ TEST(CdxjIndex, EntriesOfPagesAndPictures)
     EXPECT_EQ(picture->mime, "image/gif");
     EXPECT_EQ(picture->status, "");
 
-    for (const char* other : {"request", "metadata", "warcinfo"}) {
-        EXPECT_FALSE(orvane::cdxjEntry(record(other, "", "x")->record, 0, 1, "a.warc")) << other;
+    // As the replay tools index: a crawler's notes are kept, but not the
+    // requests, the warcinfo, nor records of bare WARC fields.
+    const auto notes = record("metadata", "Content-Type: text/plain\r\n", "crawl log");
+    EXPECT_EQ(orvane::cdxjEntry(notes->record, 0, 1, "a.warc")->mime, "text/plain");
+    for (const auto& [type, extra] : std::vector<std::pair<std::string, std::string>> {{"request", ""},
+             {"warcinfo", ""}, {"metadata", "Content-Type: application/warc-fields\r\n"},
+             {"resource", "Content-Type: application/warc-fields\r\n"}}) {
+        EXPECT_FALSE(orvane::cdxjEntry(record(type, extra, "x")->record, 0, 1, "a.warc")) << type << extra;
     }
 }
 
@@ -123,6 +131,28 @@ TEST(CdxjIndex, LinesFoundByTheirKeyAndReadBack)
     EXPECT_EQ(entry->filename, "a \"b\".warc");
     EXPECT_FALSE(orvane::cdxjEntryOf("not a line"));
     EXPECT_TRUE(orvane::cdxjLinesFor("", "x").empty());
+    // Another tool's lines: no spaces, offset and length as numbers.
+    const auto bare = orvane::cdxjEntryOf(
+        R"(jp,co,a)/ 20010605120000 {"url":"http://a.co.jp/","offset":838,"length":"555","filename":"w.warc.gz"})");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->offset, 838u);
+    EXPECT_EQ(bare->length, 555u);
+}
+
+TEST(CdxjIndex, OrderIsCheckedBeforeTheBinarySearchIsTrusted)
+{
+    std::string sorted;
+    for (int k = 0; k < 40000; ++k) // large enough to be checked by samples
+        sorted += "jp,co,h" + std::to_string(100000 + k) + ")/ 20010101000000 {\"url\": \"x\"}\n";
+    EXPECT_TRUE(orvane::cdxjLooksSorted(sorted));
+    EXPECT_TRUE(orvane::cdxjLooksSorted("!meta 0 {}\n" + sorted));
+    EXPECT_TRUE(orvane::cdxjLooksSorted(""));
+    // In the order of the archive, as a tool that does not sort writes it.
+    std::string shuffled;
+    for (int k = 0; k < 40000; ++k)
+        shuffled += "jp,co,h" + std::to_string(100000 + (k * 7919) % 40000) + ")/ 20010101000000 {}\n";
+    EXPECT_FALSE(orvane::cdxjLooksSorted(shuffled));
+    EXPECT_FALSE(orvane::cdxjLooksSorted("b 1 {}\na 1 {}\n"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,14 +26,12 @@ namespace {
 // A 1 x 1 GIF.
 const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
 
-TEST(IndexCommand, IndexesWhatWgetArchivedWhereEachRecordLies)
+// wget's archive of a page with its picture and a redirect, as site.warc.gz
+// in `dir`; the server's addresses for the test to expect.
+void archiveWithWget(const QString& dir, TestHttpServer& server)
 {
     const QString wget = QStandardPaths::findExecutable(QStringLiteral("wget"));
-    if (wget.isEmpty())
-        GTEST_SKIP() << "wget is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TestHttpServer server;
+    ASSERT_FALSE(wget.isEmpty()) << "wget is not installed";
     ASSERT_TRUE(server.listen());
     server.setRoute(QStringLiteral("/i/index.html"),
         TestHttpServer::shiftJisPage("<html><body><img src=\"logo.gif\"><a href=\"/old\">old</a></body></html>"));
@@ -48,9 +47,17 @@ TEST(IndexCommand, IndexesWhatWgetArchivedWhereEachRecordLies)
         {QStringLiteral("--quiet"), QStringLiteral("--no-proxy"), QStringLiteral("--page-requisites"),
             QStringLiteral("--warc-file=site"), server.url(QStringLiteral("/i/index.html")),
             server.url(QStringLiteral("/old"))},
-        dir.path());
+        dir);
     ASSERT_TRUE(fetched.finished);
-    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("site.warc.gz")))) << fetched.err.constData();
+    ASSERT_TRUE(QFile::exists(QDir(dir).filePath(QStringLiteral("site.warc.gz")))) << fetched.err.constData();
+}
+
+TEST(IndexCommand, IndexesWhatWgetArchivedWhereEachRecordLies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestHttpServer server;
+    ASSERT_NO_FATAL_FAILURE(archiveWithWget(dir.path(), server));
 
     const auto indexed = orvane::test::runChild(
         QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("site.warc.gz")}, dir.path());
@@ -92,6 +99,77 @@ TEST(IndexCommand, IndexesWhatWgetArchivedWhereEachRecordLies)
     EXPECT_EQ(urls,
         (QStringList {server.url(QStringLiteral("/i/index.html")), server.url(QStringLiteral("/i/logo.gif")),
             server.url(QStringLiteral("/old")), server.url(QStringLiteral("/robots.txt"))}));
+}
+
+// Where each record lies, as an index line says: key, time stamp, offset
+// and length, whatever else the tool writes.
+QStringList placesIn(const QByteArray& index)
+{
+    QStringList places;
+    for (const QByteArray& line : index.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> words = line.left(line.indexOf('{')).trimmed().split(' ');
+        const QJsonObject entry = QJsonDocument::fromJson(line.mid(line.indexOf('{'))).object();
+        places << QStringLiteral("%1 %2 %3 %4")
+                      .arg(QString::fromUtf8(words.value(0)), QString::fromUtf8(words.value(1)),
+                          entry.value(QStringLiteral("offset")).toVariant().toString(),
+                          entry.value(QStringLiteral("length")).toVariant().toString());
+    }
+    places.sort();
+    return places;
+}
+
+TEST(IndexCommand, OurIndexPlacesEveryRecordAsWarcioDoes)
+{
+    // Webrecorder's warcio, put in the build folder by the test command
+    // (npm, a pinned version) where npm is at hand.
+    const QString warcio = QStringLiteral(ORVANE_WARCIO_DIR "/node_modules/.bin/warcio");
+    if (!QFile::exists(warcio))
+        GTEST_SKIP() << "warcio is not installed: npm install --prefix " ORVANE_WARCIO_DIR " warcio@2.4.11";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestHttpServer server;
+    ASSERT_NO_FATAL_FAILURE(archiveWithWget(dir.path(), server));
+    // And one written by hand, plain: a revisit, a resource, a record with
+    // WARC/1.1's fractions of a second, a request and the crawler's notes.
+    const QByteArray page = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>a</html>";
+    const auto record
+        = [](const QByteArray& type, const QByteArray& uri, const QByteArray& extra, const QByteArray& block) {
+              return "WARC/1.1\r\nWARC-Type: " + type + "\r\nWARC-Target-URI: " + uri
+                  + "\r\nWARC-Date: 2001-06-05T12:00:00.123456Z\r\n" + extra
+                  + "Content-Length: " + QByteArray::number(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+          };
+    QFile hand(dir.filePath(QStringLiteral("hand.warc")));
+    ASSERT_TRUE(hand.open(QIODevice::WriteOnly));
+    hand.write(record("warcinfo", "", "Content-Type: application/warc-fields\r\n", "software: hand\r\n"));
+    hand.write(record("request", "http://www.Example.co.jp/i/?b=2&a=1", "", "GET /i/ HTTP/1.0\r\n\r\n"));
+    hand.write(record("response", "http://www.Example.co.jp/i/?b=2&a=1", "", page));
+    hand.write(record("revisit", "https://example.co.jp:443/i/", "WARC-Refers-To-Date: 2001-06-05T12:00:00Z\r\n",
+        "HTTP/1.1 200 OK\r\n\r\n"));
+    hand.write(record("resource", "http://example.co.jp:8080/logo.gif", "Content-Type: image/gif\r\n", "GIF89a"));
+    hand.write(record("metadata", "http://example.co.jp/i/", "Content-Type: application/warc-fields\r\n", "a: b\r\n"));
+    hand.write(record("metadata", "http://example.co.jp/i/", "Content-Type: text/plain\r\n", "notes"));
+    hand.close();
+
+    for (const QString& name : {QStringLiteral("site.warc.gz"), QStringLiteral("hand.warc")}) {
+        const auto theirs = orvane::test::runChild(warcio, {QStringLiteral("cdx-index"), name}, dir.path());
+        ASSERT_TRUE(theirs.finished);
+        ASSERT_EQ(theirs.exitCode, 0) << theirs.err.constData();
+        const auto ours
+            = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), name}, dir.path());
+        ASSERT_EQ(ours.exitCode, 0) << ours.err.constData();
+        QFile index(dir.filePath(name + QStringLiteral(".cdxj")));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        QStringList expected = placesIn(theirs.out);
+        // warcio 2.4.11 counts two bytes of the blank lines after a plain
+        // record as its own when an HTTP head ends its block (the revisit).
+        if (name == QLatin1String("hand.warc"))
+            expected.replaceInStrings(QRegularExpression(QStringLiteral(" (\\d+) 203$")), QStringLiteral(" \\1 201"));
+        EXPECT_GE(expected.size(), 4) << name.toStdString();
+        EXPECT_EQ(placesIn(index.readAll()).join('\n').toStdString(), expected.join('\n').toStdString())
+            << name.toStdString();
+    }
 }
 
 TEST(IndexCommand, BadArchivesAreToldAndTheirGoodRecordsKept)

@@ -61,7 +61,7 @@ int IndexCommand::run() const
         const WarcIndex& index = *written;
         const QString out = WarcServer::indexPathFor(name);
         std::printf("%s: %zu records, %zu pages and pictures indexed in %s\n", shown.constData(), index.records,
-            index.entries.size(), QFile::encodeName(out).constData());
+            index.entries, QFile::encodeName(out).constData());
         if (index.fault) {
             commandline::fail("index",
                 QStringLiteral("%1: %2; the records before it are indexed")

@@ -137,7 +137,13 @@ std::optional<CdxjEntry> cdxjEntry(
     if (!type || !target)
         return std::nullopt;
     const std::string kind = lowered(*type);
-    if (kind != "response" && kind != "revisit" && kind != "resource")
+    const std::string* blockType = record.field("Content-Type");
+    // As the replay tools index: what was fetched and what was kept beside
+    // it, but not the requests, nor the crawler's own notes as WARC fields.
+    if (kind == "request" || kind == "warcinfo")
+        return std::nullopt;
+    if ((kind == "metadata" || kind == "resource") && blockType
+        && lowered(blockType->substr(0, blockType->find(';'))) == "application/warc-fields")
         return std::nullopt;
     CdxjEntry entry;
     std::string url = *target;
@@ -147,17 +153,17 @@ std::optional<CdxjEntry> cdxjEntry(
     entry.key = surtKey(url);
     entry.timestamp = warcTimestamp(record.field("WARC-Date") ? *record.field("WARC-Date") : std::string());
     if (const std::string* digest = record.field("WARC-Payload-Digest"))
-        entry.digest = *digest;
+        entry.digest = digest->rfind("sha1:", 0) == 0 ? digest->substr(5) : *digest; // written bare, as others do
     entry.offset = offset;
     entry.length = length;
     entry.filename = std::string(filename);
-    if (kind == "resource") {
-        const std::string* type = record.field("Content-Type");
-        entry.mime = type ? lowered(type->substr(0, type->find(';'))) : std::string();
-    } else if (kind == "revisit") {
+    if (kind == "revisit") {
         entry.mime = "warc/revisit";
+    } else if (kind != "response") {
+        entry.mime = blockType ? lowered(blockType->substr(0, blockType->find(';'))) : std::string();
+        return entry;
     }
-    if (kind != "resource") {
+    {
         // The status and media type are the HTTP response's.
         if (const auto head = readHttpHead(record.block)) {
             entry.status = std::to_string(head->first.status);
@@ -208,16 +214,21 @@ std::string_view keyOf(std::string_view line)
     return line.substr(0, line.find(' '));
 }
 
-// A JSON string value of the block, for the few names an entry has.
+// A value of the block, for the few names an entry has: a JSON string, or
+// a number as some tools write the offset and length.
 std::string jsonValue(std::string_view json, std::string_view name)
 {
     const std::string quoted = "\"" + std::string(name) + "\":";
     std::size_t at = json.find(quoted);
     if (at == std::string_view::npos)
         return {};
-    at = json.find('"', at + quoted.size());
+    at = json.find_first_not_of(' ', at + quoted.size());
     if (at == std::string_view::npos)
         return {};
+    if (json[at] != '"') {
+        const std::size_t end = json.find_first_of(",} ", at);
+        return std::string(json.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    }
     std::string value;
     for (std::size_t k = at + 1; k < json.size(); ++k) {
         if (json[k] == '\\' && k + 1 < json.size()) {
@@ -257,6 +268,27 @@ std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_vi
         at += line.size() + 1;
     }
     return lines;
+}
+
+bool cdxjLooksSorted(std::string_view text)
+{
+    constexpr std::size_t kWholeBelow = 1 << 20;
+    constexpr std::size_t kSamples = 512;
+    const std::size_t step = text.size() < kWholeBelow ? 1 : text.size() / kSamples;
+    std::string_view previous;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view line = lineAt(text, at);
+        if (!line.empty() && line.front() != '!') { // "!meta" lines head some indexes
+            if (line < previous)
+                return false;
+            previous = line;
+        }
+        at += line.size() + 1;
+        if (step > 1 && at < text.size()) // on to the line a step further on
+            at = lineStart(text, std::min(text.size() - 1, at + step));
+    }
+    return true;
 }
 
 std::optional<CdxjEntry> cdxjEntryOf(std::string_view line)

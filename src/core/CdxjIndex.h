@@ -36,8 +36,9 @@ std::string surtKey(std::string_view url);
 // when the date cannot be read.
 std::string warcTimestamp(std::string_view isoDate);
 
-// The index entry of a record that holds a page or a picture (response,
-// revisit, resource); nullopt for the others (request, metadata, warcinfo).
+// The index entry of a record, as the replay tools index them: responses,
+// revisits, resources and metadata, but not requests, the warcinfo, nor
+// records of bare WARC fields; nullopt for those.
 // offset and length: where the record lies in the file as stored.
 std::optional<CdxjEntry> cdxjEntry(
     const WarcRecord& record, std::size_t offset, std::size_t length, std::string_view filename);
@@ -49,6 +50,11 @@ std::string cdxjLine(const CdxjEntry& entry);
 // `prefixOnly`, starts with it), found by binary search: the text may be a
 // mapped file of any size.
 std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly = false);
+
+// Whether a CDXJ text is in order, as a binary search needs: every line of
+// a small text, a few hundred spread over a large one (an index another
+// tool left unsorted is out of order nearly everywhere).
+bool cdxjLooksSorted(std::string_view text);
 
 // An entry read back from its line; nullopt for a line that is not one.
 std::optional<CdxjEntry> cdxjEntryOf(std::string_view line);

@@ -3,8 +3,6 @@
 #include "core/GzipMembers.h"
 #include "core/WarcRecords.h"
 
-#include <algorithm>
-
 namespace orvane {
 
 namespace {
@@ -31,7 +29,8 @@ std::string faultText(const WarcFault& fault)
 
 } // namespace
 
-WarcIndex indexWarc(std::string_view file, std::string_view filename, const std::function<void(std::size_t)>& progress)
+WarcIndex indexWarc(std::string_view file, std::string_view filename, const std::function<void(CdxjEntry&&)>& entry,
+    const std::function<void(std::size_t)>& progress)
 {
     WarcIndex index;
     std::size_t told = 0;
@@ -56,8 +55,10 @@ WarcIndex indexWarc(std::string_view file, std::string_view filename, const std:
                 break;
             }
             ++index.records;
-            if (auto entry = cdxjEntry(*record, at, member->packedLength, filename))
-                index.entries.push_back(std::move(*entry));
+            if (auto found = cdxjEntry(*record, at, member->packedLength, filename)) {
+                ++index.entries;
+                entry(std::move(*found));
+            }
             at += member->packedLength;
             tell(at);
         }
@@ -72,32 +73,20 @@ WarcIndex indexWarc(std::string_view file, std::string_view filename, const std:
             if (!*next)
                 break;
             ++index.records;
-            if (auto entry = cdxjEntry(**next, (*next)->offset, (*next)->length, filename))
-                index.entries.push_back(std::move(*entry));
+            // To the end of its block, as other indexers count it: the blank
+            // lines after it part records rather than belong to one.
+            const WarcRecord& record = **next;
+            const auto length = std::size_t(record.block.data() + record.block.size() - file.data()) - record.offset;
+            if (auto found = cdxjEntry(record, record.offset, length, filename)) {
+                ++index.entries;
+                entry(std::move(*found));
+            }
             tell(records.position());
         }
     }
-    // As a CDXJ file is sorted: line by line, byte by byte.
-    std::sort(index.entries.begin(), index.entries.end(), [](const CdxjEntry& a, const CdxjEntry& b) {
-        if (a.key != b.key)
-            return a.key + ' ' < b.key + ' ';
-        if (a.timestamp != b.timestamp)
-            return a.timestamp < b.timestamp;
-        return cdxjLine(a) < cdxjLine(b);
-    });
     if (progress)
         progress(file.size());
     return index;
-}
-
-std::string cdxjText(const WarcIndex& index)
-{
-    std::string text;
-    for (const CdxjEntry& entry : index.entries) {
-        text += cdxjLine(entry);
-        text += '\n';
-    }
-    return text;
 }
 
 } // namespace orvane

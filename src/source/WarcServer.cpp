@@ -8,10 +8,11 @@
 #include "core/WarcIndexer.h"
 #include "core/WarcRecords.h"
 #include "platform/ShiftJisCodec.h"
-#include "platform/WholeFileWriter.h"
+#include "source/SortedIndexWriter.h"
 #include "source/WaybackAddress.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,7 +28,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -64,10 +69,64 @@ QStringList archiveFiles(const QStringList& given)
     return files;
 }
 
-long long gapBetween(const std::string& timestamp, const QString& wanted)
+// Pages of a mapped file that a single pass has read are let go as it goes
+// on, so that reading a file of any size takes no more memory than a
+// stretch of it.
+class ReadOnce {
+public:
+    explicit ReadOnce(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+        if (!bytes.empty())
+            ::madvise(pageOf(bytes.data()), bytes.size(), MADV_SEQUENTIAL);
+    }
+    ~ReadOnce()
+    {
+        if (!m_bytes.empty()) // the pages are read here and there from now on
+            ::madvise(pageOf(m_bytes.data()), m_bytes.size(), MADV_NORMAL);
+    }
+    ReadOnce(const ReadOnce&) = delete;
+    ReadOnce& operator=(const ReadOnce&) = delete;
+    void doneUpTo(std::size_t at)
+    {
+        char* const start = pageOf(m_bytes.data());
+        char* const end = pageOf(m_bytes.data() + std::min(at, m_bytes.size()));
+        if (end - start > kStretch + std::ptrdiff_t(m_released)) {
+            ::madvise(start, std::size_t(end - start), MADV_DONTNEED);
+            m_released = std::size_t(end - start);
+        }
+    }
+
+private:
+    static constexpr std::ptrdiff_t kStretch = 8 * 1024 * 1024;
+    static char* pageOf(const char* at)
+    {
+        static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(at) & ~(pageSize - 1));
+    }
+    std::string_view m_bytes;
+    std::size_t m_released = 0;
+};
+
+// A time stamp of 4 to 14 digits as a moment: what it leaves out is the
+// start of the year, month or day it names.
+QDateTime momentOf(const QString& timestamp)
 {
-    const QString padded = wanted + QString(14 - std::min<qsizetype>(14, wanted.size()), QLatin1Char('0'));
-    return std::llabs(std::atoll(timestamp.c_str()) - padded.left(14).toLongLong());
+    static const QString kStart = QStringLiteral("00000101000000");
+    const QString whole = timestamp.left(14) + kStart.mid(std::min<qsizetype>(14, timestamp.size()));
+    QDateTime moment = QDateTime::fromString(whole, QStringLiteral("yyyyMMddHHmmss"));
+    moment.setTimeSpec(Qt::UTC);
+    return moment;
+}
+
+// How far apart in time a capture is from the date asked for.
+qint64 gapBetween(const std::string& timestamp, const QString& wanted)
+{
+    const QDateTime at = momentOf(QString::fromStdString(timestamp));
+    QDateTime asked = momentOf(wanted);
+    if (!asked.isValid()) // 99991231 and the like: later than anything kept
+        asked = QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
+    return at.isValid() ? std::llabs(at.secsTo(asked)) : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
@@ -103,6 +162,21 @@ QString WarcServer::indexPathFor(const QString& archive)
     return QDir(folder).filePath(QStringLiteral("%1-%2.cdxj").arg(info.fileName(), QString::fromLatin1(where)));
 }
 
+QString WarcServer::currentIndexFor(const QString& archive)
+{
+    // Beside the archive (ours, or another tool's), else ours in the cache;
+    // either only while it is newer than the archive.
+    const QDateTime changed = QFileInfo(archive).lastModified();
+    const QString candidates[]
+        = {QFileInfo(archive).absoluteFilePath() + QStringLiteral(".cdxj"), indexPathFor(archive)};
+    for (const QString& path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.lastModified() >= changed)
+            return path;
+    }
+    return {};
+}
+
 Expected<std::string_view, QString> WarcServer::mapArchive(QFile& file)
 {
     // A plain file only: a pipe or a device has no records to find again.
@@ -119,15 +193,36 @@ Expected<std::string_view, QString> WarcServer::mapArchive(QFile& file)
 Expected<WarcIndex, QString> WarcServer::writeIndex(
     const QString& archive, std::string_view bytes, const std::function<void(int)>& progress)
 {
-    WarcIndex index = indexWarc(bytes, QFileInfo(archive).fileName().toStdString(), [&](std::size_t read) {
-        if (progress)
-            progress(int(read * 100 / bytes.size()));
-    });
-    const QString path = indexPathFor(archive);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (const auto written = WholeFileWriter(path, WholeFileWriter::Link::Replace).write(cdxjText(index)); !written)
-        return Unexpected(QStringLiteral("cannot write the index %1: %2").arg(path, written.error()));
+    SortedIndexWriter out(indexPathFor(archive));
+    ReadOnce pages(bytes);
+    const WarcIndex index = indexWarc(
+        bytes, QFileInfo(archive).fileName().toStdString(), [&](CdxjEntry&& entry) { out.add(cdxjLine(entry)); },
+        [&](std::size_t read) {
+            pages.doneUpTo(read);
+            if (progress)
+                progress(int(read * 100 / bytes.size()));
+        });
+    if (const auto written = out.finish(); !written)
+        return Unexpected(QStringLiteral("cannot write the index: %1").arg(written.error()));
     return index;
+}
+
+Expected<void, QString> WarcServer::sortIndex(const QString& from, std::string_view lines, const QString& to)
+{
+    SortedIndexWriter out(to);
+    ReadOnce pages(lines);
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        if (end > at)
+            out.add(std::string(lines.substr(at, end - at)));
+        at = end + 1;
+        pages.doneUpTo(at);
+    }
+    if (const auto written = out.finish(); !written)
+        return Unexpected(QStringLiteral("cannot sort the index %1: %2").arg(from, written.error()));
+    return {};
 }
 
 Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringList& given, const Progress& progress)
@@ -144,23 +239,35 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         if (!bytes)
             return Unexpected(bytes.error());
         archive->bytes = *bytes;
-        const QString indexPath = indexPathFor(name);
-        const QFileInfo indexInfo(indexPath);
-        if (!indexInfo.exists() || indexInfo.lastModified() < QFileInfo(name).lastModified()) {
+        QString indexPath = currentIndexFor(name);
+        if (indexPath.isEmpty()) {
             const auto index = writeIndex(name, archive->bytes, [&](int percent) {
                 if (progress)
                     progress(name, percent);
             });
             if (!index)
                 return Unexpected(index.error());
-            if (index->entries.empty() && index->fault)
+            if (index->entries == 0 && index->fault)
                 return Unexpected(QStringLiteral("%1: %2").arg(name, QString::fromStdString(*index->fault)));
+            indexPath = indexPathFor(name);
         }
         archive->index.setFileName(indexPath);
         if (!archive->index.open(QIODevice::ReadOnly))
             return Unexpected(
                 QStringLiteral("cannot read the index %1: %2").arg(indexPath, archive->index.errorString()));
         archive->lines = mapped(archive->index);
+        if (!cdxjLooksSorted(archive->lines)) {
+            // Another tool's index in the order of the file: sorted once, for
+            // the binary search.
+            if (const auto sorted = sortIndex(indexPath, archive->lines, indexPathFor(name)); !sorted)
+                return Unexpected(sorted.error());
+            archive->index.close();
+            archive->index.setFileName(indexPathFor(name));
+            if (!archive->index.open(QIODevice::ReadOnly))
+                return Unexpected(QStringLiteral("cannot read the index %1: %2")
+                                      .arg(archive->index.fileName(), archive->index.errorString()));
+            archive->lines = mapped(archive->index);
+        }
         server->m_archives.push_back(std::move(archive));
     }
     server->m_port = server->m_server->listen(QHostAddress::LocalHost, 0);

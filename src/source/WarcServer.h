@@ -46,6 +46,9 @@ public:
     // Where the index of `archive` goes: beside it, or, when its folder
     // cannot be written, in the user's cache folder.
     static QString indexPathFor(const QString& archive);
+    // The index of `archive` that is newer than it: beside it (whoever made
+    // it), else ours in the cache folder; empty when there is none.
+    static QString currentIndexFor(const QString& archive);
     // Maps an archive file, which must be a plain file; why not, when it
     // cannot be.
     static Expected<std::string_view, QString> mapArchive(QFile& file);
@@ -53,6 +56,9 @@ public:
     // progress: the share done, 0 to 100.
     static Expected<WarcIndex, QString> writeIndex(
         const QString& archive, std::string_view bytes, const std::function<void(int)>& progress = {});
+
+    // Another tool's index lines sorted into `to`, whole or not at all.
+    static Expected<void, QString> sortIndex(const QString& from, std::string_view lines, const QString& to);
 
 private:
     struct Archive;
