@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/EndToEndSupport.h"
 #include "support/Files.h"
+#include "support/Gzipped.h"
 #include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
@@ -52,6 +53,7 @@ private slots:
     void archiveChosenFromTheMenuIsKeptInABookmark();
     void sampleSiteOpensAsAFolder();
     void warcFilesAreBrowsedOffline();
+    void largeWarcFileShowsItsIndexing();
 
 private:
     // The archived site's own address of a path: a server nobody may reach.
@@ -267,6 +269,7 @@ void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
     QVERIFY(fetched.finished);
     const QString archive = QDir(folder.path()).filePath(QStringLiteral("site.warc.gz"));
     QVERIFY2(QFile::exists(archive), fetched.err.constData());
+    const QString gone = original("/i/gone.html"); // while the site's port is known
     m_live->close();
 
     // No address: the archive's contents, its pages on dial keys (the top
@@ -304,6 +307,62 @@ void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
     m_app->activate();
     XInput::key(QStringLiteral("2"));
     QVERIFY(showsBar(2, QStringLiteral("next-from-menu")));
+
+    // An address of the site the archive lacks: the error page lists the
+    // addresses of that host it holds, the first on key 1.
+    typeAddress(gone);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([this] { return looksLikeErrorPage(screen()); }, kPageWait));
+    QTest::qWait(300); // drawn whole
+    save(QStringLiteral("not-in-warc"));
+    XInput::key(QStringLiteral("Next"));
+    QTest::qWait(500);
+    save(QStringLiteral("not-in-warc-listed"));
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(showsBar(1, QStringLiteral("from-not-in-warc")));
+    QVERIFY2(m_app->title().contains(QStringLiteral("WARC site.warc.gz")), qPrintable(m_app->title()));
+}
+
+void EndToEndSourcesTest::largeWarcFileShowsItsIndexing()
+{
+    // An archive large enough to take a while: the window is up and a
+    // progress bar shows while it is indexed, then its contents.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString archive = QDir(folder.path()).filePath(QStringLiteral("large.warc.gz"));
+    QFile file(archive);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // A thousand pages captured again and again, each with a long run of
+    // blanks: small on the disk, several seconds of unpacking.
+    const std::string body = barPage(1, "<!--" + QByteArray(65536, ' ') + "-->").toStdString();
+    std::string round;
+    for (int k = 0; k < 1000; ++k) {
+        const std::string block = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + body;
+        const std::string record = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://h"
+            + std::to_string(k % 50) + ".example.jp/p" + std::to_string(k)
+            + ".html\r\nWARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: " + std::to_string(block.size()) + "\r\n\r\n"
+            + block + "\r\n\r\n";
+        round += orvane::test::gzipped(record);
+    }
+    for (int k = 0; k < 150; ++k)
+        QVERIFY(file.write(round.data(), qint64(round.size())) == qint64(round.size()));
+    file.close();
+
+    QVERIFY(start({.args = {QStringLiteral("--warc"), archive}}));
+    QRect dialog;
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return !(dialog = m_app->findWindow(QStringLiteral("WARC ファイルを開く"), 100)).isEmpty(); }, 20000));
+    // The window with the progress bar over it, as the user sees them, at
+    // once: the bar is up for a second or two.
+    RunningHandset::savePicture(
+        RunningHandset::grab(dialog.united(m_app->frame())), QStringLiteral("largeWarcFileShowsItsIndexing-indexing"));
+    m_app->activate(); // the window as it is now: Qt may have made it anew
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return m_app->findWindow(QStringLiteral("WARC ファイルを開く"), 100).isEmpty(); }, 60000));
+    QVERIFY(RunningHandset::waitFor([&] { return Picture::darkBands(screen()).size() >= 3; }, kPageWait));
+    QTest::qWait(300); // drawn whole
+    save(QStringLiteral("large-contents"));
+    QVERIFY(QFile::exists(archive + QStringLiteral(".cdxj")));
 }
 
 void EndToEndSourcesTest::sampleSiteOpensAsAFolder()

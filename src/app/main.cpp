@@ -8,12 +8,14 @@
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
+#include "platform/DesktopOpen.h"
 #include "platform/JapaneseFont.h"
 #include "state/Global.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -78,27 +80,40 @@ int main(int argc, char* argv[])
     main->Form_Load();
     main->show();
 
-    QUrl startPage;
-    if (auto source = windowCommand.sourceOptions().source(); !source)
-        orvane::commandline::fail("", source.error());
-    else if (*source) {
-        startPage = (*source)->startPage();
-        main->useSource(std::move(*source));
-    }
-    if (windowCommand.address().isEmpty() && !startPage.isEmpty()) {
-        // Nothing asked for: the archive's contents.
-        main->GrpToolbar->setAddressText(startPage.toString());
-        main->GrpToolbar->CmdUrl_Click();
-    } else if (const QString address = windowCommand.address(); !address.isEmpty()) {
-        QString why;
-        if (QFileInfo(address).isDir()) {
-            if (!main->openSiteFolder(address, &why))
+    // Once the window is up and drawn: WARC files may take a while to
+    // index, with a progress bar over the window.
+    QTimer::singleShot(0, main, [main, &windowCommand] {
+        QUrl startPage;
+        const orvane::SourceOptions& sources = windowCommand.sourceOptions();
+        if (!sources.warcFiles().isEmpty()) {
+            // Opened by the window, which shows a progress bar while they are
+            // indexed, and their contents when no address is given.
+            QString why;
+            if (!main->openWarcFiles(sources.warcFiles(), &why, sources.date(), windowCommand.address().isEmpty())) {
                 orvane::commandline::fail("", why);
-        } else {
-            // As if typed into the address box and Go pressed.
-            main->GrpToolbar->setAddressText(address);
-            main->GrpToolbar->CmdUrl_Click();
+                orvane::desktopopen::showMessage(main, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
+            }
+        } else if (auto source = sources.source(); !source) {
+            orvane::commandline::fail("", source.error());
+        } else if (*source) {
+            startPage = (*source)->startPage();
+            main->useSource(std::move(*source));
         }
-    }
+        if (windowCommand.address().isEmpty() && !startPage.isEmpty()) {
+            // Nothing asked for: the archive's contents.
+            main->GrpToolbar->setAddressText(startPage.toString());
+            main->GrpToolbar->CmdUrl_Click();
+        } else if (const QString address = windowCommand.address(); !address.isEmpty()) {
+            QString why;
+            if (QFileInfo(address).isDir()) {
+                if (!main->openSiteFolder(address, &why))
+                    orvane::commandline::fail("", why);
+            } else {
+                // As if typed into the address box and Go pressed.
+                main->GrpToolbar->setAddressText(address);
+                main->GrpToolbar->CmdUrl_Click();
+            }
+        }
+    });
     return app.exec();
 }

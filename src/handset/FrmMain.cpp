@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +41,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -452,25 +454,48 @@ void FrmMain::IDM_ARCHIVE_Click()
         m_browser->Navigate(Global.CurrentUrl, true);
 }
 
-bool FrmMain::openWarcFiles(const QStringList& files, QString* why)
+bool FrmMain::openWarcFiles(const QStringList& files, QString* why, const QString& date, bool showContents)
 {
     QProgressDialog progress(QStringLiteral("索引を作っています…"), QString(), 0, 100, this);
     progress.setWindowTitle(QStringLiteral("WARC ファイルを開く"));
     progress.setMinimumDuration(300); // a small archive opens without it
-    auto server = orvane::WarcServer::open(files, [&](const QString& file, int percent) {
-        progress.setLabelText(QStringLiteral("索引を作っています: %1").arg(QFileInfo(file).fileName()));
-        progress.setValue(percent);
-    });
+    progress.setWindowModality(Qt::WindowModal);
+    // Indexed beside the event loop, so that the window and the bar are
+    // drawn as it goes; the bar hears of it by queued calls.
+    orvane::Expected<void, QString> indexed;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        indexed = orvane::WarcServer::indexWhereNeeded(files, [&progress](const QString& file, int percent) {
+            QMetaObject::invokeMethod(
+                &progress,
+                [&progress, name = QFileInfo(file).fileName(), percent] {
+                    progress.setLabelText(QStringLiteral("索引を作っています: %1").arg(name));
+                    progress.setValue(percent);
+                },
+                Qt::QueuedConnection);
+        });
+    }));
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    waiting.exec();
+    worker->wait();
+    if (!indexed) {
+        if (why)
+            *why = indexed.error();
+        return false;
+    }
+    auto server = orvane::WarcServer::open(files);
     progress.reset();
     if (!server) {
         if (why)
             *why = server.error();
         return false;
     }
-    auto archive = std::make_unique<orvane::WarcArchive>(std::move(*server), QString());
+    auto archive = std::make_unique<orvane::WarcArchive>(std::move(*server), date);
     const QUrl contents = archive->startPage();
     useSource(std::move(archive));
-    m_browser->Navigate(contents.toString(), true);
+    if (showContents)
+        m_browser->Navigate(contents.toString(), true);
     return true;
 }
 

@@ -72,8 +72,10 @@ public:
     // when it cannot be served.
     bool openSiteFolder(const QString& folder, QString* why = nullptr);
     // Opens WARC files (indexing them first, with a progress bar, when need
-    // be) and shows their contents; false (and why) when they cannot be read.
-    bool openWarcFiles(const QStringList& files, QString* why = nullptr);
+    // be), their captures nearest `date` (empty: the newest), and shows their
+    // contents unless told not to; false (and why) when they cannot be read.
+    bool openWarcFiles(
+        const QStringList& files, QString* why = nullptr, const QString& date = {}, bool showContents = true);
 
 public slots:
     void IDM_EXIT_Click();

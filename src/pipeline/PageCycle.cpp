@@ -1,5 +1,6 @@
 #include "pipeline/PageCycle.h"
 
+#include "core/CdxjIndex.h"
 #include "core/PageTitle.h"
 #include "core/UrlBases.h"
 #include "pipeline/ConvertPage.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -94,7 +96,10 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // its captures chosen from a list): the site's page at that date.
     if (const auto wayback = orvane::WaybackAddress::parse(QUrl(url))) {
         const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
-        if (!archive || archive->server() != wayback->server || archive->date() != wayback->timestamp)
+        const bool inUse = archive && orvane::WebArchive::sameServer(archive->server(), wayback->server);
+        if (inUse && archive->date() != wayback->timestamp)
+            m_sources->use(archive->atDate(wayback->timestamp)); // the archive in use: its files stay open
+        else if (!inUse)
             m_sources->use(std::make_unique<orvane::WebArchive>(wayback->server, wayback->timestamp));
         url = wayback->original.toString();
     }
@@ -226,33 +231,73 @@ void PageCycle::showWorkFile()
     emit pageShown(true);
 }
 
+namespace {
+
+// One address however it is spelled: scheme, "www.", letter case, default
+// port and a closing slash aside.
+std::string addressKey(const QString& address)
+{
+    std::string key = orvane::surtKey(address.toStdString());
+    if (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
+} // namespace
+
 void PageCycle::onCaptures(const orvane::FetchResult& result)
 {
     const orvane::PageSource& source = m_sources->current();
     const auto* archive = dynamic_cast<const orvane::WebArchive*>(&source);
     const QString reason = orvane::notArchivedReason(source.caption(QString()));
     // Rows of the archive's list, after its header: time stamp second,
-    // original address third.
+    // original address third. Captures of the page itself, or, where the
+    // archive has none, what it holds of the page's host.
     const QJsonArray rows = result ? QJsonDocument::fromJson(result->body).array() : QJsonArray();
+    const std::string asked = addressKey(Global.CurrentUrl);
+    bool ofThePage = false;
+    for (qsizetype i = 1; i < rows.size() && !ofThePage; ++i)
+        ofThePage = addressKey(rows.at(i).toArray().at(2).toString()) == asked;
+    constexpr int kListed = 100;
     QString links;
+    QSet<std::string> listed;
     Global.AccessKeyUrl.fill({});
-    int key = 0;
-    for (qsizetype i = 1; i < rows.size() && archive && key < 9; ++i) {
+    for (qsizetype i = 1; i < rows.size() && archive && listed.size() < (ofThePage ? 9 : kListed); ++i) {
         const QJsonArray row = rows.at(i).toArray();
         const QString timestamp = row.at(1).toString();
         const QUrl original(row.at(2).toString());
-        if (!orvane::WaybackAddress::isTimestamp(timestamp) || !original.isValid())
+        const std::string key = addressKey(original.toString());
+        if (!orvane::WaybackAddress::isTimestamp(timestamp) || !original.isValid() || (ofThePage && key != asked))
             continue;
+        if (!ofThePage && listed.contains(key))
+            continue; // each address once
+        listed.insert(ofThePage ? key + timestamp.toStdString() : key);
         const QString capture = orvane::WaybackAddress {archive->server(), timestamp, original}.replay().toString();
-        // Each one key away, as on the handset's own pages.
-        Global.AccessKeyUrl[std::size_t(++key)] = orvane::toShiftJis(capture);
-        links += QStringLiteral("<li><a href=\"%1\" accesskey=\"%2\">%2 %3</a></li>")
-                     .arg(capture.toHtmlEscaped())
-                     .arg(key)
-                     .arg(orvane::timestampDate(timestamp));
+        const int key9 = int(listed.size());
+        QString label = orvane::timestampDate(timestamp);
+        if (!ofThePage) {
+            const QString place
+                = original.path() + (original.hasQuery() ? QLatin1Char('?') + original.query() : QString());
+            label = QStringLiteral("%1 (%2)").arg(place.toHtmlEscaped(), label);
+        }
+        if (key9 <= 9) {
+            // Each one key away, as on the handset's own pages.
+            Global.AccessKeyUrl[std::size_t(key9)] = orvane::toShiftJis(capture);
+            links += QStringLiteral("<li><a href=\"%1\" accesskey=\"%2\">%2 %3</a></li>")
+                         .arg(capture.toHtmlEscaped())
+                         .arg(key9)
+                         .arg(label);
+        } else {
+            links += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(capture.toHtmlEscaped(), label);
+        }
     }
-    const QString more = links.isEmpty() ? QStringLiteral("<p>アーカイブにはこのページの保存がありません。</p>")
-                                         : QStringLiteral("<p>近い日付の保存:</p><ul>%1</ul>").arg(links);
+    QString more;
+    if (links.isEmpty())
+        more = QStringLiteral("<p>アーカイブにはこのページの保存がありません。</p>");
+    else if (ofThePage)
+        more = QStringLiteral("<p>近い日付の保存:</p><ul>%1</ul>").arg(links);
+    else
+        more = QStringLiteral("<p>このホストで保存されているページ:</p><ul>%1</ul>").arg(links);
     showFailure(Global.CurrentUrl, reason, QStringLiteral("not in the archive at that date"), more);
 }
 
@@ -273,6 +318,7 @@ void PageCycle::showFailure(const QString& url, const QString& reason, const QSt
     m_shownStatus = 0;
     m_view->showMessagePage(failurePage(url, reason, moreHtml));
     m_view->SetVisible(true);
+    m_view->SetFocus(); // its links are on dial keys, as a page's are
     Global.WatchNavigate = 1;
     emit pageShown(false);
 }

@@ -120,6 +120,9 @@ Expected<void, QString> SortedIndexWriter::finish()
     m_runs.clear();
     if (!out.flush())
         return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString()));
+    // Readable as the archive beside it is, not only by its maker.
+    out.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     out.close();
     // rename(2) puts the new file over the old at once; QFile's would not replace it.
     if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)

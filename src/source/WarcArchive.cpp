@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-WarcArchive::WarcArchive(std::unique_ptr<WarcServer> server, const QString& date)
+WarcArchive::WarcArchive(std::shared_ptr<WarcServer> server, const QString& date)
     : WebArchive(server->root(), date.isEmpty() ? kNewest : date)
     , m_files(std::move(server))
 {
@@ -20,6 +20,11 @@ SourcedAddress WarcArchive::answered(const QUrl& fetched) const
     if (fetched == startPage())
         return {fetched, {}};
     return WebArchive::answered(fetched);
+}
+
+std::unique_ptr<WebArchive> WarcArchive::atDate(const QString& date) const
+{
+    return std::make_unique<WarcArchive>(m_files, date);
 }
 
 QString WarcArchive::caption(const QString& captured) const

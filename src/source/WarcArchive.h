@@ -15,7 +15,7 @@ public:
     // The date when none is asked for: the newest capture is the nearest.
     static inline const QString kNewest = QStringLiteral("99991231");
 
-    WarcArchive(std::unique_ptr<WarcServer> server, const QString& date);
+    WarcArchive(std::shared_ptr<WarcServer> server, const QString& date);
 
     QString caption(const QString& captured) const override;
     // The archive's contents: its hosts and their pages, the first nine on
@@ -23,9 +23,11 @@ public:
     QUrl startPage() const override { return m_files->root(); }
     QUrl requestFor(const QUrl& original) const override;
     SourcedAddress answered(const QUrl& fetched) const override;
+    // The same files, their server kept running.
+    std::unique_ptr<WebArchive> atDate(const QString& date) const override;
 
 private:
-    std::unique_ptr<WarcServer> m_files;
+    std::shared_ptr<WarcServer> m_files;
 };
 
 } // namespace orvane

@@ -108,6 +108,19 @@ private:
     std::size_t m_released = 0;
 };
 
+// The pages of a mapped file that an answer touched, let go once it is
+// sent: each touch maps a large stretch of the file, and they would add up
+// with the archive's size. Read again, they come from the file cache.
+void letGo(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(pageSize - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size();
+    ::madvise(reinterpret_cast<void*>(start), std::size_t(end - start), MADV_DONTNEED);
+}
+
 // A time stamp of 4 to 14 digits as a moment: what it leaves out is the
 // start of the year, month or day it names.
 QDateTime momentOf(const QString& timestamp)
@@ -225,8 +238,31 @@ Expected<void, QString> WarcServer::sortIndex(const QString& from, std::string_v
     return {};
 }
 
+Expected<void, QString> WarcServer::indexWhereNeeded(const QStringList& given, const Progress& progress)
+{
+    for (const QString& name : archiveFiles(given)) {
+        if (!currentIndexFor(name).isEmpty())
+            continue;
+        QFile file(name);
+        const auto bytes = mapArchive(file);
+        if (!bytes)
+            return Unexpected(bytes.error());
+        const auto index = writeIndex(name, *bytes, [&](int percent) {
+            if (progress)
+                progress(name, percent);
+        });
+        if (!index)
+            return Unexpected(index.error());
+        if (index->entries == 0 && index->fault)
+            return Unexpected(QStringLiteral("%1: %2").arg(name, QString::fromStdString(*index->fault)));
+    }
+    return {};
+}
+
 Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringList& given, const Progress& progress)
 {
+    if (const auto indexed = indexWhereNeeded(given, progress); !indexed)
+        return Unexpected(indexed.error());
     std::unique_ptr<WarcServer> server(new WarcServer);
     const QStringList files = archiveFiles(given);
     if (files.isEmpty())
@@ -239,18 +275,9 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         if (!bytes)
             return Unexpected(bytes.error());
         archive->bytes = *bytes;
-        QString indexPath = currentIndexFor(name);
-        if (indexPath.isEmpty()) {
-            const auto index = writeIndex(name, archive->bytes, [&](int percent) {
-                if (progress)
-                    progress(name, percent);
-            });
-            if (!index)
-                return Unexpected(index.error());
-            if (index->entries == 0 && index->fault)
-                return Unexpected(QStringLiteral("%1: %2").arg(name, QString::fromStdString(*index->fault)));
-            indexPath = indexPathFor(name);
-        }
+        const QString indexPath = currentIndexFor(name);
+        if (indexPath.isEmpty())
+            return Unexpected(QStringLiteral("no index of %1").arg(name)); // changed while it was opened
         archive->index.setFileName(indexPath);
         if (!archive->index.open(QIODevice::ReadOnly))
             return Unexpected(
@@ -312,6 +339,13 @@ std::vector<CdxjEntry> WarcServer::captures(const QString& address, bool wholeHo
 
 void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) const
 {
+    // However the answer goes: the mapped pages it read are let go after it.
+    const std::unique_ptr<const WarcServer, void (*)(const WarcServer*)> afterwards(this, [](const WarcServer* server) {
+        for (const auto& archive : server->m_archives) {
+            letGo(archive->bytes);
+            letGo(archive->lines);
+        }
+    });
     const QString target = QString::fromUtf8(request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
     const auto notFound = [&] {
         responder.write(QByteArray("<html><body>Not in the archive</body></html>"), "text/html",

@@ -36,6 +36,9 @@ public:
     // file being indexed and the share done, 0 to 100.
     using Progress = std::function<void(const QString& file, int percent)>;
     static Expected<std::unique_ptr<WarcServer>, QString> open(const QStringList& files, const Progress& progress = {});
+    // The indexing alone, for any thread: each file without a current index
+    // gets one; open() then finds them made.
+    static Expected<void, QString> indexWhereNeeded(const QStringList& files, const Progress& progress = {});
     ~WarcServer() override;
 
     // "http://127.0.0.1:PORT/".

@@ -50,6 +50,22 @@ QString WebArchive::bookmarkAddress(const QUrl& original, const QString& capture
     return WaybackAddress {m_server, captured.isEmpty() ? m_date : captured, original}.replay().toString();
 }
 
+bool WebArchive::sameServer(const QUrl& a, const QUrl& b)
+{
+    const auto bare = [](const QUrl& url) {
+        QString text = url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+        while (text.endsWith(QLatin1Char('/')))
+            text.chop(1);
+        return text;
+    };
+    return bare(a) == bare(b);
+}
+
+std::unique_ptr<WebArchive> WebArchive::atDate(const QString& date) const
+{
+    return std::make_unique<WebArchive>(m_server, date);
+}
+
 QUrl WebArchive::capturesFor(const QUrl& original) const
 {
     QString base = m_server.toString(QUrl::FullyEncoded);

@@ -24,6 +24,10 @@ public:
 
     QUrl server() const { return m_server; }
     QString date() const { return m_date; }
+    // Whether two addresses name one archive ("http://host/" and "http://host").
+    static bool sameServer(const QUrl& a, const QUrl& b);
+    // The same archive at another date (a capture chosen from its list).
+    virtual std::unique_ptr<WebArchive> atDate(const QString& date) const;
 
     QUrl requestFor(const QUrl& original) const override;
     SourcedAddress answered(const QUrl& fetched) const override;

@@ -236,6 +236,10 @@ void RunningHandset::activate()
     QTest::qWait(200);
     // The window manager may have placed it anew.
     m_frame = geometryOf(m_windowId.toLatin1());
+    // Qt makes a window anew when its surface changes (the web engine's
+    // first drawing, while a dialog held the event loop): found again.
+    if (m_frame.isEmpty() && waitForWindow())
+        activate();
 }
 
 QRect RunningHandset::rect(Control control) const
