@@ -5,6 +5,8 @@
 //
 //   orvane_bench_cycle [--runs=N] [--warmup=N] [--trace] [--samples] [--gif]   timed cycles, 5 KB and 100 KB
 //   orvane_bench_cycle --memory[=A:B:...]                  tree memory after A, B, ... cycles (20, 200, 400)
+//   orvane_bench_cycle --warc=FILE [--pages=URL1,URL2] [--runs=N]   two pages of a WARC archive against the
+//                                                          same bytes from the local server
 //
 // Painted: the load of the work file completed, then the first grab of the view
 // that shows text and differs from the previous page's (pages alternate
@@ -13,15 +15,20 @@
 // screen goes from one converted page to the next address.
 
 #include "BenchSupport.h"
+#include "WarcBenchSupport.h"
 
 #include "handset/FrmMain.h"
 #include "pipeline/NavigationPage.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
+#include "source/WarcArchive.h"
+#include "source/WarcServer.h"
 #include "state/Global.h"
 #include "support/HandsetApplication.h"
 #include "support/TestHttpServer.h"
 
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -42,6 +49,8 @@ struct Args {
     bool samples = false; // one line per cycle, for a look at the spread
     bool gif = false;
     std::vector<int> memoryAt; // page counts to read memory after; none: timed mode
+    QString warc; // an archive to compare with the live server
+    QStringList pages; // its pages to show; none: the first two of its index
 };
 
 Args parse(const QStringList& args)
@@ -58,6 +67,10 @@ Args parse(const QStringList& args)
             a.samples = true;
         else if (arg == QLatin1String("--gif"))
             a.gif = true;
+        else if (arg.startsWith(QLatin1String("--warc=")))
+            a.warc = arg.mid(7);
+        else if (arg.startsWith(QLatin1String("--pages=")))
+            a.pages = arg.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (arg == QLatin1String("--memory"))
             a.memoryAt = {20, 200, 400};
         else if (arg.startsWith(QLatin1String("--memory="))) {
@@ -179,6 +192,103 @@ void printTrace(const char* name, const std::vector<Trace>& traces)
     std::fflush(stdout);
 }
 
+// Pages of a WARC archive shown through the archive (as `orvane --warc`
+// shows them, the newest capture, so by the archive's redirect to it)
+// against the same bytes, and the same pictures, from the local server.
+// The cycles go archive A, archive B, live A, live B, ...: every page
+// follows the other one, and both sides share the machine's ups and downs.
+int compareWithArchive(const Args& args, FrmMain& window, TestHttpServer& server, CycleBench& bench)
+{
+    auto opened = orvane::WarcServer::open({args.warc});
+    if (!opened) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.warc), qPrintable(opened.error()));
+        return 1;
+    }
+    const auto archive = std::make_unique<orvane::WarcArchive>(std::move(*opened), QString());
+    QStringList pages = args.pages;
+    if (pages.isEmpty())
+        for (const orvane::CdxjEntry& entry : warcbench::firstPages(orvane::WarcServer::indexPathFor(args.warc), 2))
+            pages << QString::fromStdString(entry.url);
+    if (pages.size() != 2) {
+        std::fprintf(stderr, "--warc needs two pages of the archive (--pages=URL1,URL2)\n");
+        return 2;
+    }
+
+    QNetworkAccessManager network;
+    // The archive's answer served by the local server at the same path.
+    const auto copy = [&](const QUrl& original) -> std::optional<QByteArray> {
+        const warcbench::Fetched got = warcbench::fetch(network, archive->requestFor(original));
+        if (got.status != 200)
+            return std::nullopt;
+        TestHttpServer::Response response;
+        response.headers = {{"Content-Type", got.contentType}};
+        response.body = got.body;
+        server.setRoute(original.path(), response);
+        return got.body;
+    };
+    static const QRegularExpression picture(
+        QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    QStringList live;
+    for (const QString& page : pages) {
+        const QUrl original(page);
+        const auto body = copy(original);
+        if (!body) {
+            std::fprintf(stderr, "the archive has no page %s\n", qPrintable(page));
+            return 1;
+        }
+        for (auto found = picture.globalMatch(QString::fromLatin1(*body)); found.hasNext();) {
+            const QUrl image = original.resolved(QUrl(found.next().captured(1)));
+            if (image.host() != original.host())
+                continue;
+            if (copy(image))
+                std::printf("PICTURE %s\n", qPrintable(image.toString()));
+            else
+                std::fprintf(stderr, "the archive has no picture %s\n", qPrintable(image.toString()));
+        }
+        live << server.url(original.path());
+        std::printf("PAGE %s live %s\n", qPrintable(page), qPrintable(live.back()));
+    }
+    if (live[0] == live[1]) {
+        std::fprintf(stderr, "the two pages need different paths for the local server\n");
+        return 2;
+    }
+
+    const auto cycle = [&](bool fromArchive, int page) {
+        window.useSource(
+            // The same files each time: their server stays open between turns.
+            fromArchive ? std::unique_ptr<orvane::PageSource>(archive->atDate(archive->date())) : nullptr);
+        return bench.run(fromArchive ? pages[page] : live[page]);
+    };
+    for (int i = 0; i < args.warmup; ++i)
+        for (bool fromArchive : {true, false})
+            for (int page : {0, 1})
+                cycle(fromArchive, page);
+    std::vector<double> times[2];
+    std::vector<Trace> traces[2];
+    int failures[2] = {0, 0};
+    for (int round = 0; round < std::max(1, args.runs / 2); ++round)
+        for (bool fromArchive : {true, false})
+            for (int page : {0, 1}) {
+                const double t = cycle(fromArchive, page);
+                if (t < 0) {
+                    ++failures[fromArchive];
+                    continue;
+                }
+                times[fromArchive].push_back(t);
+                traces[fromArchive].push_back(bench.trace());
+            }
+    window.useSource(nullptr); // before the archive goes
+    bench::printResult("cycle_warc", times[1]);
+    bench::printResult("cycle_live", times[0]);
+    bench::printValue("cycle_warc_minus_live", bench::stats(times[1]).median - bench::stats(times[0]).median);
+    std::printf("FAILURES cycle_warc %d\nFAILURES cycle_live %d\n", failures[1], failures[0]);
+    if (args.trace) {
+        printTrace("warc", traces[1]);
+        printTrace("live", traces[0]);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -211,6 +321,9 @@ int main(int argc, char* argv[])
     CycleBench bench(window, server);
     const auto small = [&](int run) { return server.url(bench::pagePath(5, run)); };
     const auto large = [&](int run) { return server.url(bench::pagePath(100, run)); };
+
+    if (!args.warc.isEmpty())
+        return compareWithArchive(args, window, server, bench);
 
     const auto load = [&](const QString& url) { return bench.run(url); };
     if (!args.memoryAt.empty()) {

@@ -273,7 +273,7 @@ std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_vi
 bool cdxjLooksSorted(std::string_view text)
 {
     constexpr std::size_t kWholeBelow = 1 << 20;
-    constexpr std::size_t kSamples = 512;
+    constexpr std::size_t kSamples = 64;
     const std::size_t step = text.size() < kWholeBelow ? 1 : text.size() / kSamples;
     std::string_view previous;
     std::size_t at = 0;

@@ -52,7 +52,7 @@ std::string cdxjLine(const CdxjEntry& entry);
 std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly = false);
 
 // Whether a CDXJ text is in order, as a binary search needs: every line of
-// a small text, a few hundred spread over a large one (an index another
+// a small text, some dozens spread over a large one (an index another
 // tool left unsorted is out of order nearly everywhere).
 bool cdxjLooksSorted(std::string_view text);
 
