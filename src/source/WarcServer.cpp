@@ -283,7 +283,9 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
             return Unexpected(
                 QStringLiteral("cannot read the index %1: %2").arg(indexPath, archive->index.errorString()));
         archive->lines = mapped(archive->index);
-        if (!cdxjLooksSorted(archive->lines)) {
+        const bool sorted = cdxjLooksSorted(archive->lines);
+        letGo(archive->lines); // the samples it read are spread over the whole index
+        if (!sorted) {
             // Another tool's index in the order of the file: sorted once, for
             // the binary search.
             if (const auto sorted = sortIndex(indexPath, archive->lines, indexPathFor(name)); !sorted)
