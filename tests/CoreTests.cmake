@@ -4,6 +4,7 @@ set(ORVANE_CORE_TESTS
   ConverterTest.cpp
   UrlBasesTest.cpp
   PageCheckTest.cpp
+  HandsetLayoutTest.cpp
   LiteralModelsTest.cpp
   ContentDecodingTest.cpp
   PageTitleTest.cpp
@@ -12,4 +13,5 @@ set(ORVANE_CORE_TESTS
   HttpMessageTest.cpp
   CdxjIndexTest.cpp
   WarcIndexerTest.cpp
+  PcfFontTest.cpp
 )

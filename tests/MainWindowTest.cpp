@@ -144,7 +144,8 @@ void MainWindowTest::menuTree()
         {QStringLiteral("機種(&T)"),
             {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"),
                 QStringLiteral("N501i(10x10)(&N)")}},
-        {QStringLiteral("表示(&V)"), {QStringLiteral("ページ情報(&I)"), QStringLiteral("ソース表示(&S)")}},
+        {QStringLiteral("表示(&V)"),
+            {QStringLiteral("ページ情報(&I)"), QStringLiteral("ソース表示(&S)"), QStringLiteral("実機表示(&D)")}},
         {QStringLiteral("ﾍﾙﾌﾟ(&H)"), {QStringLiteral("使い方の説明(&H)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")}},
     };
     const QList<QAction*> titles = window.menuBar()->actions();
@@ -154,11 +155,11 @@ void MainWindowTest::menuTree()
         QStringList entries;
         for (QAction* action : titles[i]->menu()->actions()) {
             if (action->isSeparator())
-                continue; // before 終了 only
+                continue; // before 終了 and 実機表示
             QVERIFY(action->text() != QStringLiteral("終了(&X)")
                 || titles[i]->menu()->actions().at(titles[i]->menu()->actions().indexOf(action) - 1)->isSeparator());
-            // Only the models carry a check mark, on the one in use.
-            QCOMPARE(action->isCheckable(), i == 1);
+            // Only the models and 実機表示 carry a check mark.
+            QCOMPARE(action->isCheckable(), i == 1 || action->text() == QStringLiteral("実機表示(&D)"));
             QVERIFY(action->shortcut().isEmpty());
             QVERIFY(action->isEnabled());
             entries << action->text();

@@ -2,11 +2,18 @@
 
 #include "app/CommandLine.h"
 #include "app/EngineAsRoot.h"
+#include "core/HandsetFacts.h"
+#include "core/HandsetLayout.h"
+#include "core/LinkTarget.h"
+#include "core/PageLimit.h"
+#include "pipeline/DotPainter.h"
+#include "pipeline/DotScreen.h"
 #include "pipeline/GivenAddress.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
+#include "platform/ShiftJisCodec.h"
 #include "platform/Twips.h"
 #include "platform/WholeFileWriter.h"
 #include "source/SiteFolder.h"
@@ -20,6 +27,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QUrl>
@@ -41,21 +49,27 @@ constexpr int kLoadWaitMs = 20000;
 constexpr int kSettleMs = 3000;
 constexpr int kSettleStepMs = 100;
 
-const char* const kUsage
-    = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N] [--archive DATE [--archive-server URL]]\n"
-      "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
-      "             (relative to the current directory), read as the address box reads it;\n"
-      "             a folder is served as a site and its top page shown\n"
-      "  --archive DATE  the page and its pictures from the web archive at DATE\n"
-      "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
-      "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
-      "  -o FILE    where to write the PNG picture of the handset screen\n"
-      "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
-      "             or N (N501i, 265x249): the screen size and the identity sent\n"
-      "  -h, --help print this help\n"
-      "Like the window, it writes the converted page to work.htm in the current\n"
-      "directory and takes emoji pictures from gif/ there. It needs no display;\n"
-      "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
+const char* const kUsage = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N] [--screen desktop|handset]\n"
+                           "                  [--archive DATE [--archive-server URL] | --warc FILE]\n"
+                           "       orvane shot --screen handset ADDRESS... -o FOLDER\n"
+                           "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
+                           "             (relative to the current directory), read as the address box reads it;\n"
+                           "             a folder is served as a site and its top page shown\n"
+                           "  --archive DATE  the page and its pictures from the web archive at DATE\n"
+                           "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
+                           "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+                           "  --warc FILE pages and pictures from WARC files\n"
+                           "  -o FILE    where to write the PNG picture of the handset screen\n"
+                           "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
+                           "             or N (N501i, 265x249): the screen size and the identity sent\n"
+                           "  --screen   desktop (the default): the converted page as the window's\n"
+                           "             view shows it; handset: as the model's own dot screen showed\n"
+                           "             it (96x72, 96x108 or 120x120 dots, each drawn 2x2), with no web\n"
+                           "             engine; several ADDRESSes then go to FOLDER, one NAME.png each\n"
+                           "  -h, --help print this help\n"
+                           "Like the window, it writes the converted page to work.htm in the current\n"
+                           "directory and takes emoji pictures from gif/ there. It needs no display;\n"
+                           "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
 
 int fail(const QString& message, int status = kExitFailure)
 {
@@ -119,23 +133,31 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
 {
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
+    const QCommandLineOption screen(QStringLiteral("screen"), QString(), QStringLiteral("desktop|handset"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, QList {out, model} + m_sourceOptions.options(), words);
+    Expected<void, QString> parsed
+        = commandline::parse(parser, QList {out, model, screen} + m_sourceOptions.options(), words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
         m_out = parser.value(out);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
+        const QString screenName = parser.value(screen);
+        m_handset = screenName == QLatin1String("handset");
         if (!m_model)
             parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
-        else if (addresses.size() > 1)
+        else if (parser.isSet(screen) && !m_handset && screenName != QLatin1String("desktop"))
+            parsed = Unexpected(QStringLiteral("unknown screen %1 (use desktop or handset)").arg(screenName));
+        else if (addresses.size() > 1 && !m_handset)
             parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
         else if (addresses.isEmpty() || addresses.first().trimmed().isEmpty())
             parsed = Unexpected(QStringLiteral("no ADDRESS given"));
         else if (m_out.isEmpty())
             parsed = Unexpected(QStringLiteral("no output file given (-o FILE.png)"));
-        else if (parsed = m_sourceOptions.read(parser); parsed)
+        else if (parsed = m_sourceOptions.read(parser); parsed) {
             m_address = addresses.first();
+            m_addresses = addresses;
+        }
     }
     return commandline::stopForUsage("shot", kUsage, parsed, help);
 }
@@ -157,6 +179,8 @@ void ShotCommand::prepareEnvironment()
 
 int ShotCommand::run() const
 {
+    if (m_handset)
+        return runHandset();
     const GivenAddress given = GivenAddress::of(m_address, QDir::currentPath());
     if (given.kind() == GivenAddress::Kind::Refused)
         return fail(QStringLiteral("cannot show %1: %2").arg(m_address, given.refusal()));
@@ -214,6 +238,103 @@ int ShotCommand::run() const
     if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(png); !written)
         return fail(QStringLiteral("cannot write %1: %2").arg(m_out, written.error()));
     return 0;
+}
+
+namespace {
+
+// A page's bytes and where it was found, for the dot screen: a local file
+// read as it is, anything else fetched through the source.
+struct Fetched {
+    QByteArray body;
+    QUrl address;
+};
+
+Expected<Fetched, QString> fetchThrough(PageFetcher& fetcher, const PageSource& source, const QUrl& original)
+{
+    const FetchResult result = fetcher.fetchAndWait(source.requestFor(original));
+    if (!result)
+        return Unexpected(result.error().reason);
+    if (result->httpStatus >= 400)
+        return Unexpected(QStringLiteral("HTTP %1").arg(result->httpStatus));
+    const SourcedAddress found = source.answered(result->address.isEmpty() ? original : result->address);
+    return Fetched {source.pageBytes(result->body, kMaxPageBytes), found.original};
+}
+
+} // namespace
+
+int ShotCommand::runHandset() const
+{
+    auto sourced = m_sourceOptions.source();
+    if (!sourced)
+        return fail(sourced.error());
+    SourceChoice sources;
+    if (*sourced)
+        sources.use(std::move(*sourced));
+    const char letter = m_model == &HandsetModels::DF ? 'D' : m_model == &HandsetModels::P ? 'P' : 'N';
+    const facts::ScreenFact* screen = facts::screenFor(letter);
+    const bool several = m_addresses.size() > 1;
+    if (several && !QDir().mkpath(m_out))
+        return fail(QStringLiteral("cannot write to the folder %1").arg(m_out));
+    PageFetcher fetcher;
+    int failures = 0;
+    for (const QString& given : m_addresses) {
+        const auto failed = [&](const QString& why) {
+            commandline::fail("shot", QStringLiteral("cannot show %1: %2").arg(given, why));
+            ++failures;
+        };
+        QUrl address = GivenAddress::of(given, QDir::currentPath()).address();
+        std::unique_ptr<SiteFolder> site;
+        if (QFileInfo(given).isDir()) {
+            auto opened = SiteFolder::open(given);
+            if (!opened) {
+                failed(opened.error());
+                continue;
+            }
+            address = (*opened)->root();
+            site = std::move(*opened);
+        }
+        const PageSource& source = site ? static_cast<const PageSource&>(*site) : sources.current();
+        const auto page = fetchThrough(fetcher, source, address);
+        if (!page) {
+            failed(page.error());
+            continue;
+        }
+        const std::string base = toShiftJis(page->address.toString());
+        // Its pictures, each asked for once.
+        QHash<QString, QByteArray> pictures;
+        const auto lookup = [&](std::string_view src) -> std::optional<PictureFacts> {
+            const QString at = fromShiftJis(resolveLink(base, src));
+            if (!pictures.contains(at)) {
+                const auto got = fetchThrough(fetcher, source, QUrl(at));
+                pictures.insert(at, got ? got->body : QByteArray());
+            }
+            const QImage dots = DotScreen::twoTones(pictures.value(at), screen->animatesGif);
+            if (dots.isNull())
+                return std::nullopt;
+            return PictureFacts {dots.width(), dots.height(), std::size_t(pictures.value(at).size())};
+        };
+        const PageLayout layout = layoutPage(
+            std::string_view(page->body.constData(), std::size_t(page->body.size())), screen->widthDots, lookup);
+        QList<QImage> drawn;
+        for (const LayoutPicture& p : layout.pictures)
+            drawn << DotScreen::twoTones(pictures.value(fromShiftJis(resolveLink(base, p.src))), screen->animatesGif);
+        DotPainter::Screen dots;
+        dots.widthDots = screen->widthDots;
+        dots.heightDots = screen->heightDots;
+        const QImage picture = DotPainter::paint(layout, dots, &DotScreen::glyphFor, drawn);
+        QByteArray png;
+        QBuffer buffer(&png);
+        const QImage enlarged = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (!buffer.open(QIODevice::WriteOnly) || !enlarged.save(&buffer, "PNG")) {
+            failed(QStringLiteral("the picture could not be made"));
+            continue;
+        }
+        const QString out
+            = several ? QDir(m_out).filePath(QFileInfo(given).completeBaseName() + QStringLiteral(".png")) : m_out;
+        if (const auto written = WholeFileWriter(out, WholeFileWriter::Link::Replace).write(png); !written)
+            failed(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
+    }
+    return failures ? kExitFailure : 0;
 }
 
 } // namespace orvane

@@ -27,7 +27,12 @@ public:
     int run() const;
 
 private:
+    // The handset's own dot screen, no web engine: one picture per address.
+    int runHandset() const;
+
     QString m_address;
+    QStringList m_addresses;
+    bool m_handset = false;
     QString m_out;
     const HandsetModel* m_model = nullptr;
     SourceOptions m_sourceOptions;

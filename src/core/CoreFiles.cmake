@@ -13,6 +13,7 @@ set(ORVANE_CORE_FILES
   UrlBases.cpp UrlBases.h
   BookmarkFormat.cpp BookmarkFormat.h
   HandsetFacts.cpp HandsetFacts.h
+  HandsetLayout.cpp HandsetLayout.h
   EmojiCodes.h
   PageTags.cpp PageTags.h
   ImageFacts.cpp ImageFacts.h
@@ -27,4 +28,6 @@ set(ORVANE_CORE_FILES
   WarcIndexer.cpp WarcIndexer.h
   PageCheck.cpp PageCheck.h
   ContentDecoding.cpp ContentDecoding.h
+  PcfFont.cpp PcfFont.h
+  HandsetGlyphs.cpp HandsetGlyphs.h
 )

@@ -29,15 +29,16 @@ struct ScreenFact {
     char letter; // as the command line takes it: D, P, N
     std::string_view name; // "D501i/F501i"
     int widthDots; // screen width: characters per line, 12 dots each
+    int heightDots; // screen height: lines of 12 dots
     bool animatesGif; // otherwise only the first frame shows
 };
 
 inline constexpr int kDotsPerCharacter = 12;
 
 inline constexpr ScreenFact kScreens[] = {
-    {'D', "D501i/F501i", 8 * kDotsPerCharacter, false},
-    {'P', "P501i", 8 * kDotsPerCharacter, true},
-    {'N', "N501i", 10 * kDotsPerCharacter, false},
+    {'D', "D501i/F501i", 8 * kDotsPerCharacter, 6 * kDotsPerCharacter, false},
+    {'P', "P501i", 8 * kDotsPerCharacter, 9 * kDotsPerCharacter, true},
+    {'N', "N501i", 10 * kDotsPerCharacter, 10 * kDotsPerCharacter, false},
 };
 
 // The screen for a letter (either case), or nullptr.

@@ -5,10 +5,12 @@
 #include "bookmarks/FrmList.h"
 #include "check/FrmPageInfo.h"
 #include "check/FrmSource.h"
+#include "core/HandsetFacts.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmArchive.h"
 #include "handset/KeyboardKeys.h"
 #include "handset/Keypad.h"
+#include "pipeline/DotScreen.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
 #include "platform/CaptionFit.h"
@@ -174,6 +176,10 @@ void FrmMain::buildMenu()
     IDM_INFO->setObjectName(QStringLiteral("IDM_INFO"));
     IDM_SOURCE = view->addAction(QStringLiteral("ソース表示(&S)"), this, &FrmMain::IDM_SOURCE_Click);
     IDM_SOURCE->setObjectName(QStringLiteral("IDM_SOURCE"));
+    view->addSeparator();
+    IDM_DOTS = view->addAction(QStringLiteral("実機表示(&D)"), this, &FrmMain::IDM_DOTS_Click);
+    IDM_DOTS->setObjectName(QStringLiteral("IDM_DOTS"));
+    IDM_DOTS->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("IDM_HELP"));
@@ -267,6 +273,23 @@ void FrmMain::applyModel(const HandsetModel& model)
     IDM_DF->setChecked(&model == &HandsetModels::DF);
     IDM_P->setChecked(&model == &HandsetModels::P);
     IDM_N->setChecked(&model == &HandsetModels::N);
+    // The dot screen of the model: its size, and whether it dithered.
+    const orvane::facts::ScreenFact* dots = orvane::facts::screenFor(&model == &HandsetModels::DF ? 'D'
+            : &model == &HandsetModels::P                                                         ? 'P'
+                                                                                                  : 'N');
+    m_browser->dots()->setScreen(dots->widthDots, dots->heightDots, dots->animatesGif);
+}
+
+void FrmMain::IDM_DOTS_Click()
+{
+    showHandsetScreen(IDM_DOTS->isChecked());
+}
+
+void FrmMain::showHandsetScreen(bool on)
+{
+    IDM_DOTS->setChecked(on);
+    m_browser->setHandsetScreen(on);
+    cycle->showOnDots();
 }
 
 void FrmMain::checkAgainForModel()
@@ -339,6 +362,8 @@ void FrmMain::Form_Load()
         QPoint(twips::toPixels(readNumber(QStringLiteral("MainLeft"), 500)),
             twips::toPixels(readNumber(QStringLiteral("MainTop"), 500))));
 
+    showHandsetScreen(readNumber(QStringLiteral("HandsetScreen"), 0) == 1);
+
     Global.BookMarkMode = readNumericText(QStringLiteral("BookMarkMode"), QStringLiteral("0"));
     if (Global.BookMarkMode.toString().trimmed().toDouble() == 1)
         openList();
@@ -353,6 +378,8 @@ void FrmMain::Form_Unload()
     SaveSetting(kApplication, kSection, QStringLiteral("MainLeft"), QString::number(left));
     SaveSetting(kApplication, kSection, QStringLiteral("MainTop"), QString::number(top));
     SaveSetting(kApplication, kSection, QStringLiteral("BookMarkMode"), Global.BookMarkMode.toString());
+    SaveSetting(kApplication, kSection, QStringLiteral("HandsetScreen"),
+        IDM_DOTS->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     FrmList::closeInstance();
 }
 

@@ -43,6 +43,7 @@ public:
     QAction* IDM_N;
     QAction* IDM_INFO;
     QAction* IDM_SOURCE;
+    QAction* IDM_DOTS;
     QAction* IDM_EASYHELP;
     QAction* IDM_ABOUT;
 
@@ -88,6 +89,8 @@ public slots:
     void IDM_N_Click();
     void IDM_INFO_Click();
     void IDM_SOURCE_Click();
+    // 表示 > 実機表示: the handset's own dot screen, or the desktop view.
+    void IDM_DOTS_Click();
     void IDM_EASYHELP_Click();
     void IDM_ABOUT_Click();
     void CmdList_Click();
@@ -107,6 +110,7 @@ private:
     void buildMenu();
     void orderTabs();
     void applyModel(const HandsetModel& model);
+    void showHandsetScreen(bool on);
     void checkAgainForModel();
     void setClientSize(int widthTwips, int heightTwips);
 

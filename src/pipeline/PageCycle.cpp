@@ -4,6 +4,7 @@
 #include "core/PageTitle.h"
 #include "core/UrlBases.h"
 #include "pipeline/ConvertPage.h"
+#include "pipeline/DotScreen.h"
 #include "pipeline/JapaneseReasons.h"
 #include "pipeline/WebBrowser.h"
 #include "pipeline/WorkFile.h"
@@ -209,6 +210,12 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
     showWorkFile();
 }
 
+void PageCycle::showOnDots() const
+{
+    if (m_view->handsetScreen())
+        m_view->dots()->showPage(m_screenBytes, m_screenUrl);
+}
+
 QString PageCycle::shownTitle() const
 {
     return orvane::fromShiftJis(
@@ -225,6 +232,9 @@ void PageCycle::showWorkFile()
     if (!m_fragment.isEmpty())
         address.setFragment(m_fragment, QUrl::StrictMode);
     m_view->Navigate(address.toString());
+    m_screenBytes = m_shownPage;
+    m_screenUrl = Global.PageUrl;
+    showOnDots();
     m_view->SetVisible(true);
     m_view->SetFocus();
     Global.WatchNavigate = 1;
@@ -316,7 +326,11 @@ void PageCycle::showFailure(const QString& url, const QString& reason, const QSt
     m_failureDetail = detail;
     m_shownPage.clear();
     m_shownStatus = 0;
-    m_view->showMessagePage(failurePage(url, reason, moreHtml));
+    const QString message = failurePage(url, reason, moreHtml);
+    m_view->showMessagePage(message);
+    m_screenBytes = QByteArray::fromStdString(orvane::toShiftJis(message));
+    m_screenUrl.clear();
+    showOnDots();
     m_view->SetVisible(true);
     m_view->SetFocus(); // its links are on dial keys, as a page's are
     Global.WatchNavigate = 1;

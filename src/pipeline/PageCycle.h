@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class IntervalTimer;
 class WebBrowser;
@@ -33,6 +34,10 @@ public:
     // The bytes of the page on screen as fetched, before conversion; empty
     // while the error page is shown.
     QByteArray shownPage() const { return m_shownPage; }
+    // What the screen shows, a page or a message, as Shift-JIS bytes, and
+    // the address its links are taken against: for the handset's own
+    // screen, which shows it when it is on.
+    void showOnDots() const;
     // The <title> of the page on show; empty when it has none.
     QString shownTitle() const;
     // Where pages come from (the live web, an archive, a site folder).
@@ -85,5 +90,7 @@ private:
     QString m_fragment; // the anchor the page is shown at
     std::optional<orvane::SentForm> m_form; // a POST form to send to the page's address
     QByteArray m_shownPage;
+    QByteArray m_screenBytes;
+    std::string m_screenUrl;
     quint64 m_pagesShown = 0;
 };

@@ -1,5 +1,6 @@
 #include "pipeline/WebBrowser.h"
 
+#include "pipeline/DotScreen.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/FetchIndicator.h"
 #include "pipeline/FormCatcher.h"
@@ -74,7 +75,10 @@ WebBrowser::WebBrowser(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     layout->addWidget(m_cover);
+    m_dots = new DotScreen(this);
+    layout->addWidget(m_dots);
     layout->setCurrentWidget(m_view);
+    connect(m_dots, &DotScreen::linkChosen, this, [this](const QString& address) { Navigate(address); });
     // Takes its place in the window's tab order like any control.
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);
@@ -194,6 +198,20 @@ void WebBrowser::repaintWhole(QWebEnginePage* page)
 void WebBrowser::setSources(orvane::SourceChoice* sources)
 {
     m_requests->setSources(sources);
+    m_dots->setSources(sources);
+}
+
+void WebBrowser::setHandsetScreen(bool on)
+{
+    if (on == m_dotsOn)
+        return;
+    m_dotsOn = on;
+    // The engine's view would draw through the dot screen; hidden, it goes
+    // on loading, and shown again it draws its page afresh.
+    m_view->setVisible(!on);
+    if (!on)
+        repaintWhole(m_page);
+    SetVisible(m_shown);
 }
 
 void WebBrowser::RefuseNavigation()
@@ -210,7 +228,7 @@ void WebBrowser::Stop()
 void WebBrowser::SetFocus()
 {
     if (m_shown)
-        m_view->setFocus(Qt::OtherFocusReason);
+        (m_dotsOn ? static_cast<QWidget*>(m_dots) : m_view)->setFocus(Qt::OtherFocusReason);
 }
 
 bool WebBrowser::focusNextPrevChild(bool next)
@@ -228,7 +246,7 @@ void WebBrowser::SetVisible(bool shown)
 {
     m_shown = shown;
     auto* stack = static_cast<QStackedLayout*>(layout());
-    stack->setCurrentWidget(shown ? static_cast<QWidget*>(m_view) : m_cover);
+    stack->setCurrentWidget(shown ? (m_dotsOn ? static_cast<QWidget*>(m_dots) : m_view) : m_cover);
     if (shown)
         m_cover->stop();
     else
@@ -265,6 +283,10 @@ void WebBrowser::pressKey(PageKey key)
 
 void WebBrowser::runKey(PageKey key)
 {
+    if (m_dotsOn) {
+        m_dots->pressKey(key);
+        return;
+    }
     // Runs apart from the page's own scripts, which stay off. Links and form
     // fields are taken in document order, as Tab takes them; at either end
     // the focus stays where it is, as on the handset. The engine may focus a

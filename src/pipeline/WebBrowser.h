@@ -3,10 +3,13 @@
 // starts (BeforeNavigate2), loads addresses and local files, and can be
 // hidden, shown and focused while it goes on loading.
 
+#include "pipeline/ScreenKey.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>
 
+class DotScreen;
 class FetchIndicator;
 class NavigationPage;
 class ScreenRequests;
@@ -46,12 +49,18 @@ public:
     // navigation.
     void showMessagePage(const QString& html);
 
+    // The handset's own dot screen in place of the view (実機表示), or not.
+    // The view goes on loading each page beneath it.
+    void setHandsetScreen(bool on);
+    bool handsetScreen() const { return m_dotsOn; }
+    DotScreen* dots() const { return m_dots; }
+
     // The User-Agent sent with the view's own requests.
     void setUserAgent(const QString& userAgent);
 
     // The handset keys' effects on the page, done by the page itself so that
     // they happen exactly once each and in the order asked.
-    enum class PageKey { NextLink, PreviousLink, ScrollUp, ScrollDown, ScreenUp, ScreenDown, Top, Bottom, Follow };
+    using PageKey = ScreenKey;
     void pressKey(PageKey key);
 
     // During BeforeNavigate2: whether the user asked for this address.
@@ -94,6 +103,8 @@ private:
     NavigationPage* m_page;
     QWebEngineView* m_view;
     FetchIndicator* m_cover;
+    DotScreen* m_dots;
+    bool m_dotsOn = false;
     bool m_shown = true;
     bool m_expectMessagePage = false;
     bool m_users = false;
