@@ -141,6 +141,19 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     XInput::key(QStringLiteral("Up"));
     QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, 5000));
 
+    // A page that refreshes itself: the handset ignored <meta>, and so
+    // does its screen.
+    m_server->setRoute(QStringLiteral("/d/wait.html"),
+        TestHttpServer::shiftJisPage(
+            "<html><head><meta http-equiv=\"refresh\" content=\"1;url=next.html\"></head><body>wait</body></html>"));
+    typeAddress(url("/d/wait.html"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/d/wait.html") >= 1 && showsDots(); }, kPageWait));
+    QTest::qWait(2500);
+    QCOMPARE(requests("/d/next.html"), 0);
+    XInput::key(QStringLiteral("BackSpace"));
+    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+
     // And back to the desktop view: the red text again.
     XInput::key(QStringLiteral("alt+v"));
     XInput::key(QStringLiteral("d"));

@@ -83,7 +83,11 @@ WebBrowser::WebBrowser(QWidget* parent)
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
-    connect(m_page, &NavigationPage::navigationStarting, this, &WebBrowser::onNavigationStarting);
+    connect(m_page, &NavigationPage::navigationStarting, this, [this](const QUrl& url, bool isRedirect) {
+        m_engineAsks = true;
+        onNavigationStarting(url, isRedirect);
+        m_engineAsks = false;
+    });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
 }
 
@@ -377,6 +381,12 @@ void WebBrowser::onNavigationStarting(const QUrl& url, bool isRedirect)
         && plain(std::exchange(m_reportedAhead, QUrl())).adjusted(QUrl::StripTrailingSlash)
             == plain(url).adjusted(QUrl::StripTrailingSlash))
         return;
+    // Under the dot screen the view goes nowhere of its own accord: a 501i
+    // ignored <meta> refresh, and only the work file's loads are ours.
+    if (m_dotsOn && m_engineAsks && !url.isLocalFile()) {
+        m_page->refuseNavigation();
+        return;
+    }
     m_users = !isRedirect && !m_usersAddress.isEmpty() && plain(url) == plain(m_usersAddress);
     if (m_users)
         m_usersAddress.clear();

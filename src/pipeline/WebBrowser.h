@@ -105,6 +105,7 @@ private:
     FetchIndicator* m_cover;
     DotScreen* m_dots;
     bool m_dotsOn = false;
+    bool m_engineAsks = false; // the navigation being reported is the engine's own
     bool m_shown = true;
     bool m_expectMessagePage = false;
     bool m_users = false;
