@@ -64,6 +64,41 @@ protected:
     TestHttpServer server;
 };
 
+TEST_F(CommandLine, HandsetScreenShotsAreAsApproved)
+{
+    // A page of everything a 501i did not show (colour, a marquee, a table,
+    // style, a colour picture, a JPEG, <meta> refresh) and the sample site,
+    // whole, on each model's dot screen: pixel for pixel as approved.
+    for (const char* page : {"faults", "sample"}) {
+        const QString given = QLatin1String(page) == QLatin1String("faults")
+            ? QStringLiteral(ORVANE_TEST_DATA_DIR "/handset/faults.html")
+            : QStringLiteral(ORVANE_SAMPLE_DIR);
+        for (const char* model : {"D", "P", "N"}) {
+            const QString name = QStringLiteral("%1-%2.png").arg(QLatin1String(page), QLatin1String(model));
+            const Outcome r = run({QStringLiteral("shot"), QStringLiteral("--screen"), QStringLiteral("handset"),
+                QStringLiteral("--whole-page"), QStringLiteral("--model"), QLatin1String(model), given,
+                QStringLiteral("-o"), path(name)});
+            ASSERT_EQ(r.exitCode, 0) << name.toStdString() << ": " << r.err.constData();
+            const QImage shot(path(name));
+            const QImage approved(QStringLiteral(ORVANE_TEST_DATA_DIR "/handset/approved/") + name);
+            ASSERT_FALSE(approved.isNull()) << name.toStdString();
+            EXPECT_TRUE(shot.convertToFormat(QImage::Format_RGB32) == approved.convertToFormat(QImage::Format_RGB32))
+                << name.toStdString() << " differs from the approved picture; this run's is "
+                << path(name).toStdString();
+        }
+    }
+    // Several pages at once go to a folder, a picture each.
+    const Outcome r = run({QStringLiteral("shot"), QStringLiteral("--screen"), QStringLiteral("handset"),
+        QStringLiteral("-o"), path(QStringLiteral("many")), QStringLiteral(ORVANE_SAMPLE_DIR "/news.html"),
+        QStringLiteral(ORVANE_SAMPLE_DIR "/weather.html")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(QDir(path(QStringLiteral("many"))).entryList(QDir::Files),
+        (QStringList {QStringLiteral("news.png"), QStringLiteral("weather.png")}));
+    const Outcome refused = run({QStringLiteral("shot"), QStringLiteral("--whole-page"),
+        QStringLiteral(ORVANE_SAMPLE_DIR "/news.html"), QStringLiteral("-o"), path(QStringLiteral("x.png"))});
+    EXPECT_EQ(refused.exitCode, 2) << refused.err.constData();
+}
+
 TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
 {
     struct Case {

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -66,6 +67,7 @@ const char* const kUsage = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|
                            "             view shows it; handset: as the model's own dot screen showed\n"
                            "             it (96x72, 96x108 or 120x120 dots, each drawn 2x2), with no web\n"
                            "             engine; several ADDRESSes then go to FOLDER, one NAME.png each\n"
+                           "  --whole-page with --screen handset: the whole page from top to bottom\n"
                            "  -h, --help print this help\n"
                            "Like the window, it writes the converted page to work.htm in the current\n"
                            "directory and takes emoji pictures from gif/ there. It needs no display;\n"
@@ -134,9 +136,10 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
     const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
     const QCommandLineOption screen(QStringLiteral("screen"), QString(), QStringLiteral("desktop|handset"));
+    const QCommandLineOption whole(QStringLiteral("whole-page"));
     QCommandLineParser parser;
     Expected<void, QString> parsed
-        = commandline::parse(parser, QList {out, model, screen} + m_sourceOptions.options(), words);
+        = commandline::parse(parser, QList {out, model, screen, whole} + m_sourceOptions.options(), words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
@@ -144,10 +147,13 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
         const QString screenName = parser.value(screen);
         m_handset = screenName == QLatin1String("handset");
+        m_wholePage = parser.isSet(whole);
         if (!m_model)
             parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (parser.isSet(screen) && !m_handset && screenName != QLatin1String("desktop"))
             parsed = Unexpected(QStringLiteral("unknown screen %1 (use desktop or handset)").arg(screenName));
+        else if (m_wholePage && !m_handset)
+            parsed = Unexpected(QStringLiteral("--whole-page goes with --screen handset"));
         else if (addresses.size() > 1 && !m_handset)
             parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
         else if (addresses.isEmpty() || addresses.first().trimmed().isEmpty())
@@ -320,7 +326,8 @@ int ShotCommand::runHandset() const
             drawn << DotScreen::twoTones(pictures.value(fromShiftJis(resolveLink(base, p.src))), screen->animatesGif);
         DotPainter::Screen dots;
         dots.widthDots = screen->widthDots;
-        dots.heightDots = screen->heightDots;
+        // The whole page, as scrolling through it would show it, or its top.
+        dots.heightDots = m_wholePage ? std::max(screen->heightDots, layout.heightDots()) : screen->heightDots;
         const QImage picture = DotPainter::paint(layout, dots, &DotScreen::glyphFor, drawn);
         QByteArray png;
         QBuffer buffer(&png);

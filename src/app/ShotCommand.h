@@ -33,6 +33,7 @@ private:
     QString m_address;
     QStringList m_addresses;
     bool m_handset = false;
+    bool m_wholePage = false;
     QString m_out;
     const HandsetModel* m_model = nullptr;
     SourceOptions m_sourceOptions;

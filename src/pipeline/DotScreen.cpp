@@ -1,7 +1,6 @@
 #include "pipeline/DotScreen.h"
 
 #include "core/LinkTarget.h"
-#include "pipeline/EmojiPictures.h"
 #include "pipeline/EmojiTable.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WorkFile.h"
@@ -9,8 +8,12 @@
 #include "platform/ShiftJisCodec.h"
 #include "source/SourceChoice.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,12 +34,36 @@ QImage mono(const QImage& picture, bool dithers)
         QImage::Format_Mono, Qt::MonoOnly | (dithers ? Qt::DiffuseDither : Qt::ThresholdDither));
 }
 
+// An emoji drawn in 12 dots with a monochrome emoji font (Debian's
+// fonts-symbola), its outline cut at a threshold as the handset's own
+// pictograms were drawn: one tone, no shading. Blank when the font or the
+// emoji is missing.
+QImage drawnEmoji(const QString& emoji)
+{
+    QImage dots(12, 12, QImage::Format_RGB32);
+    dots.fill(Qt::white);
+    QFont font(QStringLiteral("Symbola"));
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    if (!emoji.isEmpty() && QFontInfo(font).family() == QLatin1String("Symbola")) {
+        QPainter painter(&dots);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, emoji);
+    }
+    return dots.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
+}
+
 } // namespace
 
 DotScreen::DotScreen(QWidget* parent)
     : QWidget(parent)
     , m_fetcher(new orvane::PageFetcher(this))
+    , m_frames(new QTimer(this))
 {
+    m_frames->setInterval(50);
+    connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_clock.start();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_fetcher, &orvane::PageFetcher::finished, this, [this](quint64 ticket, const orvane::FetchResult& result) {
@@ -60,6 +87,7 @@ void DotScreen::showPage(const QByteArray& page, const std::string& pageUrl)
 {
     m_page = page;
     m_pageUrl = pageUrl;
+    m_pictures.clear(); // each page's pictures asked for afresh, as the view does
     m_screen.top = 0;
     m_selected = -1;
     layOut();
@@ -87,6 +115,14 @@ void DotScreen::layOut()
         std::string_view(m_page.constData(), std::size_t(m_page.size())), m_screen.widthDots, lookup);
     if (m_selected >= int(m_layout.links.size()))
         m_selected = -1;
+    // Redrawn now and then while one of its pictures plays.
+    bool plays = false;
+    for (const orvane::LayoutPicture& p : m_layout.pictures)
+        plays = plays || m_pictures.value(addressOf(p.src)).frames.size() > 1;
+    if (plays)
+        m_frames->start();
+    else
+        m_frames->stop();
     m_screen.top = std::min(m_screen.top, lastTop());
     update();
 }
@@ -111,7 +147,16 @@ void DotScreen::pictureFetched(quint64 ticket, const QByteArray& body, bool ok)
     const QImage dots = ok ? twoTones(body, m_dithers) : QImage();
     if (dots.isNull())
         return; // its alt text stays
-    m_pictures.insert(address, Picture {dots, std::size_t(body.size()), false});
+    Picture picture {dots, std::size_t(body.size()), false, {}, {}};
+    // Only the P501i played animations; the others showed the first frame.
+    if (m_dithers) {
+        const auto frames = twoToneFrames(body, true);
+        for (const auto& [frame, delay] : frames) {
+            picture.frames << frame;
+            picture.delays << std::max(delay, 20);
+        }
+    }
+    m_pictures.insert(address, picture);
     layOut();
 }
 
@@ -121,6 +166,35 @@ QImage DotScreen::twoTones(const QByteArray& gif, bool dithers)
         return {};
     const QImage decoded = QImage::fromData(gif, "GIF"); // the first frame
     return decoded.isNull() ? QImage() : mono(decoded, dithers);
+}
+
+QList<QPair<QImage, int>> DotScreen::twoToneFrames(const QByteArray& gif, bool dithers)
+{
+    QList<QPair<QImage, int>> frames;
+    if (!gif.startsWith("GIF8"))
+        return frames;
+    QBuffer bytes;
+    bytes.setData(gif);
+    QImageReader reader(&bytes, "GIF");
+    for (QImage frame; reader.read(&frame) && frames.size() < 256;)
+        frames.append({mono(frame, dithers), reader.nextImageDelay()});
+    return frames;
+}
+
+QImage DotScreen::frameNow(const Picture& picture) const
+{
+    if (picture.frames.size() < 2)
+        return picture.dots;
+    int total = 0;
+    for (const int delay : picture.delays)
+        total += delay;
+    int at = int(m_clock.elapsed() % std::max(1, total));
+    for (int k = 0; k < picture.frames.size(); ++k) {
+        if (at < picture.delays[k])
+            return picture.frames[k];
+        at -= picture.delays[k];
+    }
+    return picture.dots;
 }
 
 QImage DotScreen::glyphFor(const orvane::LayoutItem& item)
@@ -134,10 +208,10 @@ QImage DotScreen::glyphFor(const orvane::LayoutItem& item)
     // A picture of the user's own in gif/ wins, as on the other screen.
     const QString own
         = QDir(QFileInfo(orvane::workFilePath()).absolutePath()).filePath(QStringLiteral("gif/%1.gif").arg(item.code));
-    QImage picture(own);
-    if (picture.isNull())
-        picture = EmojiPictures::render(int(item.code), orvane::EmojiTable::system());
-    const QImage dots = mono(picture.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
+    const QImage picture(own);
+    const QImage dots = picture.isNull()
+        ? drawnEmoji(orvane::EmojiTable::system().unicodeFor(int(item.code)))
+        : mono(picture.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
     emoji.insert(item.code, dots);
     return dots;
 }
@@ -146,7 +220,7 @@ QImage DotScreen::picture() const
 {
     QList<QImage> pictures;
     for (const orvane::LayoutPicture& p : m_layout.pictures)
-        pictures << m_pictures.value(addressOf(p.src)).dots;
+        pictures << frameNow(m_pictures.value(addressOf(p.src)));
     DotPainter::Screen screen = m_screen;
     screen.selectedLink = m_selected;
     return DotPainter::paint(m_layout, screen, &DotScreen::glyphFor, pictures);

@@ -8,8 +8,10 @@
 #include "pipeline/DotPainter.h"
 #include "pipeline/ScreenKey.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 namespace orvane {
@@ -38,6 +40,8 @@ public:
     // The dots of a two-tone picture from a GIF's bytes (first frame); null
     // when the bytes are no GIF.
     static QImage twoTones(const QByteArray& gif, bool dithers);
+    // Every frame of an animated GIF in two tones, with how long each shows.
+    static QList<QPair<QImage, int>> twoToneFrames(const QByteArray& gif, bool dithers);
     // A character's or emoji's dots, from the 12-dot font, a user's own
     // emoji picture in gif/, or the drawn emoji reduced to two tones.
     static QImage glyphFor(const orvane::LayoutItem& item);
@@ -52,10 +56,14 @@ protected:
 
 private:
     struct Picture {
-        QImage dots;
+        QImage dots; // the first frame
         std::size_t bytes = 0;
         bool failed = false;
+        QList<QImage> frames; // an animation's, on the model that played them
+        QList<int> delays; // ms each frame shows
     };
+    // The frame of an animation on show now.
+    QImage frameNow(const Picture& picture) const;
     void layOut();
     void fetchPicture(const QString& address);
     void pictureFetched(quint64 ticket, const QByteArray& body, bool ok);
@@ -74,4 +82,6 @@ private:
     DotPainter::Screen m_screen;
     bool m_dithers = false;
     int m_selected = -1;
+    QElapsedTimer m_clock; // animations play from when they came
+    QTimer* m_frames; // redraws while an animation plays
 };
