@@ -109,6 +109,23 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     save(QStringLiteral("handset"));
     QCOMPARE(reddish(top), 0);
 
+    // The other models: their own dot screens, 120 dots wide on the N501i,
+    // 72 high on the D501i; then the P501i again.
+    for (const char* model : {"n", "d"}) {
+        XInput::key(QStringLiteral("alt+t"));
+        XInput::key(QLatin1String(model));
+        QTest::qWait(500);
+        m_app->activate(); // the window has its new size
+        QVERIFY(RunningHandset::waitFor(
+            [&] { return coloursOf(m_app->window()).contains(kPale) && reddish(m_app->window()) == 0; }, kPageWait));
+        save(QStringLiteral("handset-%1").arg(QLatin1String(model)));
+    }
+    XInput::key(QStringLiteral("alt+t"));
+    XInput::key(QStringLiteral("p"));
+    QTest::qWait(500);
+    m_app->activate();
+    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+
     // Dial key 1: its page, also in dots.
     XInput::key(QStringLiteral("1"));
     QVERIFY(RunningHandset::waitFor([&] { return requests("/d/one.html") >= 1; }, kPageWait));
