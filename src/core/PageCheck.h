@@ -24,6 +24,10 @@ struct Finding {
     std::string message; // one sentence; page text in it is Shift-JIS
     // One finding told once for several uses: the lines of the others.
     std::vector<int> alsoOn = {};
+    // Its stable name, for people and scripts ("html.table", "size.limit",
+    // "encoding.eucjp", ...); empty until every rule has one.
+    std::string rule = {};
+    int column = 0; // 1-based byte column on its line; 0: not known
 };
 
 // One dial key of the handset's key map.
