@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -122,8 +124,19 @@ void SiteCheck::add(const QString& source)
         found.push_back(files.next());
     std::sort(found.begin(), found.end());
     const QString root = QFileInfo(source).absoluteFilePath();
-    for (const QString& path : found)
+    for (const QString& path : found) {
+        // This program's own files when it ran in the folder: the converted
+        // page and the emoji pictures.
+        const QString inside = QDir(root).relativeFilePath(QFileInfo(path).absoluteFilePath());
+        if (QFileInfo(path).fileName() == QLatin1String("work.htm") || inside.startsWith(QLatin1String("gif/")))
+            continue;
         m_sources.push_back({QDir::cleanPath(path), path, {}, root});
+    }
+}
+
+void SiteCheck::crawl(const QString& address, int limit)
+{
+    m_sources.push_back({address, {}, address, {}, std::max(1, limit)});
 }
 
 CheckedPage SiteCheck::checkFile(const Source& source) const
@@ -137,6 +150,8 @@ CheckedPage SiteCheck::checkFile(const Source& source) const
         return page;
     }
     page.report = checkPage(*bytes, stdString(page.address), m_screen, localImageReader(source.mirrorRoot));
+    page.links = pageLinks(*bytes, stdString(page.address));
+    page.siteRoot = source.mirrorRoot;
     return page;
 }
 
@@ -176,7 +191,132 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     for (const std::string& address : imageAddresses(bytes, stdString(source.address)))
         images.insert_or_assign(address, fetchedImage(fetcher.fetchAndWait(from(QUrl(fromShiftJis(address))))));
     page.report = checkPage(bytes, stdString(source.address), m_screen, fetchedImageReader(std::move(images)));
+    page.links = pageLinks(bytes, stdString(given.address().toString()));
     return page;
+}
+
+std::vector<CheckedPage> SiteCheck::crawled(const Source& source) const
+{
+    // Page after page by the site's links, breadth first, on the host it
+    // starts on; a link to a page that cannot be had is a fault of the page
+    // with the link.
+    const QUrl start = GivenAddress::of(source.address, QDir::currentPath()).address();
+    const auto key = [](const QUrl& url) { return url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments); };
+    std::vector<CheckedPage> pages;
+    std::vector<QUrl> queue {key(start)};
+    QSet<QUrl> seen {key(start)};
+    struct From {
+        std::size_t page;
+        PageLink link;
+    };
+    std::map<QString, std::vector<From>> linkedFrom;
+    for (std::size_t next = 0; next < queue.size() && int(pages.size()) < source.crawlLimit; ++next) {
+        const QString address = queue[next].toString();
+        CheckedPage page = checkFetched({address, {}, address, {}});
+        page.name = address;
+        const bool missing
+            = !page.report.findings.empty() && page.report.findings.front().kind == "read" && linkedFrom.count(address);
+        if (missing) {
+            // Told on the pages that link here, not as a page of its own.
+            for (const From& from : linkedFrom[address]) {
+                Finding broken {from.link.line, Severity::Error, "link",
+                    stdString(
+                        QStringLiteral("The link leads to %1, which cannot be had (%2).")
+                            .arg(fromShiftJis(from.link.written), fromShiftJis(page.report.findings.front().message))),
+                    {}, "site.link-broken", from.link.column};
+                pages[from.page].report.findings.push_back(std::move(broken));
+            }
+            continue;
+        }
+        for (const PageLink& link : page.links) {
+            const QUrl target = key(QUrl(fromShiftJis(link.address)));
+            if (link.picture || target.host() != start.host() || target.scheme() != start.scheme())
+                continue;
+            linkedFrom[target.toString()].push_back({pages.size(), link});
+            if (!seen.contains(target)) {
+                seen.insert(target);
+                queue.push_back(target);
+            }
+        }
+        pages.push_back(std::move(page));
+    }
+    for (CheckedPage& page : pages)
+        std::stable_sort(page.report.findings.begin(), page.report.findings.end(),
+            [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return pages;
+}
+
+namespace {
+
+// The file a link of a site folder's page leads to: from the site's root
+// for "/...", else as resolved against the page; empty for one leaving
+// the site's files (another host).
+QString siteFile(const PageLink& link, const QString& root)
+{
+    const std::string& written = link.written;
+    if (written.size() > 1 && written[0] == '/' && written[1] != '/') {
+        const std::string path = written.substr(0, written.find_first_of("?#"));
+        return QDir::cleanPath(root + QUrl::fromPercentEncoding(QByteArray::fromStdString(path)));
+    }
+    const QUrl address(fromShiftJis(link.address));
+    return address.isLocalFile() ? QDir::cleanPath(address.adjusted(QUrl::RemoveQuery).toLocalFile()) : QString();
+}
+
+bool isPageThere(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QFileInfo::exists(file + QStringLiteral("/index.html"))
+            || QFileInfo::exists(file + QStringLiteral("/index.htm"));
+    return info.isFile();
+}
+
+} // namespace
+
+void SiteCheck::checkSites(std::vector<CheckedPage>& pages)
+{
+    QSet<QString> linkedTo;
+    for (CheckedPage& page : pages) {
+        if (page.siteRoot.isEmpty())
+            continue;
+        const QString self = QFileInfo(QUrl(page.address).toLocalFile()).absoluteFilePath();
+        for (const PageLink& link : page.links) {
+            const QString file = siteFile(link, page.siteRoot);
+            if (file.isEmpty())
+                continue;
+            const QString shown = QDir(page.siteRoot).relativeFilePath(file);
+            if (!link.picture && file != self)
+                linkedTo.insert(QFileInfo(file).isDir() ? file + QStringLiteral("/index.html") : file);
+            if (isPageThere(file))
+                continue;
+            if (link.picture) {
+                // Said once, as an error: the core's note of a picture it
+                // could not read on that line goes.
+                std::erase_if(page.report.findings, [&](const Finding& f) {
+                    return f.line == link.line && f.severity == Severity::Note && f.kind == "read";
+                });
+                page.report.findings.push_back({link.line, Severity::Error, "image",
+                    stdString(QStringLiteral("The picture %1 is not in the site.").arg(shown)), {},
+                    "site.image-missing", link.column});
+            } else {
+                page.report.findings.push_back({link.line, Severity::Error, "link",
+                    stdString(QStringLiteral("The link leads to %1, which is not in the site.").arg(shown)), {},
+                    "site.link-broken", link.column});
+            }
+        }
+    }
+    for (CheckedPage& page : pages) {
+        if (page.siteRoot.isEmpty())
+            continue;
+        const QString self = QFileInfo(QUrl(page.address).toLocalFile()).absoluteFilePath();
+        const bool top = QFileInfo(self).absolutePath() == QFileInfo(page.siteRoot).absoluteFilePath()
+            && QFileInfo(self).completeBaseName() == QLatin1String("index");
+        if (!top && !linkedTo.contains(self))
+            page.report.findings.push_back({0, Severity::Warning, "link",
+                stdString(QStringLiteral("No page of the site links to this page.")), {}, "site.orphan", 0});
+        std::stable_sort(page.report.findings.begin(), page.report.findings.end(),
+            [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
 }
 
 std::vector<CheckedPage> SiteCheck::run(int threads) const
@@ -184,8 +324,11 @@ std::vector<CheckedPage> SiteCheck::run(int threads) const
     std::vector<CheckedPage> pages(m_sources.size());
     // Fetches and standard input here, in order; local files on every core.
     std::vector<std::size_t> local;
+    std::map<std::size_t, std::vector<CheckedPage>> crawls;
     for (std::size_t k = 0; k < m_sources.size(); ++k) {
-        if (m_sources[k].path.isEmpty())
+        if (m_sources[k].crawlLimit > 0)
+            crawls[k] = crawled(m_sources[k]);
+        else if (m_sources[k].path.isEmpty())
             pages[k] = checkFetched(m_sources[k]);
         else
             local.push_back(k);
@@ -204,7 +347,18 @@ std::vector<CheckedPage> SiteCheck::run(int threads) const
     work();
     for (std::thread& worker : workers)
         worker.join();
-    return pages;
+    checkSites(pages);
+    if (crawls.empty())
+        return pages;
+    // A crawl's pages in the place of its address.
+    std::vector<CheckedPage> all;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (const auto crawl = crawls.find(k); crawl != crawls.end())
+            std::move(crawl->second.begin(), crawl->second.end(), std::back_inserter(all));
+        else
+            all.push_back(std::move(pages[k]));
+    }
+    return all;
 }
 
 } // namespace orvane

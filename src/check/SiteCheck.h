@@ -4,6 +4,7 @@
 // fetched first, one after another, with the chosen model's identity.
 
 #include "core/PageCheck.h"
+#include "core/PageLinks.h"
 #include "pipeline/FetchResult.h"
 #include "source/PageSource.h"
 
@@ -22,6 +23,9 @@ struct CheckedPage {
     QString name; // as given, or the file's path inside a folder given
     QString address; // the page's own address
     PageReport report;
+    // Where its links and pictures lead, for the checks of a whole site.
+    std::vector<PageLink> links = {};
+    QString siteRoot = {}; // the folder given, for a page of a site folder
 };
 
 class SiteCheck {
@@ -33,8 +37,15 @@ public:
     void setSource(std::shared_ptr<const PageSource> source) { m_source = std::move(source); }
 
     // A file, "-", an http/https/file address, or a folder (every .htm,
-    // .html and .chtml file below it, in name order).
+    // .html and .chtml file below it, in name order, checked as a site:
+    // links from its root against the folder, broken links and missing
+    // pictures, pages nothing links to; this program's own work.htm and
+    // gif/ left out).
     void add(const QString& source);
+    // A site from an address: its pages found by following its links on
+    // the same host, at most `limit` of them, from the source in use.
+    static constexpr int kCrawlLimit = 500;
+    void crawl(const QString& address, int limit = kCrawlLimit);
 
     // Checks every page added, in the order added; needs a QCoreApplication
     // when an address was added. threads 0: one per core.
@@ -49,10 +60,15 @@ private:
         QString path; // a local file
         QString address; // else an address to fetch, or "-"
         QString mirrorRoot; // the folder given, for a file found below it
+        int crawlLimit = 0; // above 0: the address's site, followed link by link
     };
 
     CheckedPage checkFile(const Source& source) const;
     CheckedPage checkFetched(const Source& source) const;
+    std::vector<CheckedPage> crawled(const Source& source) const;
+    // Broken links, missing pictures and pages nothing links to, in the
+    // pages of site folders.
+    static void checkSites(std::vector<CheckedPage>& pages);
 
     const facts::ScreenFact& m_screen;
     QByteArray m_userAgent;

@@ -20,6 +20,7 @@ set(ORVANE_CORE_FILES
   LinkTarget.cpp LinkTarget.h
   TagAddresses.cpp TagAddresses.h
   PageTitle.cpp PageTitle.h
+  PageLinks.cpp PageLinks.h
   PageLimit.h
   WarcRecords.cpp WarcRecords.h
   GzipMembers.cpp GzipMembers.h
