@@ -60,6 +60,7 @@ class EndToEndHandsetScreenTest : public orvane::test::HandsetScenario {
 
 private slots:
     void handsetScreenShowsThePageAsTheHandsetDid();
+    void sampleSiteOnTheHandsetScreen();
 
 private:
     // The dot screen on show: nothing but its two tones and the body.
@@ -176,6 +177,22 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     XInput::key(QStringLiteral("d"));
     QVERIFY(RunningHandset::waitFor([&] { return reddish(screen()) > 20; }, kPageWait));
     save(QStringLiteral("desktop-again"));
+}
+
+void EndToEndHandsetScreenTest::sampleSiteOnTheHandsetScreen()
+{
+    // The bundled site, served as a site: its top page with its logo in
+    // dots, and a dial key to its weather page, which comes in dots too.
+    QVERIFY(start({.args = {QStringLiteral(ORVANE_SAMPLE_DIR)}}));
+    QVERIFY(RunningHandset::waitFor([&] { return !m_app->title().isEmpty() && screen() != QImage(); }, kPageWait));
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("d"));
+    QVERIFY(RunningHandset::waitFor([&] { return showsDots(); }, kPageWait));
+    const QImage top = settled();
+    save(QStringLiteral("sample-top"));
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settled() != top; }, kPageWait));
+    save(QStringLiteral("sample-1"));
 }
 
 } // namespace
