@@ -1,11 +1,15 @@
 // "orvane check" on a folder: a generated mirror of 10,000 pages (no
 // images to fetch), checked on one core and on every core. Reports pages per
-// second; the goal is 2,000 on two cores.
+// second; the goal is 2,000 on two cores. Then the same mirror served as a
+// site on 127.0.0.1 and crawled from one page, link by link, 2,000 pages:
+// the goal is 200 pages per second.
 
 #include "check/SiteCheck.h"
+#include "source/SiteFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,6 +81,33 @@ void BM_CheckMirror(benchmark::State& state)
 }
 BENCHMARK(BM_CheckMirror)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
+void BM_CrawlSite(benchmark::State& state)
+{
+    auto site = orvane::SiteFolder::open(mirror().dir.path());
+    if (!site) {
+        state.SkipWithError(site.error().toStdString().c_str());
+        return;
+    }
+    const QString start = (*site)->root().toString() + QStringLiteral("d0/p0.html");
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        orvane::SiteCheck check(*orvane::facts::screenFor('P'), "DoCoMo/1.0/P501i");
+        check.crawl(start, int(state.range(0)));
+        const auto reports = check.run();
+        pages += reports.size();
+        benchmark::DoNotOptimize(reports.data());
+    }
+    state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CrawlSite)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv); // the crawl's fetches and the site's server
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
