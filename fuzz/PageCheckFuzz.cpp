@@ -54,7 +54,7 @@ void checkAnyPage(std::string_view page)
         if (f.kind == "size") {
             ++sizeFindings;
             CHECK(f.line == 0);
-            CHECK((f.severity == orvane::Severity::Error) == (page.size() > std::size_t(orvane::facts::kPageLimit)));
+            CHECK((f.severity == orvane::Severity::Error) == (page.size() >= std::size_t(orvane::facts::kPageLimit)));
         }
     }
     CHECK(sizeFindings == 1);

@@ -15,9 +15,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using orvane::test::TestHttpServer;
 
@@ -27,6 +31,19 @@ namespace {
 const QByteArray kGif = QByteArray::fromHex("474946383961010001008000"
                                             "00ff0000000000"
                                             "2c00000000010001000002024401003b");
+
+// The pages of gcc output in order: every page has a finding (its size, or
+// why it could not be read), so a page starts where the file changes.
+QList<QByteArray> pagesNamed(const QByteArray& gcc)
+{
+    QList<QByteArray> pages;
+    for (const QByteArray& line : gcc.trimmed().split('\n')) {
+        const QByteArray file = line.left(line.indexOf(':'));
+        if (pages.isEmpty() || pages.last() != file)
+            pages << file;
+    }
+    return pages;
+}
 
 class CheckCommand : public orvane::test::ScratchFolder {
 protected:
@@ -42,10 +59,28 @@ TEST_F(CheckCommand, SampleSiteHasNoErrors)
     const auto r = check({QStringLiteral(ORVANE_SAMPLE_DIR)});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.out.constData();
-    // Every page uses <font>, which came with 2.0; the logo is counted.
-    EXPECT_TRUE(r.out.contains("6 pages: 0 errors, 6 warnings")) << r.out.constData();
-    EXPECT_TRUE(r.out.contains("1,364 with its 1 image")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("6 pages: 0 errors, ")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("fortune/today.html\n")) << r.out.constData();
+
+    // Every page uses <font>, which came with 2.0, and has no other
+    // warning; the logo is counted.
+    const auto json = check({QStringLiteral("--json"), QStringLiteral(ORVANE_SAMPLE_DIR)});
+    const QList<QByteArray> pages = json.out.trimmed().split('\n');
+    ASSERT_EQ(pages.size(), 6) << json.out.constData();
+    bool logoCounted = false;
+    for (const QByteArray& line : pages) {
+        const QJsonObject page = QJsonDocument::fromJson(line).object();
+        int fonts = 0;
+        for (const QJsonValue finding : page.value("findings").toArray()) {
+            if (finding.toObject().value("severity").toString() != "warning")
+                continue;
+            EXPECT_EQ(finding.toObject().value("rule").toString(), "html.font") << line.constData();
+            ++fonts;
+        }
+        EXPECT_GE(fonts, 1) << line.constData();
+        logoCounted = logoCounted || line.contains("1,364 with its 1 image");
+    }
+    EXPECT_TRUE(logoCounted) << json.out.constData();
 }
 
 TEST_F(CheckCommand, FolderIsCheckedPageByPageInNameOrderAndBadPagesDoNotStopIt)
@@ -57,23 +92,47 @@ TEST_F(CheckCommand, FolderIsCheckedPageByPageInNameOrderAndBadPagesDoNotStopIt)
     const auto r = check({QStringLiteral("site"), QStringLiteral("missing.html")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
-    const QList<QByteArray> lines = r.out.split('\n');
+    // Each page's block, a blank line, then the table of pages and the
+    // summary.
+    const qsizetype blank = r.out.indexOf("\n\n");
+    ASSERT_GT(blank, 0) << r.out.constData();
     QList<QByteArray> pages;
-    for (const QByteArray& line : lines)
-        if (!line.startsWith(' ') && !line.isEmpty())
+    for (const QByteArray& line : r.out.left(blank).split('\n'))
+        if (!line.startsWith(' '))
             pages << line;
-    ASSERT_EQ(pages.size(), 5) << r.out.constData();
-    EXPECT_EQ(pages[0], "site/a/c.HTM");
-    EXPECT_EQ(pages[1], "site/b.html");
-    EXPECT_EQ(pages[2], "site/z.chtml");
-    EXPECT_EQ(pages[3], "missing.html");
-    EXPECT_TRUE(pages[4].startsWith("4 pages: 3 errors, 0 warnings")) << pages[4].constData();
-    EXPECT_TRUE(r.out.contains("  page: error: The page cannot be read (missing.html: ")) << r.out.constData();
-    EXPECT_TRUE(r.out.contains(
-        "  1: error: <table> is a table, which no i-mode version has: a 501i shows only the text inside, "
-        "unformatted (3 times on the page).\n"))
+    EXPECT_EQ(pages, (QList<QByteArray> {"site/a/c.HTM", "site/b.html", "site/z.chtml", "missing.html"}))
+        << r.out.constData();
+    EXPECT_TRUE(r.out.contains("\n  page error   The page cannot be read (missing.html: ")) << r.out.constData();
+    // The message wrapped to 80 columns under itself, its rule after it,
+    // the other cells of the table as one line.
+    EXPECT_TRUE(r.out.contains("  1:1  error   <table> is a table, which no i-mode version has: a 501i shows\n"
+                               "               only the text inside, unformatted. [html.table]\n"
+                               "               html.table \xC3\x97"
+                               "3: line 1\n"))
         << r.out.constData();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+
+    // A row per page in the order printed, then the totals, which the
+    // summary repeats.
+    const QList<QByteArray> table = r.out.mid(blank + 2).trimmed().split('\n');
+    ASSERT_EQ(table.size(), 7) << r.out.constData();
+    EXPECT_TRUE(table[0].startsWith("page ")) << table[0].constData();
+    int sums[3] = {};
+    for (int k = 1; k <= 4; ++k) {
+        const QList<QByteArray> cells = table[k].simplified().split(' ');
+        ASSERT_EQ(cells.size(), 4) << table[k].constData();
+        EXPECT_EQ(cells[0], pages[k - 1]);
+        for (int c = 0; c < 3; ++c)
+            sums[c] += cells[c + 1].toInt();
+    }
+    EXPECT_EQ(table[2].simplified().split(' ').at(1), "3") << "three table cells are three errors";
+    EXPECT_EQ(table[5].simplified(),
+        QByteArray("total ") + QByteArray::number(sums[0]) + ' ' + QByteArray::number(sums[1]) + ' '
+            + QByteArray::number(sums[2]));
+    EXPECT_TRUE(table[6].startsWith(
+        "4 pages: " + QByteArray::number(sums[0]) + " errors, " + QByteArray::number(sums[1]) + " warnings"))
+        << table[6].constData();
+    EXPECT_TRUE(table[6].endsWith("; 3 pages with errors")) << table[6].constData();
 }
 
 TEST_F(CheckCommand, JsonIsOneObjectPerPage)
@@ -98,7 +157,10 @@ TEST_F(CheckCommand, JsonIsOneObjectPerPage)
     const QJsonArray findings = second.value("findings").toArray();
     ASSERT_EQ(findings.size(), 2);
     EXPECT_EQ(findings.at(1).toObject().value("kind").toString(), "html");
+    EXPECT_EQ(findings.at(1).toObject().value("rule").toString(), "html.font");
     EXPECT_EQ(findings.at(1).toObject().value("line").toInt(), 1);
+    EXPECT_EQ(findings.at(1).toObject().value("column").toInt(), 1);
+    EXPECT_EQ(findings.at(0).toObject().value("column").toInt(), 0) << "the page as a whole has no column";
 }
 
 TEST_F(CheckCommand, AddressesInFoldersWithJapaneseNamesStayWhole)
@@ -126,15 +188,38 @@ TEST_F(CheckCommand, AddressIsFetchedWithItsImagesAsTheModel)
     gif.headers = {{"Content-Type", "image/gif"}};
     gif.body = kGif + QByteArray(6000, '\0');
     server.setRoute(QStringLiteral("/i/big.gif"), gif);
-    const auto r = check({QStringLiteral("--model"), QStringLiteral("n"), server.url(QStringLiteral("/i/p.html")),
-        server.url(QStringLiteral("/nothing.html"))});
+    const auto r = check({QStringLiteral("--format=gcc"), QStringLiteral("--model"), QStringLiteral("n"),
+        server.url(QStringLiteral("/i/p.html")), server.url(QStringLiteral("/nothing.html"))});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("with its 1 image, over the 5,120-byte limit")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("Image gone.gif could not be read")) << r.out.constData();
-    EXPECT_TRUE(r.out.contains("page: error: The page cannot be fetched")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains(
+        server.url(QStringLiteral("/nothing.html")).toUtf8() + ":1:1: error: The page cannot be fetched"))
+        << r.out.constData();
     ASSERT_GE(server.requests().size(), 3);
     EXPECT_EQ(server.requests().first().header("User-Agent"), "DoCoMo/1.0/N501i");
+}
+
+TEST_F(CheckCommand, ACrawledSiteIsCheckedWithItsBrokenLinks)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setRoute(QStringLiteral("/s/index.html"),
+        TestHttpServer::shiftJisPage("<body>\n<a href=\"a.html\">a</a>\n<a href=\"gone.html\">gone</a></body>"));
+    server.setRoute(QStringLiteral("/s/a.html"), TestHttpServer::shiftJisPage("<body><a href=\"index.html\">top</a>"));
+    const QString top = server.url(QStringLiteral("/s/index.html"));
+    const auto r = check({QStringLiteral("--format=gcc"), QStringLiteral("--crawl"), top});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(top.toUtf8() + ":3:1: error: The link leads to gone.html")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("[site.link-broken]")) << r.out.constData();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/s/a.html")), 1);
+    // At most the pages asked for; a limit without a crawl makes no sense.
+    const auto one = check({QStringLiteral("--format=json"), QStringLiteral("--crawl"), top,
+        QStringLiteral("--max-pages"), QStringLiteral("1")});
+    EXPECT_EQ(one.out.count('\n'), 1) << one.out.constData();
+    EXPECT_EQ(check({QStringLiteral("--max-pages"), QStringLiteral("3"), top}).exitCode, 2);
 }
 
 TEST_F(CheckCommand, ArchivedAddressesAreCheckedAsTheArchiveKeptThem)
@@ -193,23 +278,26 @@ TEST_F(CheckCommand, PagesThatAreNotPlainFilesOrTooLargeAreReportedAndTheRestChe
         ASSERT_TRUE(sparse.resize(qint64(2) << 30));
     }
     write(QStringLiteral("site/z.html"), "<table><tr><td>x</td></tr></table>");
-    const auto r = check({QStringLiteral("site"), QStringLiteral("site/zero.html")});
+    const auto r = check({QStringLiteral("--format=gcc"), QStringLiteral("site"), QStringLiteral("site/zero.html")});
     ASSERT_TRUE(r.finished) << "still reading";
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(
-        r.out.contains("site/huge.html\n  page: error: The page cannot be read (site/huge.html: page too large"))
+    EXPECT_TRUE(r.out.contains("site/huge.html:1:1: error: The page cannot be read (site/huge.html: page too large"))
         << r.out.constData();
     for (const char* page : {"site/pipe.html", "site/zero.html"})
         EXPECT_TRUE(r.out.contains(
-            QByteArray(page) + "\n  page: error: The page cannot be read (" + page + ": not a regular file)."))
+            QByteArray(page) + ":1:1: error: The page cannot be read (" + page + ": not a regular file)."))
             << r.out.constData();
-    EXPECT_TRUE(r.out.contains("site/a.html\n  page: note:")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("site/a.html:1:1: note:")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("<table> is a table")) << r.out.constData();
-    EXPECT_TRUE(r.out.contains("6 pages: ")) << r.out.constData();
+    // The link to /dev/zero comes twice, as a page of the folder and as given.
+    EXPECT_EQ(pagesNamed(r.out),
+        (QList<QByteArray> {"site/a.html", "site/huge.html", "site/pipe.html", "site/z.html", "site/zero.html"}))
+        << r.out.constData();
+    EXPECT_EQ(r.out.count("site/zero.html:1:1: error: The page cannot be read"), 2) << r.out.constData();
 
-    const auto endless
-        = orvane::test::runChild(QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("-")}, dir.path(),
-            nullptr, 30000, QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
+    const auto endless = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+        {QStringLiteral("check"), QStringLiteral("--format=gcc"), QStringLiteral("-")}, dir.path(), nullptr, 30000,
+        QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
     ASSERT_TRUE(endless.finished) << "still reading";
     EXPECT_EQ(endless.exitCode, 1);
     EXPECT_TRUE(endless.out.contains("The page cannot be read (standard input: page too large"))
@@ -225,8 +313,8 @@ TEST_F(CheckCommand, BombsAndAddressesNoFetchServesAreErrors)
     TestHttpServer::Response bomb = TestHttpServer::shiftJisPage(orvane::test::bomb(256 << 20));
     bomb.headers.append(TestHttpServer::Header {"Content-Encoding", "gzip"});
     server.setRoute(QStringLiteral("/bomb.html"), bomb);
-    const auto r = check({server.url(QStringLiteral("/bomb.html")), QStringLiteral("javascript:alert(1)"),
-        QStringLiteral("about:blank"), QStringLiteral("tel:0312345678")});
+    const auto r = check({QStringLiteral("--format=gcc"), server.url(QStringLiteral("/bomb.html")),
+        QStringLiteral("javascript:alert(1)"), QStringLiteral("about:blank"), QStringLiteral("tel:0312345678")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("The page cannot be fetched (the page's compression is broken or too large"))
@@ -245,6 +333,21 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
             "orvane check: unknown model X (use D, P or N)\n"},
         {{QStringLiteral("--nope"), QStringLiteral("p.html")}, "orvane check: unknown option --nope\n"},
         {{QStringLiteral("-"), QStringLiteral("-")}, "orvane check: standard input (-) given more than once\n"},
+        {{QStringLiteral("--format"), QStringLiteral("xml"), QStringLiteral("p.html")},
+            "orvane check: unknown format xml (use text, json or gcc)\n"},
+        {{QStringLiteral("--json"), QStringLiteral("--format=gcc"), QStringLiteral("p.html")},
+            "orvane check: --json and --format gcc ask for two formats\n"},
+        {{QStringLiteral("--format")}, "orvane check: option --format needs a value\n"},
+        {{QStringLiteral("--max-warnings"), QStringLiteral("many"), QStringLiteral("p.html")},
+            "orvane check: --max-warnings takes a number of warnings, not \"many\"\n"},
+        {{QStringLiteral("--max-warnings=-1"), QStringLiteral("p.html")},
+            "orvane check: --max-warnings takes a number of warnings, not \"-1\"\n"},
+        {{QStringLiteral("--errors-only"), QStringLiteral("--max-warnings"), QStringLiteral("0"),
+             QStringLiteral("p.html")},
+            "orvane check: --errors-only leaves no warnings for --max-warnings to count\n"},
+        {{QStringLiteral("--ignore=."), QStringLiteral("p.html")}, "orvane check: --ignore needs a rule's name\n"},
+        {{QStringLiteral("--ignore")}, "orvane check: option --ignore needs a value\n"},
+        {{QStringLiteral("--rules"), QStringLiteral("p.html")}, "orvane check: --rules takes no SOURCE\n"},
     };
     for (const auto& row : rows) {
         const auto r = check(row.args);
@@ -260,8 +363,218 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
             return env;
         }());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith(
-        "usage: orvane check [--model D|P|N] [--json] [--archive DATE [--archive-server URL]] SOURCE...\n"));
+    EXPECT_TRUE(help.out.startsWith("usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]\n"
+                                    "                    [--ignore RULE]... [--max-warnings N]\n"))
+        << help.out.constData();
+    for (const QByteArray& line : help.out.split('\n'))
+        EXPECT_LE(line.size(), 80) << line.constData();
+}
+
+// Columns a line takes on a terminal: the Japanese of these tests two each.
+int columns(const QByteArray& utf8)
+{
+    int used = 0;
+    for (const QChar c : QString::fromUtf8(utf8))
+        used += c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF ? 2 : 1;
+    return used;
+}
+
+// A page with a finding on the whole page, findings of one rule on
+// several lines and a long one quoting Japanese page text.
+const QByteArray kManyFindings = "<a href=\"javascript:alert(\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x92\xb7\x82\xa2"
+                                 "\x95\xb6\x8e\x9a\x97\xf1\x82\xc5\x82\xb7\x93\xfa\x96\x7b\x8c\xea\x82\xcc"
+                                 "\x92\xb7\x82\xa2\x95\xb6\x8e\x9a\x97\xf1\x82\xc5\x82\xb7)\">a</a>\n"
+                                 "<table><tr><td>x</td></tr></table>\n"
+    + QByteArray("<font>f</font>\n").repeated(12);
+
+TEST_F(CheckCommand, EveryFormatGivesEveryFindingWithItsRule)
+{
+    write(QStringLiteral("p.html"), kManyFindings);
+    const auto json = check({QStringLiteral("--json"), QStringLiteral("p.html")});
+    const auto gcc = check({QStringLiteral("--format"), QStringLiteral("gcc"), QStringLiteral("p.html")});
+    const auto text = check({QStringLiteral("p.html")});
+    for (const auto* r : {&json, &gcc, &text}) {
+        ASSERT_TRUE(r->finished);
+        EXPECT_EQ(r->exitCode, 1) << r->out.constData();
+    }
+
+    // gcc: every finding of the JSON on a line of its own, none grouped; an
+    // unknown line or column is 1.
+    const QJsonArray findings = QJsonDocument::fromJson(json.out).object().value("findings").toArray();
+    QList<QByteArray> expected;
+    QMap<QString, int> perRule;
+    bool wholePage = false;
+    for (const QJsonValue value : findings) {
+        const QJsonObject f = value.toObject();
+        ASSERT_FALSE(f.value("rule").toString().isEmpty()) << QJsonDocument(f).toJson().constData();
+        ++perRule[f.value("rule").toString()];
+        wholePage = wholePage || f.value("line").toInt() == 0;
+        expected << "p.html:" + QByteArray::number(std::max(1, f.value("line").toInt())) + ':'
+                + QByteArray::number(std::max(1, f.value("column").toInt())) + ": "
+                + f.value("severity").toString().toUtf8() + ": " + f.value("message").toString().toUtf8() + " ["
+                + f.value("rule").toString().toUtf8() + ']';
+    }
+    EXPECT_TRUE(wholePage);
+    EXPECT_EQ(gcc.out.trimmed().split('\n'), expected) << gcc.out.constData();
+    EXPECT_EQ(perRule.value("html.font"), 12);
+    EXPECT_EQ(perRule.value("html.table"), 3);
+
+    // Text: each rule once in full, its other findings as one line of line
+    // numbers; a long list says how many more; nothing wider than 80
+    // columns, continuation lines under the message.
+    for (auto rule = perRule.begin(); rule != perRule.end(); ++rule)
+        EXPECT_EQ(text.out.count("[" + rule.key().toUtf8() + "]"), 1) << rule.key().toStdString();
+    EXPECT_TRUE(text.out.contains("html.table \xC3\x97"
+                                  "3: line 2\n"))
+        << text.out.constData();
+    EXPECT_TRUE(text.out.contains("html.font \xC3\x97"
+                                  "12: lines 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 and 2 more\n"))
+        << text.out.constData();
+    EXPECT_TRUE(text.out.contains("\xE6\x97\xA5\xE6\x9C\xAC")) << "the page's Japanese, as UTF-8";
+    const QList<QByteArray> lines = text.out.split('\n');
+    for (const QByteArray& line : lines)
+        EXPECT_LE(columns(line), 80) << line.constData();
+    int continuations = 0;
+    for (const QByteArray& line : lines.mid(1)) {
+        if (line.isEmpty() || line.startsWith("1 page:") || (line.startsWith("  ") && line[2] != ' '))
+            continue; // the summary, or a finding's first line
+        EXPECT_TRUE(line.startsWith(QByteArray(15, ' ')) && line[15] != ' ') << line.constData();
+        ++continuations;
+    }
+    EXPECT_GE(continuations, 3) << text.out.constData();
+    EXPECT_FALSE(text.out.contains("\ntotal ")) << "no table for one page";
+}
+
+TEST_F(CheckCommand, OptionsLeaveOutFindingsAndSetTheExitStatus)
+{
+    // Three table cells (errors), <font> and <blink> (warnings), the size
+    // (a note).
+    write(QStringLiteral("p.html"), "<table><tr><td>x</td></tr></table>\n<font>a</font>\n<blink>b</blink>\n");
+    const QString table = QStringLiteral("html.table");
+    const struct {
+        QStringList args;
+        int exitCode;
+        QStringList shown;
+        QStringList hidden;
+        const char* summary;
+        const char* err;
+    } rows[] = {
+        {{}, 1, {table, "html.font", "html.later", "size.within"}, {}, "3 errors, 2 warnings, 1 note;", ""},
+        {{"--errors-only"}, 1, {table}, {"html.font", "html.later", "size.within"}, "3 errors, 0 warnings, 0 notes;",
+            ""},
+        {{"--ignore", table}, 0, {"html.font", "html.later"}, {table}, "0 errors, 2 warnings, 1 note;", ""},
+        // A family, with or without its dot; given again for more.
+        {{"--ignore", "html."}, 0, {"size.within"}, {table, "html.font", "html.later"}, "0 errors, 0 warnings", ""},
+        {{"--ignore=html"}, 0, {"size.within"}, {table, "html.font"}, "0 errors, 0 warnings", ""},
+        {{"--ignore", table, "--ignore", "size"}, 0, {"html.font"}, {table, "size.within"},
+            "0 errors, 2 warnings, 0 notes;", ""},
+        // Not a family: a name ends at a dot. Said, and nothing left out.
+        {{"--ignore", "htm"}, 1, {table, "html.font"}, {}, "3 errors",
+            "orvane check: --ignore htm names no rule (see --rules)\n"},
+        // Warnings fail a run only beyond the number allowed.
+        {{"--ignore", table, "--max-warnings", "2"}, 0, {"html.font"}, {}, "2 warnings", ""},
+        {{"--ignore", table, "--max-warnings=1"}, 1, {"html.font"}, {}, "; 2 warnings, more than the 1 allowed\n",
+            "orvane check: 2 warnings, more than the 1 allowed\n"},
+        {{"--ignore", table, "--ignore", "html.font", "--max-warnings", "0"}, 1, {"html.later"}, {"html.font"},
+            "1 warning,", "orvane check: 1 warning, more than the 0 allowed\n"},
+    };
+    for (const auto& row : rows) {
+        const QString name = row.args.join(QLatin1Char(' '));
+        const auto gcc = check(QStringList {QStringLiteral("--format=gcc")} + row.args + QStringList {"p.html"});
+        const auto text = check(row.args + QStringList {"p.html"});
+        ASSERT_TRUE(gcc.finished && text.finished) << qPrintable(name);
+        EXPECT_EQ(gcc.exitCode, row.exitCode) << qPrintable(name);
+        EXPECT_EQ(text.exitCode, row.exitCode) << qPrintable(name);
+        for (const QString& rule : row.shown)
+            EXPECT_TRUE(gcc.out.contains("[" + rule.toUtf8() + "]")) << qPrintable(name + " shows " + rule);
+        for (const QString& rule : row.hidden)
+            EXPECT_FALSE(gcc.out.contains("[" + rule.toUtf8() + "]")) << qPrintable(name + " hides " + rule);
+        EXPECT_TRUE(text.out.contains(row.summary)) << qPrintable(name) << "\n" << text.out.constData();
+        EXPECT_EQ(gcc.err, row.err) << qPrintable(name);
+    }
+}
+
+TEST_F(CheckCommand, SourcesWithNoPageAtAllAreAnError)
+{
+    write(QStringLiteral("empty/notes.txt"), "<table>");
+    write(QStringLiteral("empty/work.htm"), "<p>this program's own</p>");
+    QDir(dir.path()).mkpath(QStringLiteral("none"));
+    write(QStringLiteral("p.html"), "<p>fine</p>");
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* err;
+    } rows[] = {
+        {{"none"}, 1, "orvane check: no pages\n"},
+        {{"none", "empty"}, 1, "orvane check: no pages\n"},
+        {{"--json", "empty"}, 1, "orvane check: no pages\n"},
+        {{"none", "p.html"}, 0, ""},
+    };
+    for (const auto& row : rows) {
+        const auto r = check(row.args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, row.exitCode) << qPrintable(row.args.join(' '));
+        EXPECT_EQ(r.err, row.err) << qPrintable(row.args.join(' '));
+        if (row.exitCode) {
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+        }
+    }
+}
+
+TEST_F(CheckCommand, FilesBelowTheCurrentFolderAreNamedFromIt)
+{
+    write(QStringLiteral("site/index.html"), "<a href=\"a.html\">a</a>");
+    write(QStringLiteral("site/a.html"), "<p>a</p>");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString outside = elsewhere.filePath(QStringLiteral("o.html"));
+    QFile page(outside);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<p>o</p>");
+    page.close();
+
+    const QStringList sources {path(QStringLiteral("site")), QStringLiteral("./site/a.html"), outside};
+    const auto gcc = check(QStringList {QStringLiteral("--format=gcc")} + sources);
+    const auto json = check(QStringList {QStringLiteral("--json")} + sources);
+    const QList<QByteArray> named = pagesNamed(gcc.out);
+    EXPECT_EQ(named, (QList<QByteArray> {"site/a.html", "site/index.html", "site/a.html", outside.toUtf8()}))
+        << gcc.out.constData();
+    QStringList pages;
+    for (const QByteArray& line : json.out.trimmed().split('\n'))
+        pages << QJsonDocument::fromJson(line).object().value("page").toString();
+    EXPECT_EQ(pages, (QStringList {"site/a.html", "site/index.html", "site/a.html", outside}));
+}
+
+TEST_F(CheckCommand, RulesAreListedAndTheManualPageTellsEveryOne)
+{
+    const auto text = check({QStringLiteral("--rules")});
+    const auto json = check({QStringLiteral("--rules"), QStringLiteral("--format=json")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    ASSERT_EQ(json.exitCode, 0) << json.err.constData();
+    QFile manual(QStringLiteral(ORVANE_SAMPLE_DIR "/../orvane.1.in"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QByteArray roff = manual.readAll();
+
+    const QList<QByteArray> rules = json.out.trimmed().split('\n');
+    EXPECT_GE(rules.size(), 20);
+    QSet<QString> names;
+    for (const QByteArray& line : rules) {
+        const QJsonObject rule = QJsonDocument::fromJson(line).object();
+        const QString name = rule.value("rule").toString();
+        EXPECT_TRUE(name.contains('.')) << line.constData();
+        EXPECT_FALSE(names.contains(name)) << "named twice: " << qPrintable(name);
+        names.insert(name);
+        EXPECT_TRUE(QStringList({"error", "warning", "note"}).contains(rule.value("severity").toString()))
+            << line.constData();
+        EXPECT_FALSE(rule.value("summary").toString().isEmpty()) << line.constData();
+        // As a row of the table, and in the manual page (where roff
+        // writes a minus as "\-").
+        EXPECT_TRUE(text.out.contains("\n" + name.toUtf8() + "  ")) << qPrintable(name);
+        EXPECT_TRUE(roff.contains(".B " + name.toUtf8().replace("-", "\\-") + "\n")) << qPrintable(name);
+    }
+    EXPECT_TRUE(names.contains("site.orphan"));
+    for (const QByteArray& line : text.out.split('\n'))
+        EXPECT_LE(line.size(), 80) << line.constData();
 }
 
 } // namespace

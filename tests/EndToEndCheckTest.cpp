@@ -41,8 +41,8 @@ const QColor kWarningAmber(235, 160, 0);
 
 int squares(const QImage& picture, const QColor& colour)
 {
-    // A finding's mark is a square of 10 x 10.
-    return Picture::countNear(picture, colour, 20) / 80;
+    // A finding's mark is a square of 10 x 10, its edge not always whole.
+    return qRound(Picture::countNear(picture, colour, 20) / 95.0);
 }
 
 class EndToEndCheckTest : public orvane::test::HandsetScenario {
@@ -117,8 +117,8 @@ QByteArray gifOf(int width, int height)
 
 void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 {
-    // One error (a table), three warnings (<font>; a single-quoted link
-    // that the screen leaves relative and whose key it loses), three keys.
+    // Three errors (a table's three tags), one warning (<font>), three
+    // keys; what the screen makes of a single-quoted link is only a note.
     m_server->setRoute(QStringLiteral("/i/check.html"),
         TestHttpServer::shiftJisPage(sjis(
             "<html><body>\n■■■<br>\n<font color=\"red\">赤い字</font>\n<table><tr><td>表</td></tr></table>\n"
@@ -150,11 +150,11 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
     QImage picture;
     const bool marked = RunningHandset::waitFor([&] {
         picture = RunningHandset::grab(info);
-        return squares(picture, kErrorRed) == 1 && squares(picture, kWarningAmber) == 3;
+        return squares(picture, kErrorRed) == 3 && squares(picture, kWarningAmber) == 1;
     });
     RunningHandset::savePicture(picture, QStringLiteral("pageInformation-findings"));
     QVERIFY2(marked,
-        qPrintable(QStringLiteral("one error and three warnings marked; seen %1 and %2")
+        qPrintable(QStringLiteral("three errors and one warning marked; seen %1 and %2")
                        .arg(squares(picture, kErrorRed))
                        .arg(squares(picture, kWarningAmber))));
     // The key map, the lower part of the window: its header and three rows.
@@ -207,7 +207,7 @@ void EndToEndCheckTest::pageInformationShowsFindingsAndKeysAndFollowsThePage()
 
 void EndToEndCheckTest::pageInformationAgreesWithTheCheckCommand()
 {
-    // <font> on three lines (one warning for the three), an image wider
+    // <font> on three lines (a warning each), an image wider
     // than the P501i's screen but not the N501i's (an error for the one, a
     // warning for the other), and, far down, a table (errors).
     QByteArray page = sjis("<html><body>\n■<br>\n<font>a</font><br>\nx<br>\n<font>b</font><br>\nx<br>\n"

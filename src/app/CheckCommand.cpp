@@ -6,49 +6,221 @@
 #include "state/HandsetModel.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <QUrl>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace orvane {
 
 namespace {
 
-const char* const kUsage
-    = "usage: orvane check [--model D|P|N] [--json] [--archive DATE [--archive-server URL]] SOURCE...\n"
-      "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
-      "             address, or a folder (every .htm, .html and .chtml file below it)\n"
-      "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
-      "             default) or N (N501i); addresses are fetched with its identity\n"
-      "  --json     one JSON object per page, one a line\n"
-      "  --archive DATE  addresses and their pictures from the web archive at DATE\n"
-      "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
-      "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
-      "  -h, --help print this help\n"
-      "Exit status: 0 when no page has an error, 1 when one has, 2 for a bad command line.\n";
+const char* const kUsage = "usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]\n"
+                           "                    [--ignore RULE]... [--max-warnings N]\n"
+                           "                    [--archive DATE [--archive-server URL] | --warc FILE]\n"
+                           "                    [--crawl ADDRESS [--max-pages N]]... SOURCE...\n"
+                           "       orvane check --rules [--format json]\n"
+                           "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
+                           "             address, or a folder (every .htm, .html and .chtml file below it,\n"
+                           "             checked as a site)\n"
+                           "  --crawl ADDRESS  the site from ADDRESS, its pages found by following\n"
+                           "             its links on the same host (from the live web, --archive or\n"
+                           "             --warc); give it again for more sites\n"
+                           "  --max-pages N  pages a crawl checks at most (default 500)\n"
+                           "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
+                           "             default) or N (N501i); addresses are fetched with its identity\n"
+                           "  --format   text (the default): each page with its findings, each with its\n"
+                           "             rule, in lines of 80 columns; the later findings of a rule on a\n"
+                           "             page are one line of their line numbers; then a table of the\n"
+                           "             pages and a summary line.\n"
+                           "             json: one JSON object per page, one a line; every finding with\n"
+                           "             its rule, line and column (0: not known).\n"
+                           "             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE], a line per\n"
+                           "             finding, as editors and CI annotations read them; LINE is 1 for\n"
+                           "             a finding on the whole page, COLUMN 1 where it is not known\n"
+                           "  --json     the same as --format=json\n"
+                           "  --errors-only  only errors: warnings and notes are neither shown nor counted\n"
+                           "  --ignore RULE  the findings of RULE are neither shown nor counted; RULE is a\n"
+                           "             rule's name (html.font) or a family (html. or html: every rule\n"
+                           "             named html.something); give it again for more\n"
+                           "  --max-warnings N  fail when more than N warnings remain\n"
+                           "  --rules    print every rule: its name, severity and the handset's behaviour\n"
+                           "             behind it\n"
+                           "  --archive DATE  pages and pictures from the web archive at DATE (YYYY,\n"
+                           "             YYYYMM or YYYYMMDD), the nearest capture taken\n"
+                           "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+                           "  --warc FILE  pages and pictures from WARC files (.warc, .warc.gz, or a\n"
+                           "             folder of them; give it again for more)\n"
+                           "  -h, --help print this help\n"
+                           "Files below the current directory are named from it.\n"
+                           "Exit status: 0 when no page has an error; 1 when one has, when more than N\n"
+                           "warnings remain or when the sources hold no page; 2 for a bad command line.\n";
+
+// The rules of a site folder's checks, which the page check's table does
+// not hold.
+const RuleInfo kSiteRules[] = {
+    {"site.link-broken", Severity::Error,
+        "A link leads to a page the site does not have: on the handset it ends in an error, not a page."},
+    {"site.image-missing", Severity::Error,
+        "A picture the page names is not in the site: the handset shows nothing in its place."},
+    {"site.orphan", Severity::Warning,
+        "No page of the site links to the page: on the handset, moving by links and keys, no one comes to it."},
+};
+
+std::vector<RuleInfo> allRules()
+{
+    const std::span<const RuleInfo> page = checkRules();
+    std::vector<RuleInfo> rules(page.begin(), page.end());
+    rules.insert(rules.end(), std::begin(kSiteRules), std::end(kSiteRules));
+    return rules;
+}
+
+// A rule's name or a family of rules: "html.font", "html." or "html".
+bool covers(const QString& ignored, const QString& rule)
+{
+    return rule == ignored || (rule.startsWith(ignored) && rule.at(ignored.size()) == QLatin1Char('.'));
+}
+
+// A file below the current folder by its path from there, as a terminal
+// and an editor open it; anything else as it was given.
+QString shownName(const CheckedPage& page)
+{
+    const QUrl address(page.address);
+    if (page.name == QLatin1String("-") || !address.isLocalFile())
+        return page.name;
+    const QFileInfo file(address.toLocalFile());
+    for (const bool canonical : {false, true}) {
+        // The folder resolved, not the file: a link keeps its own name.
+        const QString here = canonical ? QDir::current().canonicalPath() : QDir::currentPath();
+        const QString folder = canonical ? QFileInfo(file.absolutePath()).canonicalFilePath() : file.absolutePath();
+        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + file.fileName());
+        if (!here.isEmpty() && path.startsWith(here + QLatin1Char('/')))
+            return path.mid(here.size() + 1);
+    }
+    return page.name;
+}
 
 } // namespace
 
 std::optional<int> CheckCommand::parse(const QStringList& words)
 {
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption errorsOnly(QStringLiteral("errors-only"));
+    const QCommandLineOption ignore(QStringLiteral("ignore"), QString(), QStringLiteral("RULE"));
+    const QCommandLineOption maxWarnings(QStringLiteral("max-warnings"), QString(), QStringLiteral("N"));
+    const QCommandLineOption rules(QStringLiteral("rules"));
     const QCommandLineOption model(QStringLiteral("model"), QString(), QStringLiteral("D|P|N"));
+    const QCommandLineOption crawl(QStringLiteral("crawl"), QString(), QStringLiteral("ADDRESS"));
+    const QCommandLineOption maxPages(QStringLiteral("max-pages"), QString(), QStringLiteral("N"));
     QCommandLineParser parser;
-    Expected<void, QString> parsed = commandline::parse(parser, QList {json, model} + m_sourceOptions.options(), words);
+    Expected<void, QString> parsed = commandline::parse(parser,
+        QList {json, format, errorsOnly, ignore, maxWarnings, rules, model, crawl, maxPages}
+            + m_sourceOptions.options(),
+        words);
     const bool help = parsed && commandline::helpAsked(parser);
     if (parsed && !help) {
         m_sources = parser.positionalArguments();
-        m_json = parser.isSet(json);
+        m_crawls = parser.values(crawl);
+        bool pagesWhole = true;
+        if (parser.isSet(maxPages))
+            m_maxPages = parser.value(maxPages).toInt(&pagesWhole);
+        m_errorsOnly = parser.isSet(errorsOnly);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
-        if (!m_model)
+        const QString formatName = parser.isSet(format) ? parser.value(format).toLower()
+            : parser.isSet(json)                        ? QStringLiteral("json")
+                                                        : QStringLiteral("text");
+        m_format = formatName == QLatin1String("json") ? Format::Json
+            : formatName == QLatin1String("gcc")       ? Format::Gcc
+                                                       : Format::Text;
+        bool whole = true;
+        if (parser.isSet(maxWarnings))
+            m_maxWarnings = parser.value(maxWarnings).toInt(&whole);
+        for (QString rule : parser.values(ignore)) {
+            while (rule.endsWith(QLatin1Char('.')))
+                rule.chop(1);
+            m_ignored << rule.trimmed();
+        }
+
+        if (formatName != QLatin1String("text") && formatName != QLatin1String("json")
+            && formatName != QLatin1String("gcc"))
+            parsed = Unexpected(QStringLiteral("unknown format %1 (use text, json or gcc)").arg(parser.value(format)));
+        else if (parser.isSet(json) && m_format != Format::Json)
+            parsed = Unexpected(QStringLiteral("--json and --format %1 ask for two formats").arg(formatName));
+        else if (!m_model)
             parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
-        else if (m_sources.isEmpty())
+        else if (!whole || (m_maxWarnings && *m_maxWarnings < 0))
+            parsed = Unexpected(
+                QStringLiteral("--max-warnings takes a number of warnings, not \"%1\"").arg(parser.value(maxWarnings)));
+        else if (m_errorsOnly && m_maxWarnings)
+            parsed = Unexpected(QStringLiteral("--errors-only leaves no warnings for --max-warnings to count"));
+        else if (!pagesWhole || m_maxPages < 1)
+            parsed = Unexpected(
+                QStringLiteral("--max-pages takes a number of pages, not \"%1\"").arg(parser.value(maxPages)));
+        else if (parser.isSet(maxPages) && m_crawls.isEmpty())
+            parsed = Unexpected(QStringLiteral("--max-pages goes with --crawl"));
+        else if (m_ignored.contains(QString()))
+            parsed = Unexpected(QStringLiteral("--ignore needs a rule's name"));
+        else if (parser.isSet(rules)) {
+            if (!m_sources.isEmpty() || !m_crawls.isEmpty())
+                parsed = Unexpected(QStringLiteral("--rules takes no SOURCE"));
+            else
+                return printRules();
+        } else if (m_sources.isEmpty() && m_crawls.isEmpty())
             parsed = Unexpected(QStringLiteral("no SOURCE given"));
         else if (m_sources.count(QStringLiteral("-")) > 1)
             parsed = Unexpected(QStringLiteral("standard input (-) given more than once"));
         else
             parsed = m_sourceOptions.read(parser);
     }
+    if (parsed && !help) {
+        // A name that leaves nothing out is most likely mistyped; said, but
+        // no reason to stop a run.
+        const std::vector<RuleInfo> known = allRules();
+        for (const QString& ignored : std::as_const(m_ignored)) {
+            const bool any = std::any_of(known.begin(), known.end(), [&](const RuleInfo& rule) {
+                return covers(ignored, QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())));
+            });
+            if (!any)
+                commandline::fail("check", QStringLiteral("--ignore %1 names no rule (see --rules)").arg(ignored), 0);
+        }
+    }
     return commandline::stopForUsage("check", kUsage, parsed, help);
+}
+
+int CheckCommand::printRules() const
+{
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    const std::vector<RuleInfo> rules = allRules();
+    if (m_format == Format::Json) {
+        for (const RuleInfo& rule : rules)
+            out << QJsonDocument(reporttext::ruleJson(rule)).toJson(QJsonDocument::Compact) << '\n';
+    } else {
+        out << reporttext::rulesText(rules);
+    }
+    return 0;
+}
+
+bool CheckCommand::kept(const Finding& finding) const
+{
+    if (m_errorsOnly && finding.severity != Severity::Error)
+        return false;
+    const QString rule = reporttext::ruleName(finding);
+    return std::none_of(
+        m_ignored.begin(), m_ignored.end(), [&](const QString& ignored) { return covers(ignored, rule); });
+}
+
+CheckedPage CheckCommand::shown(CheckedPage page) const
+{
+    std::erase_if(page.report.findings, [this](const Finding& finding) { return !kept(finding); });
+    page.name = shownName(page);
+    return page;
 }
 
 int CheckCommand::run() const
@@ -61,21 +233,60 @@ int CheckCommand::run() const
     check.setSource(std::move(*source));
     for (const QString& source : m_sources)
         check.add(source);
+    for (const QString& site : m_crawls)
+        check.crawl(site, m_maxPages);
+    // Site folders are checked as a whole (links between their pages), so
+    // the pages come all at once and are printed in order.
     const std::vector<CheckedPage> pages = check.run();
+    if (pages.empty())
+        return commandline::fail("check", QStringLiteral("no pages"));
 
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    bool anyError = false;
-    for (const CheckedPage& page : pages) {
-        anyError = anyError || page.report.hasError();
-        if (m_json)
+    std::vector<reporttext::PageTally> tallies;
+    std::size_t leftOut = 0;
+    for (const CheckedPage& checked : pages) {
+        const CheckedPage page = shown(checked);
+        leftOut += checked.report.findings.size() - page.report.findings.size();
+        tallies.push_back(reporttext::tally(page));
+        switch (m_format) {
+        case Format::Json:
             out << QJsonDocument(reporttext::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
-        else
+            break;
+        case Format::Gcc:
+            out << reporttext::gccText(page);
+            break;
+        case Format::Text:
             out << reporttext::pageText(page);
+            break;
+        }
+        out.flush();
     }
-    if (!m_json)
-        out << reporttext::summary(pages) << '\n';
-    return anyError ? commandline::kExitFailure : 0;
+
+    int errors = 0, warnings = 0;
+    for (const reporttext::PageTally& page : tallies) {
+        errors += page.errors;
+        warnings += page.warnings;
+    }
+    const bool tooManyWarnings = m_maxWarnings && warnings > *m_maxWarnings;
+    const QString overLimit
+        = (warnings == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(warnings))
+        + QStringLiteral(", more than the %1 allowed").arg(m_maxWarnings.value_or(0));
+    if (m_format == Format::Text) {
+        if (pages.size() > 1)
+            out << '\n' << reporttext::pageTable(tallies);
+        out << reporttext::summary(tallies);
+        if (leftOut)
+            out << QStringLiteral("; %1 left out")
+                       .arg(leftOut == 1 ? QStringLiteral("1 finding") : QStringLiteral("%1 findings").arg(leftOut));
+        if (tooManyWarnings)
+            out << QStringLiteral("; ") << overLimit;
+        out << '\n';
+    } else if (tooManyWarnings) {
+        out.flush();
+        commandline::fail("check", overLimit);
+    }
+    return errors || tooManyWarnings ? commandline::kExitFailure : 0;
 }
 
 } // namespace orvane

@@ -4,18 +4,120 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 namespace orvane::reporttext {
+
+namespace {
+
+// The code point at `at`, as a length in UTF-16 units.
+int codePointLength(const QString& s, qsizetype at)
+{
+    return s[at].isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
+char32_t codePointAt(const QString& s, qsizetype at)
+{
+    return codePointLength(s, at) == 2 ? QChar::surrogateToUcs4(s[at], s[at + 1]) : s[at].unicode();
+}
+
+// As terminals draw them: East Asian wide and full-width forms take two
+// columns, combining marks none.
+int charColumns(char32_t c)
+{
+    const auto category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing)
+        return 0;
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
+        || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+// Messages are one sentence; a stray line break would split a finding.
+QString oneLine(const std::string& message)
+{
+    QString line = text(message);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return line;
+}
+
+QString padded(const QString& s, int width)
+{
+    return s + QString(std::max(0, width - columns(s)), QLatin1Char(' '));
+}
+
+QString rightAligned(const QString& s, int width)
+{
+    return QString(std::max(0, width - columns(s)), QLatin1Char(' ')) + s;
+}
+
+// A name too wide for its column keeps its end, the part that tells pages
+// of one folder apart.
+QString cutFromLeft(const QString& s, int width)
+{
+    if (columns(s) <= width)
+        return s;
+    const QString mark = QStringLiteral("…");
+    qsizetype from = s.size();
+    int used = columns(mark);
+    while (from > 0) {
+        const qsizetype before = from >= 2 && s[from - 1].isLowSurrogate() && s[from - 2].isHighSurrogate() ? 2 : 1;
+        const int w = charColumns(codePointAt(s, from - before));
+        if (used + w > width)
+            break;
+        used += w;
+        from -= before;
+    }
+    return mark + s.mid(from);
+}
+
+QString location(const Finding& finding)
+{
+    if (finding.line <= 0)
+        return QStringLiteral("page");
+    return finding.column > 0 ? QString::number(finding.line) + QLatin1Char(':') + QString::number(finding.column)
+                              : QString::number(finding.line);
+}
+
+QString severity(Severity s)
+{
+    return QString::fromLatin1(severityName(s).data(), qsizetype(severityName(s).size()));
+}
+
+// The lines of a rule's findings on a page, each once; a long list ends in
+// how many more there are.
+QString lineList(const std::vector<const Finding*>& group)
+{
+    constexpr int kMostListed = 10;
+    std::vector<int> lines;
+    for (const Finding* f : group) {
+        if (std::find(lines.begin(), lines.end(), f->line) == lines.end())
+            lines.push_back(f->line);
+    }
+    QStringList shown;
+    for (std::size_t k = 0; k < lines.size() && k < std::size_t(kMostListed); ++k)
+        shown << (lines[k] > 0 ? QString::number(lines[k]) : QStringLiteral("page"));
+    QString list
+        = (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + shown.join(QStringLiteral(", "));
+    if (lines.size() > std::size_t(kMostListed))
+        list += QStringLiteral(" and %1 more").arg(lines.size() - std::size_t(kMostListed));
+    return list;
+}
+
+} // namespace
 
 QString text(const std::string& bytes)
 {
     return fromShiftJis(bytes);
 }
 
-QString findingLine(const Finding& finding)
+QString ruleName(const Finding& finding)
 {
-    const QString where = finding.line ? QString::number(finding.line) : QStringLiteral("page");
-    return QStringLiteral("%1: %2: %3")
-        .arg(where, QString::fromLatin1(severityName(finding.severity).data()), text(finding.message));
+    return QString::fromStdString(finding.rule.empty() ? finding.kind : finding.rule);
 }
 
 QString severityCaption(Severity severity)
@@ -30,22 +132,156 @@ QString severityCaption(Severity severity)
     }
 }
 
-QString pageText(const CheckedPage& page)
+int columns(const QString& text)
 {
+    int used = 0;
+    for (qsizetype at = 0; at < text.size(); at += codePointLength(text, at))
+        used += charColumns(codePointAt(text, at));
+    return used;
+}
+
+QStringList wrap(const QString& text, int width)
+{
+    width = std::max(width, 1);
+    QStringList lines;
+    QString line;
+    int used = 0;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int wordColumns = columns(word);
+        if (used > 0 && used + 1 + wordColumns <= width) {
+            line += QLatin1Char(' ') + word;
+            used += 1 + wordColumns;
+            continue;
+        }
+        if (used > 0)
+            lines << std::exchange(line, QString());
+        // A word wider than a whole line (a long address, Japanese text
+        // without spaces) is cut where the line ends.
+        while (columns(word) > width) {
+            qsizetype take = 0;
+            int cut = 0;
+            while (take < word.size()) {
+                const int w = charColumns(codePointAt(word, take));
+                if (cut + w > width)
+                    break;
+                cut += w;
+                take += codePointLength(word, take);
+            }
+            take = std::max<qsizetype>(take, codePointLength(word, 0));
+            lines << word.left(take);
+            word = word.mid(take);
+        }
+        line = word;
+        used = columns(word);
+    }
+    if (used > 0 || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QString pageText(const CheckedPage& page, int width)
+{
+    constexpr int kSeverityWidth = 7; // "warning"
+    constexpr int kLeastMessageWidth = 24;
+    const std::vector<Finding>& findings = page.report.findings;
+
+    // Findings of one rule and severity, in the order of the first.
+    std::vector<std::vector<const Finding*>> groups;
+    std::map<std::pair<QString, Severity>, std::size_t> groupOf;
+    for (const Finding& finding : findings) {
+        const auto key = std::make_pair(ruleName(finding), finding.severity);
+        const auto [at, added] = groupOf.try_emplace(key, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[at->second].push_back(&finding);
+    }
+    int locationWidth = 0;
+    for (const auto& group : groups)
+        locationWidth = std::max(locationWidth, columns(location(*group.front())));
+
     QString out = page.name + QLatin1Char('\n');
-    for (const Finding& finding : page.report.findings)
-        out += QStringLiteral("  ") + findingLine(finding) + QLatin1Char('\n');
+    const auto put = [&](const QString& prefix, const QString& words) {
+        const QString indent(columns(prefix), QLatin1Char(' '));
+        const QStringList lines = wrap(words, std::max(kLeastMessageWidth, width - columns(prefix)));
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            out += (k ? indent : prefix) + lines[k] + QLatin1Char('\n');
+    };
+    for (const auto& group : groups) {
+        const Finding& first = *group.front();
+        const QString rule = ruleName(first);
+        const QString prefix = QStringLiteral("  ") + padded(location(first), locationWidth) + QLatin1Char(' ')
+            + padded(severity(first.severity), kSeverityWidth) + QLatin1Char(' ');
+        put(prefix, oneLine(first.message) + QStringLiteral(" [") + rule + QLatin1Char(']'));
+        if (group.size() > 1) {
+            put(QString(columns(prefix), QLatin1Char(' ')),
+                rule + QStringLiteral(" ×") + QString::number(group.size()) + QStringLiteral(": ") + lineList(group));
+        }
+    }
     return out;
 }
 
-QString summary(const std::vector<CheckedPage>& pages)
+QString gccText(const CheckedPage& page)
+{
+    QString out;
+    for (const Finding& finding : page.report.findings) {
+        out += page.name + QLatin1Char(':') + QString::number(std::max(1, finding.line)) + QLatin1Char(':')
+            + QString::number(std::max(1, finding.column)) + QStringLiteral(": ") + severity(finding.severity)
+            + QStringLiteral(": ") + oneLine(finding.message) + QStringLiteral(" [") + ruleName(finding)
+            + QStringLiteral("]\n");
+    }
+    return out;
+}
+
+PageTally tally(const CheckedPage& page)
+{
+    return {page.name, page.report.count(Severity::Error), page.report.count(Severity::Warning),
+        page.report.count(Severity::Note)};
+}
+
+QString pageTable(const std::vector<PageTally>& pages, int width)
+{
+    PageTally total {QStringLiteral("total"), 0, 0, 0};
+    for (const PageTally& page : pages) {
+        total.errors += page.errors;
+        total.warnings += page.warnings;
+        total.notes += page.notes;
+    }
+    const QStringList heads {QStringLiteral("errors"), QStringLiteral("warnings"), QStringLiteral("notes")};
+    const int counts[] = {total.errors, total.warnings, total.notes};
+    int numbersWidth = 0;
+    int countWidth[3];
+    for (int k = 0; k < 3; ++k) {
+        countWidth[k] = std::max(int(heads[k].size()), int(QString::number(counts[k]).size()));
+        numbersWidth += 2 + countWidth[k];
+    }
+    int nameWidth = 5; // "total"
+    for (const PageTally& page : pages)
+        nameWidth = std::max(nameWidth, columns(page.name));
+    nameWidth = std::min(nameWidth, std::max(12, width - numbersWidth));
+
+    const auto row = [&](const QString& name, const QStringList& cells) {
+        QString line = padded(cutFromLeft(name, nameWidth), nameWidth);
+        for (int k = 0; k < 3; ++k)
+            line += QStringLiteral("  ") + rightAligned(cells[k], countWidth[k]);
+        return line + QLatin1Char('\n');
+    };
+    const auto numbers = [](const PageTally& page) {
+        return QStringList {QString::number(page.errors), QString::number(page.warnings), QString::number(page.notes)};
+    };
+    QString out = row(QStringLiteral("page"), heads);
+    for (const PageTally& page : pages)
+        out += row(page.name, numbers(page));
+    return out + row(total.name, numbers(total));
+}
+
+QString summary(const std::vector<PageTally>& pages)
 {
     int errors = 0, warnings = 0, notes = 0, failing = 0;
-    for (const CheckedPage& page : pages) {
-        errors += page.report.count(Severity::Error);
-        warnings += page.report.count(Severity::Warning);
-        notes += page.report.count(Severity::Note);
-        failing += page.report.hasError() ? 1 : 0;
+    for (const PageTally& page : pages) {
+        errors += page.errors;
+        warnings += page.warnings;
+        notes += page.notes;
+        failing += page.errors ? 1 : 0;
     }
     const auto many = [](int n, const char* one, const char* more) {
         return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : more));
@@ -62,7 +298,9 @@ QJsonObject pageJson(const CheckedPage& page)
     for (const Finding& finding : page.report.findings) {
         findings.append(QJsonObject {
             {QStringLiteral("line"), finding.line},
-            {QStringLiteral("severity"), QString::fromLatin1(severityName(finding.severity).data())},
+            {QStringLiteral("column"), finding.column},
+            {QStringLiteral("severity"), severity(finding.severity)},
+            {QStringLiteral("rule"), ruleName(finding)},
             {QStringLiteral("kind"), QString::fromStdString(finding.kind)},
             {QStringLiteral("message"), text(finding.message)},
         });
@@ -85,9 +323,46 @@ QJsonObject pageJson(const CheckedPage& page)
         {QStringLiteral("bytes"), qint64(page.report.pageBytes)},
         {QStringLiteral("image_bytes"), qint64(page.report.imageBytes)},
         {QStringLiteral("errors"), page.report.count(Severity::Error)},
+        {QStringLiteral("warnings"), page.report.count(Severity::Warning)},
+        {QStringLiteral("notes"), page.report.count(Severity::Note)},
         {QStringLiteral("findings"), findings},
         {QStringLiteral("access_keys"), keys},
         {QStringLiteral("emoji"), emoji},
+    };
+}
+
+QString rulesText(const std::vector<RuleInfo>& rules, int width)
+{
+    constexpr int kSeverityWidth = 8; // "severity"
+    int nameWidth = 4; // "rule"
+    for (const RuleInfo& rule : rules)
+        nameWidth = std::max(nameWidth, int(rule.name.size()));
+    const int summaryColumn = nameWidth + 2 + kSeverityWidth + 2;
+    const QString indent(summaryColumn, QLatin1Char(' '));
+    const auto row = [&](const QString& name, const QString& severity, const QString& summary) {
+        QString out;
+        const QStringList lines = wrap(summary, std::max(24, width - summaryColumn));
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            out += k ? indent
+                     : padded(name, nameWidth) + QStringLiteral("  ") + padded(severity, kSeverityWidth)
+                    + QStringLiteral("  ");
+            out += lines[k] + QLatin1Char('\n');
+        }
+        return out;
+    };
+    QString out = row(QStringLiteral("rule"), QStringLiteral("severity"), QStringLiteral("the handset's behaviour"));
+    for (const RuleInfo& rule : rules)
+        out += row(QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())), severity(rule.severity),
+            QString::fromUtf8(rule.summary.data(), qsizetype(rule.summary.size())));
+    return out;
+}
+
+QJsonObject ruleJson(const RuleInfo& rule)
+{
+    return QJsonObject {
+        {QStringLiteral("rule"), QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size()))},
+        {QStringLiteral("severity"), severity(rule.severity)},
+        {QStringLiteral("summary"), QString::fromUtf8(rule.summary.data(), qsizetype(rule.summary.size()))},
     };
 }
 

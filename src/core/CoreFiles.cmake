@@ -28,6 +28,7 @@ set(ORVANE_CORE_FILES
   CdxjIndex.cpp CdxjIndex.h
   WarcIndexer.cpp WarcIndexer.h
   PageCheck.cpp PageCheck.h
+  PageEncoding.cpp PageEncoding.h
   ContentDecoding.cpp ContentDecoding.h
   PcfFont.cpp PcfFont.h
   HandsetGlyphs.cpp HandsetGlyphs.h

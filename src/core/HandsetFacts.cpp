@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 
 namespace orvane::facts {
@@ -142,6 +143,46 @@ constexpr TagFact kTags[] = {
     {"", "onload", kNever, "a script"},
 };
 
+// The word for each kind of thing no i-mode version had.
+constexpr struct {
+    std::string_view what;
+    std::string_view group;
+} kNeverGroups[] = {
+    {"a table", "table"},
+    {"frames", "frame"},
+    {"an image map", "imagemap"},
+    {"a script", "script"},
+    {"a style sheet", "style"},
+    {"a background image", "background"},
+};
+
+// Attributes whose values i-mode HTML 1.0 lists.
+constexpr struct {
+    std::string_view element;
+    std::string_view attribute;
+    std::string_view values;
+} kValues[] = {
+    {"img", "align", "top middle bottom"},
+    {"input", "type", "text password checkbox radio hidden submit reset"},
+    {"form", "method", "get post"},
+};
+
+constexpr std::string_view kEntities[] = {"amp", "lt", "gt", "quot"};
+
+// The 501i's basic emoji: F89F-F9B0 without its gaps.
+constexpr struct {
+    unsigned first;
+    unsigned last;
+} kBasicEmoji[] = {
+    {0xF89F, 0xF8FC},
+    {0xF940, 0xF949},
+    {0xF950, 0xF952},
+    {0xF955, 0xF957},
+    {0xF95B, 0xF95E},
+    {0xF972, 0xF97E},
+    {0xF980, 0xF9B0},
+};
+
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -177,6 +218,81 @@ std::string_view kindOf(std::string_view element, std::string_view attribute)
 {
     const TagFact* row = rowFor(element, attribute);
     return row ? row->what : std::string_view();
+}
+
+std::string_view groupOf(std::string_view element, std::string_view attribute)
+{
+    const std::string_view what = kindOf(element, attribute);
+    for (const auto& group : kNeverGroups) {
+        if (!what.empty() && group.what == what)
+            return group.group;
+    }
+    return {};
+}
+
+std::span<const TagFact> tagFacts()
+{
+    return kTags;
+}
+
+std::string_view valuesOf(std::string_view element, std::string_view attribute)
+{
+    for (const auto& row : kValues) {
+        if (sameName(element, row.element) && sameName(attribute, row.attribute))
+            return row.values;
+    }
+    return {};
+}
+
+bool allowsValue(std::string_view element, std::string_view attribute, std::string_view value)
+{
+    std::string_view values = valuesOf(element, attribute);
+    if (values.empty())
+        return true;
+    while (!values.empty()) {
+        const std::size_t space = values.find(' ');
+        const std::string_view one = values.substr(0, space);
+        if (sameName(value, one))
+            return true;
+        values = space == std::string_view::npos ? std::string_view() : values.substr(space + 1);
+    }
+    return false;
+}
+
+bool knowsEntity(std::string_view name)
+{
+    return std::find(std::begin(kEntities), std::end(kEntities), name) != std::end(kEntities);
+}
+
+bool isBasicEmoji(unsigned code)
+{
+    return std::any_of(std::begin(kBasicEmoji), std::end(kBasicEmoji),
+        [code](const auto& range) { return code >= range.first && code <= range.last; });
+}
+
+unsigned emojiOfUnicode(unsigned codePoint)
+{
+    // The private-use code points follow the Shift-JIS codes in order,
+    // skipping the bytes that are no trail byte (F8FD-F93F and F97F).
+    if (codePoint < kEmojiUnicodeFirst || codePoint > kEmojiUnicodeLast)
+        return 0;
+    unsigned code = 0xF980 + (codePoint - 0xE6DB);
+    if (codePoint <= 0xE69B)
+        code = 0xF89F + (codePoint - kEmojiUnicodeFirst);
+    else if (codePoint <= 0xE6DA)
+        code = 0xF940 + (codePoint - 0xE69C);
+    // The gaps of the basic set are gaps in Unicode too; the later emoji
+    // fill F9B1-F9FC.
+    return code > 0xF9B0 || isBasicEmoji(code) ? code : 0;
+}
+
+VendorSet vendorSetOf(unsigned code)
+{
+    if (code >= 0x8740 && code <= 0x879C)
+        return VendorSet::NecRow13;
+    if ((code >= 0xED40 && code <= 0xEEFC) || (code >= 0xFA40 && code <= 0xFC4B))
+        return VendorSet::Ibm;
+    return VendorSet::None;
 }
 
 const ScreenFact* screenFor(char letter)

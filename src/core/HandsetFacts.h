@@ -3,6 +3,7 @@
 // i-mode HTML version, the page and image limits, the screens and the emoji
 // set. Every page check reads its facts from here and nowhere else.
 
+#include <span>
 #include <string_view>
 
 namespace orvane::facts {
@@ -24,6 +25,35 @@ struct TagFact {
 Version versionOf(std::string_view element, std::string_view attribute = {});
 // For kNever rows: "a table", "a frame", "a script", "a style sheet", ...
 std::string_view kindOf(std::string_view element, std::string_view attribute = {});
+// For kNever rows, one word for that kind: "table", "frame", "imagemap",
+// "script", "style", "background"; empty for other rows.
+std::string_view groupOf(std::string_view element, std::string_view attribute = {});
+// Every row, for tests that go through them all.
+std::span<const TagFact> tagFacts();
+
+// The values i-mode HTML 1.0 allows an attribute, separated by spaces
+// ("top middle bottom"); empty when the facts list none for it.
+std::string_view valuesOf(std::string_view element, std::string_view attribute);
+// Whether the value (any case) is one of those; true when none are listed.
+bool allowsValue(std::string_view element, std::string_view attribute, std::string_view value);
+
+// The named character references a 501i knows ("amp", ...), by exact name.
+bool knowsEntity(std::string_view name);
+inline constexpr std::string_view kEntitiesKnown = "&amp; &lt; &gt; &quot;";
+
+// Whether a Shift-JIS code is an emoji of the 501i's basic set: the range
+// F89F-F9B0 has gaps that hold no emoji.
+bool isBasicEmoji(unsigned code);
+// The Shift-JIS code of an emoji written as the later Unicode private-use
+// code point (U+E63E-U+E757, basic and later emoji); 0 for any other.
+unsigned emojiOfUnicode(unsigned codePoint);
+inline constexpr unsigned kEmojiUnicodeFirst = 0xE63E;
+inline constexpr unsigned kEmojiUnicodeLast = 0xE757;
+
+// Characters some makers added to Shift-JIS outside JIS X 0208, which
+// authors of the time were told to avoid.
+enum class VendorSet { None, NecRow13, Ibm };
+VendorSet vendorSetOf(unsigned code);
 
 struct ScreenFact {
     char letter; // as the command line takes it: D, P, N

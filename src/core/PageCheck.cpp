@@ -4,6 +4,7 @@
 #include "core/ImageFacts.h"
 #include "core/LinkTarget.h"
 #include "core/PageConverter.h"
+#include "core/PageEncoding.h"
 #include "core/PageTags.h"
 #include "core/ShiftJis.h"
 #include "core/UrlBases.h"
@@ -11,12 +12,114 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
+#include <utility>
 
 namespace orvane {
 
 namespace {
+
+constexpr RuleInfo kRules[] = {
+    {"size.limit", Severity::Error,
+        "A 501i takes a page only when the page and its images together are under 5 KB (5,120 bytes)."},
+    {"size.trouble", Severity::Note, "Some models of the time already had trouble with pages above 2 KB."},
+    {"size.within", Severity::Note, "A page and its images together must stay under 5 KB, and this one does."},
+
+    {"encoding.utf8", Severity::Error,
+        "A 501i reads every page as Shift-JIS, so UTF-8 text shows as wrong characters."},
+    {"encoding.eucjp", Severity::Error,
+        "A 501i reads every page as Shift-JIS, so EUC-JP text shows as wrong characters."},
+    {"encoding.jis", Severity::Error,
+        "A 501i reads every page as Shift-JIS, so ISO-2022-JP (JIS) text shows as wrong characters."},
+    {"encoding.charset", Severity::Error, "A 501i reads every page as Shift-JIS, whatever charset the page declares."},
+
+    {"text.bytes", Severity::Error, "Bytes that form no Shift-JIS character show as wrong characters on a 501i."},
+    {"text.nec13", Severity::Warning,
+        "NEC's row 13 (circled numbers, Roman numerals, ...) lies outside JIS X 0208, and authors were told to avoid it."},
+    {"text.ibm", Severity::Warning,
+        "IBM's extended characters (FA40-FC4B, and NEC's copy of them at ED40-EEFC) lie outside JIS X 0208, and authors were told to avoid them."},
+
+    {"html.table", Severity::Error, "No i-mode version has tables: a 501i shows only the text of their cells."},
+    {"html.frame", Severity::Error, "No i-mode version has frames."},
+    {"html.imagemap", Severity::Error, "No i-mode version has image maps."},
+    {"html.script", Severity::Error, "No i-mode version runs scripts."},
+    {"html.style", Severity::Error, "No i-mode version has style sheets."},
+    {"html.background", Severity::Error, "No i-mode version has background images."},
+    {"html.font", Severity::Warning,
+        "<font> came with i-mode HTML 2.0: a 501i shows all text in its one colour and size."},
+    {"html.later", Severity::Warning,
+        "Elements of a later i-mode HTML version are unknown to a 501i, which shows the text inside."},
+    {"html.meta", Severity::Note, "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm."},
+    {"html.meta-refresh", Severity::Warning, "A 501i ignores <meta>, so a refresh never takes the reader on."},
+    {"html.unknown", Severity::Warning,
+        "Elements of no i-mode HTML version are unknown to a 501i, which shows the text inside."},
+    {"html.attribute-later", Severity::Warning, "Attributes of a later i-mode HTML version are ignored by a 501i."},
+    {"html.attribute-unknown", Severity::Warning, "Attributes of no i-mode HTML version are ignored by a 501i."},
+    {"html.img.align", Severity::Warning, "i-mode HTML 1.0 aligns images top, middle or bottom only."},
+    {"html.input.type", Severity::Error,
+        "i-mode HTML 1.0 has text, password, checkbox, radio, hidden, submit and reset fields only."},
+    {"html.form.method", Severity::Warning, "i-mode HTML 1.0 sends forms by get or post only."},
+
+    {"structure.a-unclosed", Severity::Warning,
+        "An <a> never closed by </a> lets the link run on over the text after it."},
+    {"structure.a-nested", Severity::Warning, "Links do not nest: an <a> inside another breaks the outer one."},
+    {"structure.img-src", Severity::Warning, "An <img> without a src gives a 501i no picture to show."},
+    {"structure.option-stray", Severity::Warning, "An <option> is a choice only inside a <select>."},
+
+    {"entity.unknown", Severity::Warning,
+        "A 501i knows the character references &amp; &lt; &gt; and &quot; only, and numeric ones."},
+
+    {"link.scheme", Severity::Warning, "A 501i follows http, mailto and tel links only."},
+
+    {"accesskey.no-href", Severity::Warning, "An access key opens a link only on an <a> with an href."},
+    {"accesskey.not-dial", Severity::Warning, "Access keys are the dial keys 0-9, * and # only."},
+    {"accesskey.twice", Severity::Warning, "A dial key given to two links opens the later one."},
+
+    {"image.format", Severity::Error, "A 501i shows GIF images only."},
+    {"image.wide", Severity::Error, "An image wider than the model's screen does not fit it."},
+    {"image.large", Severity::Warning, "Images up to 94 x 72 dots are sure to fit a 501i; larger ones may not."},
+    {"image.animated", Severity::Warning, "Only the P501i animates GIFs; the other models show the first frame."},
+
+    {"emoji.used", Severity::Note,
+        "A 501i draws the emoji of its basic set (Shift-JIS F89F-F9B0) as its own pictures."},
+    {"emoji.later", Severity::Warning, "Emoji from F9B1 up came with later models: a 501i shows no picture for them."},
+    {"emoji.nonemoji", Severity::Warning,
+        "Codes of the emoji area that are no emoji of the basic set show no picture on a 501i."},
+    {"emoji.unicode-ref", Severity::Warning,
+        "A 501i knows emoji by their Shift-JIS codes only, not by the later Unicode private-use code points."},
+
+    {"read.page", Severity::Error, "A page that cannot be read cannot be checked."},
+    {"read.image", Severity::Note, "An image that cannot be read is not counted toward the 5 KB."},
+
+    {"screen.link-relative", Severity::Note,
+        "About this simulator, not the handset: its screen leaves a link relative where the handset follows it."},
+    {"screen.link-elsewhere", Severity::Note,
+        "About this simulator, not the handset: its screen follows a link elsewhere than the handset."},
+    {"screen.accesskey", Severity::Note,
+        "About this simulator, not the handset: its screen gives no dial key to a link written this way."},
+};
+
+constexpr const RuleInfo& ruleNamed(std::string_view name)
+{
+    for (const RuleInfo& rule : kRules) {
+        if (rule.name == name)
+            return rule;
+    }
+    throw "no such rule"; // in a constant expression: fails the build
+}
+
+// A rule's name as a template argument, so that a name the table lacks
+// fails the build: rule<"html.table">.
+template <std::size_t N> struct RuleName {
+    char text[N] {};
+    constexpr RuleName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <RuleName name> constexpr const RuleInfo& rule = ruleNamed(name.view());
 
 std::string hex4(unsigned code)
 {
@@ -46,6 +149,32 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexDigit(char c)
+{
+    if (isAsciiDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string scheme(std::string_view value)
+{
+    return hasScheme(value) ? lowerAscii(value.substr(0, value.find(':'))) : std::string();
+}
+
 class Checker {
 public:
     Checker(std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images)
@@ -63,19 +192,34 @@ public:
                 break;
             }
         }
+        // Comments show nothing: what is written in them is no text.
+        for (std::size_t at = page.find("<!--"); at != std::string_view::npos; at = page.find("<!--", at)) {
+            const std::size_t close = page.find("-->", at + 4);
+            const std::size_t end = close == std::string_view::npos ? page.size() : close + 3;
+            m_comments.emplace_back(at, end);
+            at = end;
+        }
     }
 
     PageReport run()
     {
         m_report.pageBytes = m_page.size();
-        checkBytes();
+        checkEncoding();
+        checkReferences();
         checkTags();
         checkLinks();
         checkImages();
         checkSize();
         checkEmoji();
-        std::stable_sort(m_report.findings.begin(), m_report.findings.end(),
-            [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        for (const auto& [name, count] : m_leftOut) {
+            if (count.uses > kMostPerRule)
+                record(*findRule(name), count.line, count.column,
+                    std::to_string(count.uses - kMostPerRule) + " more findings of " + std::string(name)
+                        + " from here on are left out.");
+        }
+        std::stable_sort(m_report.findings.begin(), m_report.findings.end(), [](const Finding& a, const Finding& b) {
+            return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+        });
         for (int slot = 0; slot < kAccessKeySlots; ++slot) {
             if (m_keys[slot].key)
                 m_report.keys.push_back(m_keys[slot]);
@@ -84,26 +228,106 @@ public:
     }
 
 private:
-    void add(int line, Severity severity, const char* kind, std::string message)
+    // A finding at a byte of the page.
+    void add(const RuleInfo& rule, std::size_t offset, std::string message)
     {
-        m_report.findings.push_back({line, severity, kind, std::move(message)});
+        const int line = m_text.lineOf(offset);
+        const int column = int(offset - m_text.lineStarts[std::size_t(line - 1)]) + 1;
+        push(rule, line, column, std::move(message));
+    }
+    // A finding at a tag's "<".
+    void add(const RuleInfo& rule, const PageTag& tag, std::string message)
+    {
+        add(rule, tag.begin, std::move(message));
+    }
+    // A finding about the page as a whole.
+    void addForPage(const RuleInfo& rule, std::string message) { push(rule, 0, 0, std::move(message)); }
+
+    void push(const RuleInfo& rule, int line, int column, std::string message)
+    {
+        // A page of thousands of one fault is told of by its first ones,
+        // so that no page grows a report far larger than itself.
+        LeftOut& count = m_leftOut[rule.name];
+        if (++count.uses > kMostPerRule) {
+            if (count.uses == kMostPerRule + 1)
+                std::tie(count.line, count.column) = std::pair(line, column);
+            return;
+        }
+        record(rule, line, column, std::move(message));
     }
 
-    void useEmoji(unsigned code, int line)
+    void record(const RuleInfo& rule, int line, int column, std::string message)
     {
-        if (std::find(m_report.emoji.begin(), m_report.emoji.end(), code) == m_report.emoji.end()) {
-            m_report.emoji.push_back(code);
-            m_emojiLines.push_back(line);
+        Finding finding {
+            line, rule.severity, std::string(rule.name.substr(0, rule.name.find('.'))), std::move(message)};
+        finding.rule = std::string(rule.name);
+        finding.column = column;
+        m_report.findings.push_back(std::move(finding));
+    }
+
+    bool inComment(std::size_t offset) const
+    {
+        // The comments are in order and apart: only the last one that
+        // begins at or before the offset may hold it.
+        const auto after = std::upper_bound(m_comments.begin(), m_comments.end(), offset,
+            [](std::size_t at, const auto& range) { return at < range.first; });
+        return after != m_comments.begin() && offset < std::prev(after)->second;
+    }
+
+    // An emoji code written in the page, as raw bytes or a reference.
+    void emojiAt(unsigned code, std::size_t offset)
+    {
+        const std::string basic = hex4(unsigned(kEmojiBasicFirst)) + "-" + hex4(unsigned(kEmojiBasicLast));
+        if (facts::isBasicEmoji(code)) {
+            useEmoji(code, offset);
+        } else if (code > unsigned(kEmojiBasicLast)) {
+            useEmoji(code, offset);
+            add(rule<"emoji.later">, offset,
+                "Emoji " + hex4(code) + " is outside the 501i's basic set (" + basic
+                    + "): a 501i shows no picture for it.");
+        } else {
+            add(rule<"emoji.nonemoji">, offset,
+                "Code " + hex4(code) + " is no emoji of the 501i's basic set (" + basic
+                    + ", which has gaps): a 501i shows no picture for it.");
+        }
+    }
+
+    void useEmoji(unsigned code, std::size_t offset)
+    {
+        std::size_t& first = m_emojiAt.emplace(code, offset).first->second;
+        first = std::min(first, offset);
+    }
+
+    // A page in another encoding is one finding: its bytes read as
+    // Shift-JIS say nothing more.
+    void checkEncoding()
+    {
+        const EncodingGuess guess = guessEncoding(m_page);
+        const std::string tail = ": a 501i reads every page as Shift-JIS and shows wrong characters.";
+        switch (guess.encoding) {
+        case TextEncoding::Utf8:
+            add(rule<"encoding.utf8">, guess.firstAt, "The page's text is in UTF-8" + tail);
+            break;
+        case TextEncoding::EucJp:
+            add(rule<"encoding.eucjp">, guess.firstAt, "The page's text is in EUC-JP" + tail);
+            break;
+        case TextEncoding::Iso2022Jp:
+            add(rule<"encoding.jis">, guess.firstAt, "The page's text is in ISO-2022-JP (JIS)" + tail);
+            break;
+        case TextEncoding::ShiftJis:
+            checkShiftJis();
+            break;
         }
     }
 
     // Bytes that are no Shift-JIS character, one finding per line; the
-    // handset's pictograms written as raw codes.
-    void checkBytes()
+    // makers' own characters; the handset's pictograms as raw codes.
+    void checkShiftJis()
     {
         constexpr int kMostLines = 20;
         int badLines = 0;
         int lastBadLine = 0;
+        std::size_t lastBad = 0;
         const std::string_view s = m_page;
         for (std::size_t i = 0; i < s.size();) {
             const auto b = static_cast<unsigned char>(s[i]);
@@ -115,20 +339,21 @@ private:
                 = i + 1 < s.size() && sjis::isLead(b) && sjis::isTrail(static_cast<unsigned char>(s[i + 1]));
             if (pair) {
                 const unsigned code = b * 256u + static_cast<unsigned char>(s[i + 1]);
-                if (isEmojiAreaCode(code))
-                    useEmoji(code, m_text.lineOf(i));
+                if (!inComment(i))
+                    checkCharacter(code, i);
                 i += 2;
                 continue;
             }
             const int line = m_text.lineOf(i);
             if (line != lastBadLine) {
                 lastBadLine = line;
+                lastBad = i;
                 if (++badLines <= kMostLines) {
                     const char* what = sjis::isLead(b)
                         ? (i + 1 < s.size() ? "begins a character with no valid second byte"
                                             : "begins a character at the end of the page")
                         : "is no Shift-JIS character";
-                    add(line, Severity::Error, "text",
+                    add(rule<"text.bytes">, i,
                         "Byte 0x" + hex4(b).substr(2) + " at column "
                             + std::to_string(i - m_text.lineStarts[std::size_t(line - 1)] + 1) + " " + what
                             + ": the handset shows a wrong character there.");
@@ -137,105 +362,202 @@ private:
             ++i;
         }
         if (badLines > kMostLines)
-            add(lastBadLine, Severity::Error, "text",
+            add(rule<"text.bytes">, lastBad,
                 std::to_string(badLines - kMostLines) + " more lines hold bytes that are no Shift-JIS.");
+    }
 
-        // Numeric references to pictograms: "&#63647;" and the like.
-        for (std::size_t at = s.find("&#"); at != std::string_view::npos; at = s.find("&#", at + 2)) {
-            unsigned code = 0;
-            std::size_t k = at + 2;
-            while (k < s.size() && k < at + 8 && s[k] >= '0' && s[k] <= '9')
-                code = code * 10 + unsigned(s[k++] - '0');
-            if (k > at + 2 && isEmojiAreaCode(code))
-                useEmoji(code, m_text.lineOf(at));
+    void checkCharacter(unsigned code, std::size_t offset)
+    {
+        const std::string character(m_page.substr(offset, 2));
+        switch (facts::vendorSetOf(code)) {
+        case facts::VendorSet::NecRow13:
+            add(rule<"text.nec13">, offset,
+                "Character " + character + " (" + hex4(code)
+                    + ") is one of NEC's row 13, outside JIS X 0208: machines of the time showed it otherwise or not at all.");
+            break;
+        case facts::VendorSet::Ibm:
+            add(rule<"text.ibm">, offset,
+                "Character " + character + " (" + hex4(code)
+                    + ") is one of IBM's extended characters, outside JIS X 0208: machines of the time showed it otherwise or not at all.");
+            break;
+        case facts::VendorSet::None:
+            break;
+        }
+        if (isEmojiAreaCode(code))
+            emojiAt(code, offset);
+    }
+
+    // Numeric references to pictograms ("&#63647;"), pictograms in the
+    // later Unicode form ("&#xE63E;") and named references.
+    void checkReferences()
+    {
+        const std::string_view s = m_page;
+        for (std::size_t at = s.find('&'); at != std::string_view::npos; at = s.find('&', at + 1)) {
+            if (inComment(at))
+                continue;
+            std::size_t k = at + 1;
+            if (k < s.size() && s[k] == '#') {
+                ++k;
+                const bool hex = k < s.size() && (s[k] == 'x' || s[k] == 'X');
+                k += hex ? 1 : 0;
+                const std::size_t digits = k;
+                unsigned code = 0;
+                for (; k < s.size() && k < digits + 7; ++k) {
+                    const int digit = hex ? hexDigit(s[k]) : isAsciiDigit(s[k]) ? s[k] - '0' : -1;
+                    if (digit < 0)
+                        break;
+                    code = code * (hex ? 16 : 10) + unsigned(digit);
+                }
+                if (k == digits)
+                    continue;
+                const std::size_t end = k < s.size() && s[k] == ';' ? k + 1 : k;
+                if (!hex && isEmojiAreaCode(code)) {
+                    emojiAt(code, at);
+                } else if (const unsigned emoji = facts::emojiOfUnicode(code)) {
+                    add(rule<"emoji.unicode-ref">, at,
+                        std::string(s.substr(at, end - at)) + " is emoji " + hex4(emoji)
+                            + " in the later Unicode form: a 501i knows emoji by their Shift-JIS codes only (&#"
+                            + std::to_string(emoji) + ";).");
+                }
+                continue;
+            }
+            if (k >= s.size() || !isAsciiLetter(s[k]))
+                continue;
+            while (k < s.size() && k < at + 33 && (isAsciiLetter(s[k]) || isAsciiDigit(s[k])))
+                ++k;
+            // Without its ";" it is no reference ("?a=1&b=2").
+            if (k >= s.size() || s[k] != ';')
+                continue;
+            const std::string_view name = s.substr(at + 1, k - at - 1);
+            if (!facts::knowsEntity(name))
+                add(rule<"entity.unknown">, at,
+                    "&" + std::string(name) + "; is a character reference a 501i lacks (it knows "
+                        + std::string(facts::kEntitiesKnown) + " only): it does not show as meant.");
         }
     }
 
-    // Elements and attributes against the versions; a declared charset.
+    // Elements and attributes against the versions, one finding per use;
+    // links and choices out of place; a declared charset.
     void checkTags()
     {
-        struct Seen {
-            int line = 0;
-            int count = 0;
-            Severity severity = Severity::Warning;
-            std::string message;
-            std::vector<int> alsoOn;
-        };
-        std::map<std::string, Seen> seen; // one finding per element or attribute, at its first use
-        std::vector<std::string> order;
-        const auto note = [&](const std::string& key, int line, Severity severity, std::string message) {
-            Seen& entry = seen[key];
-            if (entry.count++ == 0) {
-                entry = {line, 1, severity, std::move(message), {}};
-                order.push_back(key);
-            } else if (line != entry.line && (entry.alsoOn.empty() || entry.alsoOn.back() != line)) {
-                entry.alsoOn.push_back(line);
-            }
-        };
-
+        std::vector<const PageTag*> openLinks;
+        int openSelects = 0;
         for (const PageTag& tag : m_text.tags) {
-            if (tag.closing)
+            if (tag.closing) {
+                if (tag.name == "a" && !openLinks.empty())
+                    openLinks.pop_back();
+                if (tag.name == "select" && openSelects > 0)
+                    --openSelects;
                 continue;
+            }
+            checkStructure(tag, openLinks, openSelects);
             const facts::Version version = facts::versionOf(tag.name);
             const std::string element = "<" + tag.name + ">";
             if (version == facts::kUnknown) {
-                note(tag.name, tag.line, Severity::Warning,
+                add(rule<"html.unknown">, tag,
                     element + " is in no i-mode HTML version: a 501i ignores the tag and shows the text inside.");
                 continue;
             }
             if (version == facts::kNever) {
-                // The parts of a table (or of frames) are one finding.
-                note(std::string(facts::kindOf(tag.name)), tag.line, Severity::Error,
+                addNever(tag, {},
                     element + " is " + std::string(facts::kindOf(tag.name))
                         + ", which no i-mode version has: a 501i shows only the text inside, unformatted.");
                 continue;
             }
+            if (tag.name == "meta") {
+                checkMeta(tag);
+                continue;
+            }
             if (version != facts::kHtml1)
-                note(tag.name, tag.line, Severity::Warning,
+                add(tag.name == "font" ? rule<"html.font"> : rule<"html.later">, tag,
                     element + " came with " + versionName(version) + ": a 501i ignores it.");
             for (const TagAttribute& attribute : tag.attributes) {
                 const facts::Version av = facts::versionOf(tag.name, attribute.name);
-                const std::string key = tag.name + " " + attribute.name;
                 const std::string named = "Attribute " + attribute.name + " of " + element;
                 if (av == facts::kUnknown)
-                    note(key, tag.line, Severity::Warning, named + " is in no i-mode HTML version: a 501i ignores it.");
+                    add(rule<"html.attribute-unknown">, tag,
+                        named + " is in no i-mode HTML version: a 501i ignores it.");
                 else if (av == facts::kNever)
-                    note(key, tag.line, Severity::Error,
+                    addNever(tag, attribute.name,
                         named + " is " + std::string(facts::kindOf(tag.name, attribute.name))
                             + ", which no i-mode version has: a 501i ignores it.");
                 else if (av != facts::kHtml1 && version == facts::kHtml1)
-                    note(key, tag.line, Severity::Warning,
+                    add(rule<"html.attribute-later">, tag,
                         named + " came with " + versionName(av) + ": a 501i ignores it.");
+                else if (attribute.hasValue && !facts::allowsValue(tag.name, attribute.name, attribute.value))
+                    addValue(tag, attribute);
             }
-            if (tag.name == "meta")
-                checkCharset(tag);
         }
-        for (const std::string& key : order) {
-            Seen& entry = seen[key];
-            if (entry.count > 1)
-                entry.message.insert(
-                    entry.message.size() - 1, " (" + std::to_string(entry.count) + " times on the page)");
-            add(entry.line, entry.severity, "html", std::move(entry.message));
-            m_report.findings.back().alsoOn = std::move(entry.alsoOn);
+        for (const PageTag* link : openLinks)
+            add(rule<"structure.a-unclosed">, *link,
+                "This <a> is never closed by </a>: the link runs on over the text after it.");
+    }
+
+    void addNever(const PageTag& tag, std::string_view attribute, std::string message)
+    {
+        const RuleInfo* rule = findRule("html." + std::string(facts::groupOf(tag.name, attribute)));
+        if (rule)
+            add(*rule, tag, std::move(message));
+    }
+
+    void addValue(const PageTag& tag, const TagAttribute& attribute)
+    {
+        const RuleInfo* rule = findRule("html." + tag.name + "." + attribute.name);
+        if (!rule)
+            return;
+        std::string values(facts::valuesOf(tag.name, attribute.name));
+        for (std::size_t at = values.find(' '); at != std::string::npos; at = values.find(' ', at + 2))
+            values.replace(at, 1, ", ");
+        add(*rule, tag,
+            "Value \"" + attribute.value + "\" of " + attribute.name + " in <" + tag.name
+                + "> is not in i-mode HTML 1.0, which has " + values + ": a 501i does not know it.");
+    }
+
+    void checkStructure(const PageTag& tag, std::vector<const PageTag*>& openLinks, int& openSelects)
+    {
+        if (tag.name == "a") {
+            if (!openLinks.empty())
+                add(rule<"structure.a-nested">, tag,
+                    "This <a> stands inside the link opened on line " + std::to_string(openLinks.back()->line)
+                        + ", which is not closed: links do not nest.");
+            openLinks.push_back(&tag);
+        } else if (tag.name == "select") {
+            ++openSelects;
+        } else if (tag.name == "option" && openSelects == 0) {
+            add(rule<"structure.option-stray">, tag, "This <option> stands outside any <select>: it is no choice.");
+        } else if (tag.name == "img") {
+            const TagAttribute* src = tag.attribute("src");
+            if (!src || src->value.empty())
+                add(rule<"structure.img-src">, tag, "This <img> has no src: a 501i has no picture to show.");
         }
     }
 
-    void checkCharset(const PageTag& meta)
+    void checkMeta(const PageTag& meta)
     {
-        const TagAttribute* content = meta.attribute("content");
-        if (!content)
-            return;
-        const std::string value = lowerAscii(content->value);
-        const std::size_t at = value.find("charset=");
-        if (at == std::string::npos)
-            return;
-        std::string charset = value.substr(at + 8);
+        std::string charset;
+        if (const TagAttribute* content = meta.attribute("content")) {
+            const std::string value = lowerAscii(content->value);
+            if (const std::size_t at = value.find("charset="); at != std::string::npos)
+                charset = value.substr(at + 8);
+        }
+        if (const TagAttribute* attribute = meta.attribute("charset"))
+            charset = lowerAscii(attribute->value);
         charset = charset.substr(0, charset.find_first_of("; \"'"));
         static const std::set<std::string> kShiftJis
             = {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms_kanji"};
-        if (!kShiftJis.count(charset))
-            add(meta.line, Severity::Error, "text",
+        if (!charset.empty() && !kShiftJis.count(charset)) {
+            add(rule<"encoding.charset">, meta,
                 "The page declares charset " + charset + ": a 501i reads every page as Shift-JIS.");
+            return;
+        }
+        const TagAttribute* equiv = meta.attribute("http-equiv");
+        if (equiv && lowerAscii(equiv->value) == "refresh")
+            add(rule<"html.meta-refresh">, meta,
+                "<meta> came with i-mode HTML 2.0: a 501i ignores this refresh and stays on the page.");
+        else
+            add(rule<"html.meta">, meta,
+                "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm"
+                    + std::string(charset.empty() ? "." : " (it reads every page as Shift-JIS)."));
     }
 
     // The text of a link, up to its end.
@@ -290,6 +612,40 @@ private:
         return "the converter reads the link otherwise than the handset";
     }
 
+    // Whether the screen's own rules cover the link wherever the converter
+    // leaves it: anchors, queries and phone and mail links are handled by
+    // the page cycle.
+    static bool screenHandles(const TagAttribute& href)
+    {
+        const std::string kind = scheme(href.value);
+        return href.value.starts_with('#') || href.value.starts_with('?') || kind == "tel" || kind == "mailto";
+    }
+
+    // Where this simulator's screen sends the link otherwise than the
+    // handset: about the simulator, never a fault of the page.
+    void compareWithScreen(
+        const PageTag& tag, const TagAttribute& href, const std::string& target, const std::string& converted)
+    {
+        const PageText out = readTags(converted);
+        const auto link = std::find_if(
+            out.tags.begin(), out.tags.end(), [](const PageTag& t) { return !t.closing && t.name == "a"; });
+        const TagAttribute* screenHref = link == out.tags.end() ? nullptr : link->attribute("href");
+        if (!screenHref)
+            return;
+        // The page cycle resolves against <base>: only what the converter
+        // reads otherwise than the page's own address counts.
+        const std::string unbased = resolveLink(m_url, href.value);
+        if (!hasScheme(screenHref->value)) {
+            add(rule<"screen.link-relative">, tag,
+                "The link to " + target + " stays relative on the screen (" + whyConverterDiffers(tag, href)
+                    + "): the screen looks for \"" + screenHref->value + "\" beside the work file.");
+        } else if (comparableAddress(screenHref->value) != comparableAddress(unbased)) {
+            add(rule<"screen.link-elsewhere">, tag,
+                "The screen goes to " + screenHref->value + " where the handset goes to " + target + " ("
+                    + whyConverterDiffers(tag, href) + ").");
+        }
+    }
+
     void checkLinks()
     {
         const auto bases = deriveUrlBases(m_url);
@@ -312,44 +668,30 @@ private:
                 RewriteFragment(converted, converterFragment(tag), state);
             }
 
-            if (href && bases) {
-                const PageText out = readTags(converted);
-                const auto link = std::find_if(
-                    out.tags.begin(), out.tags.end(), [](const PageTag& t) { return !t.closing && t.name == "a"; });
-                const TagAttribute* screenHref = link == out.tags.end() ? nullptr : link->attribute("href");
-                if (screenHref && !hasScheme(screenHref->value)) {
-                    add(tag.line, Severity::Warning, "link",
-                        "The link to " + target + " stays relative on the screen (" + whyConverterDiffers(tag, *href)
-                            + "): the screen looks for \"" + screenHref->value + "\" beside the work file.");
-                } else if (screenHref && comparableAddress(screenHref->value) != comparableAddress(target)) {
-                    add(tag.line, Severity::Warning, "link",
-                        "The screen goes to " + screenHref->value + " where the handset goes to " + target + " ("
-                            + whyConverterDiffers(tag, *href) + ").");
-                }
-            }
-            if (href && hasScheme(href->value)) {
-                const std::string scheme = lowerAscii(href->value.substr(0, href->value.find(':')));
-                if (scheme != "http" && scheme != "mailto" && scheme != "tel")
-                    add(tag.line, Severity::Warning, "link",
-                        "A 501i follows http, mailto and tel links only, not " + scheme + ": (" + href->value + ").");
-            }
+            const std::string kind = href ? scheme(href->value) : std::string();
+            const bool handsetFollows = kind.empty() || kind == "http" || kind == "mailto" || kind == "tel";
+            if (!handsetFollows)
+                add(rule<"link.scheme">, tag,
+                    "A 501i follows http, mailto and tel links only, not " + kind + ": (" + href->value + ").");
+            else if (href && bases && !screenHandles(*href))
+                compareWithScreen(tag, *href, target, converted);
 
             if (!accessKey)
                 continue;
             if (!href) {
-                add(tag.line, Severity::Warning, "accesskey",
+                add(rule<"accesskey.no-href">, tag,
                     "Access key \"" + accessKey->value + "\" is on an anchor with no href: the key opens nothing.");
                 continue;
             }
             const int slot
                 = accessKey->value.size() == 1 ? accessKeySlot(static_cast<unsigned char>(accessKey->value[0])) : -1;
             if (slot < 0) {
-                add(tag.line, Severity::Warning, "accesskey",
+                add(rule<"accesskey.not-dial">, tag,
                     "Access key \"" + accessKey->value + "\" is no dial key (0-9, * or #): no key opens this link.");
                 continue;
             }
             if (keyLines[slot])
-                add(tag.line, Severity::Warning, "accesskey",
+                add(rule<"accesskey.twice">, tag,
                     "Key " + accessKey->value + " is given to the link on line " + std::to_string(keyLines[slot])
                         + " too: the handset takes this later one.");
             keyLines[slot] = tag.line;
@@ -358,7 +700,7 @@ private:
                 const std::string why = accessKey->spacedEquals ? "spaces around \"=\""
                     : accessKey->quote == '\''                  ? "single quotes"
                                                                 : "the way it is written";
-                add(tag.line, Severity::Warning, "accesskey",
+                add(rule<"screen.accesskey">, tag,
                     "Key " + accessKey->value
                         + " opens this link on the handset but not on the screen: the converter reads no key through "
                         + why + ".");
@@ -366,46 +708,52 @@ private:
         }
     }
 
+    // Each image is read and counted once; each use of it is told of.
     void checkImages()
     {
-        std::set<std::string> done;
+        std::map<std::string, ImageBytes> read;
         for (const PageTag& tag : m_text.tags) {
             const TagAttribute* src = tag.closing || tag.name != "img" ? nullptr : tag.attribute("src");
             if (!src || src->value.empty() || !m_images)
                 continue;
             const std::string address = resolveLink(m_base, src->value);
-            if (!done.insert(address).second)
-                continue;
-            const ImageBytes image = m_images(address);
+            auto found = read.find(address);
+            if (found == read.end()) {
+                found = read.emplace(address, m_images(address)).first;
+                if (found->second) {
+                    m_report.imageBytes += found->second->size();
+                    ++m_report.imagesRead;
+                }
+            }
+            const ImageBytes& image = found->second;
             if (!image) {
-                add(tag.line, Severity::Note, "read",
+                add(rule<"read.image">, tag,
                     "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
                 continue;
             }
-            m_report.imageBytes += image->size();
-            ++m_report.imagesRead;
             const ImageFacts facts = readImageFacts(*image);
             const std::string name = "Image " + src->value;
             if (facts.format != ImageFacts::Gif) {
-                add(tag.line, Severity::Error, "image",
+                add(rule<"image.format">, tag,
                     name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");
             }
             const std::string size = std::to_string(facts.width) + " x " + std::to_string(facts.height) + " dots";
             if (facts.width > m_screen.widthDots)
-                add(tag.line, Severity::Error, "image",
+                add(rule<"image.wide">, tag,
                     name + " is " + size + ", wider than the " + std::string(m_screen.name) + "'s screen ("
                         + std::to_string(m_screen.widthDots) + " dots).");
             else if (facts.width > facts::kImageWidth || facts.height > facts::kImageHeight)
-                add(tag.line, Severity::Warning, "image",
+                add(rule<"image.large">, tag,
                     name + " is " + size + ", larger than the " + std::to_string(facts::kImageWidth) + " x "
                         + std::to_string(facts::kImageHeight) + " sure to fit a 501i.");
             if (facts.format == ImageFacts::Gif && facts.frames > 1 && !m_screen.animatesGif)
-                add(tag.line, Severity::Warning, "image",
+                add(rule<"image.animated">, tag,
                     name + " is animated (" + std::to_string(facts.frames) + " frames): the "
                         + std::string(m_screen.name) + " shows only the first.");
         }
     }
 
+    // A page must stay under 5 KB: one of exactly 5,120 bytes is too large.
     void checkSize()
     {
         const std::size_t total = m_report.pageBytes + m_report.imageBytes;
@@ -415,29 +763,32 @@ private:
                 + (m_report.imagesRead == 1 ? " image" : " images");
         else if (!m_images)
             what += " (images not counted)";
+        const std::string limit = withCommas(facts::kPageLimit) + "-byte limit of a 501i";
         if (total > std::size_t(facts::kPageLimit))
-            add(0, Severity::Error, "size",
-                what + ", over the " + withCommas(facts::kPageLimit) + "-byte limit of a 501i.");
+            addForPage(rule<"size.limit">, what + ", over the " + limit + ".");
+        else if (total == std::size_t(facts::kPageLimit))
+            addForPage(rule<"size.limit">, what + ", exactly the " + limit + ": a page must stay under it.");
         else if (total > std::size_t(facts::kPageTroubleSize))
-            add(0, Severity::Note, "size", what + ": within the 5 KB limit, but some models had trouble above 2 KB.");
+            addForPage(rule<"size.trouble">, what + ": within the 5 KB limit, but some models had trouble above 2 KB.");
         else
-            add(0, Severity::Note, "size", what + ": within the 5 KB limit.");
+            addForPage(rule<"size.within">, what + ": within the 5 KB limit.");
     }
 
+    // Raw codes and references are read apart: the list follows the page.
     void checkEmoji()
     {
-        if (m_report.emoji.empty())
+        if (m_emojiAt.empty())
             return;
+        std::vector<std::pair<std::size_t, unsigned>> uses;
+        for (const auto& [code, at] : m_emojiAt)
+            uses.emplace_back(at, code);
+        std::sort(uses.begin(), uses.end());
         std::string codes;
-        for (std::size_t k = 0; k < m_report.emoji.size(); ++k) {
-            const unsigned code = m_report.emoji[k];
-            codes += (k ? " " : "") + hex4(code);
-            if (!isBasicEmojiCode(code))
-                add(m_emojiLines[k], Severity::Warning, "emoji",
-                    "Emoji " + hex4(code) + " is outside the 501i's basic set (" + hex4(unsigned(kEmojiBasicFirst))
-                        + "-" + hex4(unsigned(kEmojiBasicLast)) + "): a 501i shows no picture for it.");
+        for (const auto& [at, code] : uses) {
+            codes += (codes.empty() ? "" : " ") + hex4(code);
+            m_report.emoji.push_back(code);
         }
-        add(m_emojiLines.front(), Severity::Note, "emoji", "Emoji used: " + codes + ".");
+        add(rule<"emoji.used">, uses.front().first, "Emoji used: " + codes + ".");
     }
 
     std::string_view m_page;
@@ -446,9 +797,17 @@ private:
     const ImageReader& m_images;
     PageText m_text;
     std::string m_base;
+    std::vector<std::pair<std::size_t, std::size_t>> m_comments; // [begin, end) of each
     PageReport m_report;
     std::array<AccessKey, kAccessKeySlots> m_keys {};
-    std::vector<int> m_emojiLines;
+    std::map<unsigned, std::size_t> m_emojiAt; // each emoji's first use
+    static constexpr int kMostPerRule = 1000;
+    struct LeftOut {
+        int uses = 0;
+        int line = 0; // where the first one left out is
+        int column = 0;
+    };
+    std::map<std::string_view, LeftOut> m_leftOut; // by rule
 };
 
 } // namespace
@@ -463,6 +822,18 @@ std::string_view severityName(Severity severity)
     default:
         return "note";
     }
+}
+
+std::span<const RuleInfo> checkRules()
+{
+    return kRules;
+}
+
+const RuleInfo* findRule(std::string_view name)
+{
+    const auto found = std::find_if(
+        std::begin(kRules), std::end(kRules), [name](const RuleInfo& rule) { return rule.name == name; });
+    return found == std::end(kRules) ? nullptr : found;
 }
 
 bool PageReport::hasError() const
@@ -508,7 +879,8 @@ std::vector<std::string> imageAddresses(std::string_view page, std::string_view 
 PageReport unreadablePage(const std::string& why)
 {
     PageReport report;
-    report.findings.push_back({0, Severity::Error, "read", why});
+    const RuleInfo& rule = *findRule("read.page");
+    report.findings.push_back({0, rule.severity, "read", why, {}, std::string(rule.name), 0});
     return report;
 }
 

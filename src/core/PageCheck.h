@@ -2,11 +2,16 @@
 // The page check: what a 501i would make of a page's bytes and where this
 // simulator's screen shows it otherwise. Pure: the page's images come
 // through a reader the caller gives; no files, no network.
+//
+// Every finding comes from one rule of checkRules(), which fixes its
+// severity. Findings about this simulator's own screen are of kind
+// "screen" and are notes: they never make a page fail.
 
 #include "core/Expected.h"
 #include "core/HandsetFacts.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +25,30 @@ std::string_view severityName(Severity severity); // "error", "warning", "note"
 struct Finding {
     int line = 0; // 0: the page as a whole
     Severity severity = Severity::Note;
-    std::string kind; // "size", "html", "text", "link", "accesskey", "image", "emoji", "read"
+    // The part of its rule's name before the dot: "size", "encoding",
+    // "text", "html", "structure", "entity", "link", "accesskey", "image",
+    // "emoji", "read", "screen".
+    std::string kind;
     std::string message; // one sentence; page text in it is Shift-JIS
-    // One finding told once for several uses: the lines of the others.
+    // One finding told once for several uses: the lines of the others. The
+    // page check gives one finding per use and leaves this empty.
     std::vector<int> alsoOn = {};
     // Its stable name, for people and scripts ("html.table", "size.limit",
-    // "encoding.eucjp", ...); empty until every rule has one.
+    // "encoding.eucjp", ...); the page check's are those of checkRules().
     std::string rule = {};
     int column = 0; // 1-based byte column on its line; 0: not known
 };
+
+struct RuleInfo {
+    std::string_view name; // "<kind>.<what>"
+    Severity severity; // of every finding of the rule
+    std::string_view summary; // one English sentence: the handset's rule behind it
+};
+
+// Every rule the page check has, grouped by kind.
+std::span<const RuleInfo> checkRules();
+// The rule of that name, or nullptr.
+const RuleInfo* findRule(std::string_view name);
 
 // One dial key of the handset's key map.
 struct AccessKey {
