@@ -20,7 +20,11 @@ expect share/orvane/orvane.htm
 expect share/orvane/sample/index.html
 expect share/applications/org.orvane.Orvane.desktop
 expect share/metainfo/org.orvane.Orvane.metainfo.xml
-expect share/man/man1/orvane.1
+expect share/man/man1/orvane.1.gz
+expect share/doc/orvane/copyright
+expect share/doc/orvane/changelog.gz
+expect share/doc/orvane/README.md.gz
+expect share/lintian/overrides/orvane
 for size in 16 24 32 48 64 128 256; do
   expect share/icons/hicolor/${size}x${size}/apps/org.orvane.Orvane.png
 done
@@ -28,7 +32,13 @@ done
 desktop-file-validate "$p/share/applications/org.orvane.Orvane.desktop" || fail=1
 appstreamcli validate --no-net "$p/share/metainfo/org.orvane.Orvane.metainfo.xml" >/dev/null || {
   appstreamcli validate --no-net "$p/share/metainfo/org.orvane.Orvane.metainfo.xml"; fail=1; }
-man -l "$p/share/man/man1/orvane.1" >/dev/null 2>&1 || { echo "the manual page does not format"; fail=1; }
+man -l "$p/share/man/man1/orvane.1.gz" >/dev/null 2>&1 || { echo "the manual page does not format"; fail=1; }
+[[ ! -e $p/share/man/man1/orvane.1 ]] || { echo "the manual page is installed uncompressed too"; fail=1; }
+# The system's libraries only: no run path into the install or the build tree.
+if readelf -dW "$p/bin/orvane" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+  echo "bin/orvane carries a run path: $(readelf -dW "$p/bin/orvane" | grep -E 'R(UN)?PATH')"
+  fail=1
+fi
 
 # The installed tree alone, moved somewhere else, run from a folder of its own.
 moved=$scratch/elsewhere
