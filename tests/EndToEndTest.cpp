@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -779,6 +780,19 @@ void EndToEndTest::desktopStartWorksInTheUsersFolder()
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("gif"))).isDir());
     QVERIFY(QFile(folder.filePath(QStringLiteral("work.htm"))).size() > 0);
     QVERIFY(!QFile::exists(m_app->filePath(QStringLiteral("work.htm"))));
+    // The window names the class its desktop entry says it has, so docks
+    // and task bars tie it to the entry and its icon.
+    QFile entry(QStringLiteral(ORVANE_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryText = entry.readAll();
+    const qsizetype at = entryText.indexOf("StartupWMClass=");
+    QVERIFY(at >= 0);
+    const QByteArray wmClass = entryText.mid(at + 15, entryText.indexOf('\n', at) - at - 15);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), m_app->windowId(), QStringLiteral("WM_CLASS")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QByteArray told = xprop.readAllStandardOutput();
+    QVERIFY2(told.contains("\"" + wmClass + "\""), told.constData());
 }
 
 void EndToEndTest::typedAddressesThatCannotBeOpenedSaySo()

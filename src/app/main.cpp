@@ -64,6 +64,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
+    // Docks and task bars tie the window to its desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
     if (shot) {
         orvane::japanesefont::useAsApplicationFont();
         return shotCommand.run();

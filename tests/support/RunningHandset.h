@@ -90,6 +90,8 @@ public:
     QImage grab(Control control) const { return grab(rect(control)); }
     QImage window() const { return grab(m_frame); }
     QRect frame() const { return m_frame; }
+    // The main window's X id, for the properties the server holds for it.
+    QString windowId() const { return m_windowId; }
 
     // Keeps the event loop turning until the condition holds or the time
     // is up; false then.
