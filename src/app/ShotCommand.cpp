@@ -306,24 +306,30 @@ int ShotCommand::runHandset() const
             continue;
         }
         const std::string base = toShiftJis(page->address.toString());
-        // Its pictures, each asked for once.
-        QHash<QString, QByteArray> pictures;
+        // Its pictures, each asked for and made two-tone once.
+        struct Picture {
+            QImage dots;
+            std::size_t bytes = 0;
+        };
+        QHash<QString, Picture> pictures;
         const auto lookup = [&](std::string_view src) -> std::optional<PictureFacts> {
             const QString at = fromShiftJis(resolveLink(base, src));
-            if (!pictures.contains(at)) {
+            auto found = pictures.find(at);
+            if (found == pictures.end()) {
                 const auto got = fetchThrough(fetcher, source, QUrl(at));
-                pictures.insert(at, got ? got->body : QByteArray());
+                const QByteArray bytes = got ? got->body : QByteArray();
+                found
+                    = pictures.insert(at, {DotScreen::twoTones(bytes, screen->animatesGif), std::size_t(bytes.size())});
             }
-            const QImage dots = DotScreen::twoTones(pictures.value(at), screen->animatesGif);
-            if (dots.isNull())
+            if (found->dots.isNull())
                 return std::nullopt;
-            return PictureFacts {dots.width(), dots.height(), std::size_t(pictures.value(at).size())};
+            return PictureFacts {found->dots.width(), found->dots.height(), found->bytes};
         };
         const PageLayout layout = layoutPage(
             std::string_view(page->body.constData(), std::size_t(page->body.size())), screen->widthDots, lookup);
         QList<QImage> drawn;
         for (const LayoutPicture& p : layout.pictures)
-            drawn << DotScreen::twoTones(pictures.value(fromShiftJis(resolveLink(base, p.src))), screen->animatesGif);
+            drawn << pictures.value(fromShiftJis(resolveLink(base, p.src))).dots;
         DotPainter::Screen dots;
         dots.widthDots = screen->widthDots;
         // The whole page, as scrolling through it would show it, or its top.

@@ -8,22 +8,13 @@ namespace orvane {
 
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool hasToken(std::string_view list, std::string_view token)
 {
     std::size_t at = 0;
     while (at <= list.size()) {
         const std::size_t comma = list.find(',', at);
         const std::string_view item
-            = trimmed(list.substr(at, comma == std::string_view::npos ? list.npos : comma - at));
+            = trimmedField(list.substr(at, comma == std::string_view::npos ? list.npos : comma - at));
         if (sameFieldName(item, token))
             return true;
         if (comma == std::string_view::npos)
@@ -41,7 +32,7 @@ Expected<std::string, HttpFailure> unchunked(std::string_view body, std::size_t 
         const std::size_t end = body.find('\n', at);
         if (end == std::string_view::npos)
             return Unexpected(HttpFailure::BadChunks);
-        std::string_view sizeText = trimmed(body.substr(at, end - at));
+        std::string_view sizeText = trimmedField(body.substr(at, end - at));
         sizeText = sizeText.substr(0, sizeText.find(';')); // chunk extensions
         std::size_t size = 0;
         const auto parsed = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
@@ -82,7 +73,7 @@ Expected<std::pair<HttpResponse, std::size_t>, HttpFailure> readHttpHead(std::st
     if (end == std::string_view::npos)
         return Unexpected(HttpFailure::BadHeader);
     HttpResponse response;
-    const std::string_view statusLine = trimmed(message.substr(0, end));
+    const std::string_view statusLine = trimmedField(message.substr(0, end));
     const std::size_t space = statusLine.find(' ');
     if (space == std::string_view::npos)
         return Unexpected(HttpFailure::NotHttp);
@@ -103,7 +94,7 @@ Expected<std::pair<HttpResponse, std::size_t>, HttpFailure> readHttpHead(std::st
         if (colon == std::string_view::npos)
             return Unexpected(HttpFailure::BadHeader);
         response.fields.emplace_back(
-            std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+            std::string(trimmedField(line.substr(0, colon))), std::string(trimmedField(line.substr(colon + 1))));
     }
     return std::pair {std::move(response), at};
 }

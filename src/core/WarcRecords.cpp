@@ -11,15 +11,6 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The line that starts at `at`, without its line end; npos when no line
 // end comes before the end of the text.
 std::size_t lineEnd(std::string_view text, std::size_t at)
@@ -83,7 +74,7 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock
     WarcRecord record;
     record.offset = start;
     std::size_t end = lineEnd(m_text, start);
-    const std::string_view first = trimmed(m_text.substr(start, end == std::string_view::npos ? 16 : end - start));
+    const std::string_view first = trimmedField(m_text.substr(start, end == std::string_view::npos ? 16 : end - start));
     if (first.substr(0, 5) != "WARC/")
         return stop(WarcFault::Kind::NotWarc);
     if (end == std::string_view::npos)
@@ -99,18 +90,18 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock
             return stop(WarcFault::Kind::Truncated);
         const std::string_view line = m_text.substr(at, end - at);
         at = end + 1;
-        if (trimmed(line).empty() && (line.empty() || line == "\r"))
+        if (trimmedField(line).empty() && (line.empty() || line == "\r"))
             break;
         if ((line.front() == ' ' || line.front() == '\t') && !record.fields.empty()) {
             record.fields.back().second += ' ';
-            record.fields.back().second += std::string(trimmed(line));
+            record.fields.back().second += std::string(trimmedField(line));
             continue;
         }
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0)
             return stop(WarcFault::Kind::BadHeader);
         record.fields.emplace_back(
-            std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+            std::string(trimmedField(line.substr(0, colon))), std::string(trimmedField(line.substr(colon + 1))));
     }
 
     const std::string* length = record.field("Content-Length");
@@ -139,6 +130,15 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock
     record.length = at - start;
     m_at = at;
     return std::optional<WarcRecord>(std::move(record));
+}
+
+std::string_view trimmedField(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
 }
 
 } // namespace orvane

@@ -64,4 +64,8 @@ private:
 // A name of a WARC field compared as the standard does: any letter case.
 bool sameFieldName(std::string_view a, std::string_view b);
 
+// A field's value (or a header line's part) without the blanks around it
+// and a line end's carriage return, as WARC and HTTP headers both write them.
+std::string_view trimmedField(std::string_view s);
+
 } // namespace orvane

@@ -69,6 +69,22 @@ QStringList archiveFiles(const QStringList& given)
     return files;
 }
 
+// The start of the memory page that holds a mapped byte: what madvise takes.
+char* pageStart(const char* at)
+{
+    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(at) & ~(pageSize - 1));
+}
+
+// Tells the kernel how a mapped stretch is read; MADV_DONTNEED lets its pages go.
+void advise(std::string_view bytes, int advice)
+{
+    if (bytes.empty())
+        return;
+    char* const start = pageStart(bytes.data());
+    ::madvise(start, std::size_t(bytes.data() + bytes.size() - start), advice);
+}
+
 // Pages of a mapped file that a single pass has read are let go as it goes
 // on, so that reading a file of any size takes no more memory than a
 // stretch of it.
@@ -77,20 +93,18 @@ public:
     explicit ReadOnce(std::string_view bytes)
         : m_bytes(bytes)
     {
-        if (!bytes.empty())
-            ::madvise(pageOf(bytes.data()), bytes.size(), MADV_SEQUENTIAL);
+        advise(bytes, MADV_SEQUENTIAL);
     }
     ~ReadOnce()
     {
-        if (!m_bytes.empty()) // the pages are read here and there from now on
-            ::madvise(pageOf(m_bytes.data()), m_bytes.size(), MADV_NORMAL);
+        advise(m_bytes, MADV_NORMAL); // the pages are read here and there from now on
     }
     ReadOnce(const ReadOnce&) = delete;
     ReadOnce& operator=(const ReadOnce&) = delete;
     void doneUpTo(std::size_t at)
     {
-        char* const start = pageOf(m_bytes.data());
-        char* const end = pageOf(m_bytes.data() + std::min(at, m_bytes.size()));
+        char* const start = pageStart(m_bytes.data());
+        char* const end = pageStart(m_bytes.data() + std::min(at, m_bytes.size()));
         if (end - start > kStretch + std::ptrdiff_t(m_released)) {
             ::madvise(start, std::size_t(end - start), MADV_DONTNEED);
             m_released = std::size_t(end - start);
@@ -99,11 +113,6 @@ public:
 
 private:
     static constexpr std::ptrdiff_t kStretch = 8 * 1024 * 1024;
-    static char* pageOf(const char* at)
-    {
-        static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(at) & ~(pageSize - 1));
-    }
     std::string_view m_bytes;
     std::size_t m_released = 0;
 };
@@ -113,12 +122,7 @@ private:
 // with the archive's size. Read again, they come from the file cache.
 void letGo(std::string_view bytes)
 {
-    if (bytes.empty())
-        return;
-    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(pageSize - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size();
-    ::madvise(reinterpret_cast<void*>(start), std::size_t(end - start), MADV_DONTNEED);
+    advise(bytes, MADV_DONTNEED);
 }
 
 // A time stamp of 4 to 14 digits as a moment: what it leaves out is the
