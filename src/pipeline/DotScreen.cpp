@@ -1,6 +1,7 @@
 #include "pipeline/DotScreen.h"
 
 #include "core/LinkTarget.h"
+#include "core/PageLimit.h"
 #include "pipeline/EmojiTable.h"
 #include "pipeline/PageFetcher.h"
 #include "pipeline/WorkFile.h"
@@ -208,7 +209,10 @@ QImage DotScreen::glyphFor(const orvane::LayoutItem& item)
     // A picture of the user's own in gif/ wins, as on the other screen.
     const QString own
         = QDir(QFileInfo(orvane::workFilePath()).absolutePath()).filePath(QStringLiteral("gif/%1.gif").arg(item.code));
-    const QImage picture(own);
+    // A plain file no larger than a page may be: a pipe or a device in its
+    // place must not hold the screen up.
+    const QFileInfo ownFile(own);
+    const QImage picture = ownFile.isFile() && ownFile.size() <= orvane::kMaxPageBytes ? QImage(own) : QImage();
     const QImage dots = picture.isNull()
         ? drawnEmoji(orvane::EmojiTable::system().unicodeFor(int(item.code)))
         : mono(picture.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
