@@ -229,6 +229,15 @@ void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()
     QTest::qWait(kSecondEffectWait);
     QCOMPARE(allFetches(), allBefore);
     QCOMPARE(barOf(screen()).length, 3);
+
+    // A query written with &amp; goes where a click on the link goes.
+    m_server->setRoute("/query.html",
+        TestHttpServer::shiftJisPage(barPage(3, "<a href=\"q.html?a=1&amp;b=2\" accesskey=\"4\">4</a>")));
+    m_server->setRoute("/q.html", TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(open("/query.html", 3, "query"));
+    XInput::key(QStringLiteral("4"));
+    QVERIFY(shows(2, QStringLiteral("query-followed")));
+    QCOMPARE(m_server->requests().last().target, QByteArray("/q.html?a=1&b=2"));
 }
 
 void EndToEndKeysTest::cursorKeysScrollAsTheirButtons()

@@ -86,12 +86,16 @@ int main(int argc, char* argv[])
     // index, with a progress bar over the window.
     QTimer::singleShot(0, main, [main, &windowCommand] {
         QUrl startPage;
+        bool contentsShown = false;
         const orvane::SourceOptions& sources = windowCommand.sourceOptions();
         if (!sources.warcFiles().isEmpty()) {
             // Opened by the window, which shows a progress bar while they are
             // indexed, and their contents when no address is given.
             QString why;
-            if (!main->openWarcFiles(sources.warcFiles(), &why, sources.date(), windowCommand.address().isEmpty())) {
+            const bool showContents = windowCommand.address().isEmpty();
+            if (main->openWarcFiles(sources.warcFiles(), &why, sources.date(), showContents)) {
+                contentsShown = showContents;
+            } else {
                 orvane::commandline::fail("", why);
                 orvane::desktopopen::showMessage(main, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
             }
@@ -115,6 +119,9 @@ int main(int argc, char* argv[])
                 main->GrpToolbar->setAddressText(address);
                 main->GrpToolbar->CmdUrl_Click();
             }
+        } else if (!contentsShown) {
+            // Nothing asked for: the start page, as the handset opened on its menu.
+            main->IDM_HOME_Click();
         }
     });
     return app.exec();

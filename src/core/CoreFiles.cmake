@@ -20,6 +20,7 @@ set(ORVANE_CORE_FILES
   LinkTarget.cpp LinkTarget.h
   TagAddresses.cpp TagAddresses.h
   PageTitle.cpp PageTitle.h
+  HtmlEntities.cpp HtmlEntities.h
   PageLinks.cpp PageLinks.h
   PageLimit.h
   WarcRecords.cpp WarcRecords.h

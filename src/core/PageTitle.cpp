@@ -1,10 +1,8 @@
 #include "core/PageTitle.h"
 
+#include "core/HtmlEntities.h"
 #include "core/PageTags.h"
 #include "core/ShiftJis.h"
-
-#include <array>
-#include <utility>
 
 namespace orvane {
 
@@ -13,35 +11,6 @@ namespace {
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-// The text between tags, with the few entities a title uses read.
-std::string readEntities(std::string_view text)
-{
-    static constexpr std::array<std::pair<std::string_view, char>, 4> kEntities {{
-        {"&amp;", '&'},
-        {"&lt;", '<'},
-        {"&gt;", '>'},
-        {"&quot;", '"'},
-    }};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool read = false;
-        if (text[i] == '&') {
-            for (const auto& [name, c] : kEntities) {
-                if (text.substr(i, name.size()) == name) {
-                    out.push_back(c);
-                    i += name.size();
-                    read = true;
-                    break;
-                }
-            }
-        }
-        if (!read)
-            out.push_back(text[i++]);
-    }
-    return out;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "handset/FrmArchive.h"
 #include "handset/KeyboardKeys.h"
 #include "handset/Keypad.h"
+#include "handset/RecentPages.h"
+#include "handset/StartPage.h"
 #include "pipeline/DotScreen.h"
 #include "pipeline/PageCycle.h"
 #include "pipeline/WebBrowser.h"
@@ -17,6 +19,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/GroupStyle.h"
 #include "platform/HelpDocument.h"
+#include "platform/InstalledData.h"
 #include "platform/IntervalTimer.h"
 #include "platform/JapaneseFont.h"
 #include "platform/ScreenPlace.h"
@@ -109,6 +112,13 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::sourceCaptionChanged, this, [this](const QString& caption) {
         setWindowTitle(caption.isEmpty() ? QStringLiteral("orvane") : QStringLiteral("orvane — %1").arg(caption));
     });
+    cycle->setHomePage([this] { return startPage(); });
+    connect(cycle, &PageCycle::ownEntryChosen, this, &FrmMain::openOwnEntry);
+    // Pages shown are offered again on the start page, next run too.
+    connect(cycle, &PageCycle::pageShown, this, [this](bool ok) {
+        if (ok && !PageCycle::isOwnAddress(Global.CurrentUrl))
+            RecentPages::remember({cycle->bookmarkAddress(), cycle->shownTitle()});
+    });
     connect(GrpBtn, &Keypad::backWanted, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
     new KeyboardKeys(this, GrpBtn, GrpToolbar);
@@ -142,6 +152,10 @@ void FrmMain::buildMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("IDM_FILE"));
+    IDM_HOME = file->addAction(QStringLiteral("ホーム(&H)"), this, &FrmMain::IDM_HOME_Click);
+    IDM_HOME->setObjectName(QStringLiteral("IDM_HOME"));
+    IDM_HOME->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    file->addSeparator();
     // Where pages come from: the live web, an archive at a date, a folder.
     IDM_ARCHIVE = file->addAction(QStringLiteral("アーカイブから見る(&A)..."), this, &FrmMain::IDM_ARCHIVE_Click);
     IDM_ARCHIVE->setObjectName(QStringLiteral("IDM_ARCHIVE"));
@@ -390,6 +404,45 @@ void FrmMain::closeEvent(QCloseEvent* event)
         Form_Unload();
     }
     event->accept();
+}
+
+void FrmMain::IDM_HOME_Click()
+{
+    m_browser->Navigate(PageCycle::kHomeAddress, true);
+}
+
+QByteArray FrmMain::startPage() const
+{
+    StartPage::Content content;
+    if (const auto loaded = m_bookmarks->load())
+        content.bookmarks = loaded->entries;
+    else
+        content.bookmarksUnreadable = loaded.error();
+    content.recent = RecentPages::load();
+    content.sample = !orvane::installeddata::folder(QStringLiteral("sample")).isEmpty();
+    content.source = cycle->sources()->current().caption(QString());
+    return StartPage::html(content);
+}
+
+void FrmMain::openOwnEntry(const QString& name)
+{
+    QString why;
+    if (name == QUrl(StartPage::kSample).path()) {
+        const QString sample = orvane::installeddata::folder(QStringLiteral("sample"));
+        if (sample.isEmpty() || !openSiteFolder(sample, &why))
+            orvane::desktopopen::showMessage(this,
+                QStringLiteral("サンプルサイトを開けませんでした: %1")
+                    .arg(sample.isEmpty() ? QStringLiteral("インストールされていません") : why));
+    } else if (name == QUrl(StartPage::kArchive).path()) {
+        IDM_ARCHIVE_Click();
+    } else if (name == QUrl(StartPage::kHelp).path()) {
+        IDM_EASYHELP_Click();
+    } else if (name == QUrl(StartPage::kBookmarks).path()) {
+        openList();
+    } else {
+        orvane::desktopopen::showMessage(
+            this, QStringLiteral("このアドレスはありません: %1:%2").arg(QUrl(PageCycle::kHomeAddress).scheme(), name));
+    }
 }
 
 void FrmMain::IDM_EXIT_Click()

@@ -33,6 +33,7 @@ public:
     Keypad* GrpBtn;
     PageCycle* cycle;
 
+    QAction* IDM_HOME;
     QAction* IDM_EXIT;
     QAction* IDM_ARCHIVE;
     QAction* IDM_FOLDER;
@@ -79,6 +80,8 @@ public:
         const QStringList& files, QString* why = nullptr, const QString& date = {}, bool showContents = true);
 
 public slots:
+    // ﾌｧｲﾙ > ホーム: the start page.
+    void IDM_HOME_Click();
     void IDM_EXIT_Click();
     void IDM_ARCHIVE_Click();
     void IDM_FOLDER_Click();
@@ -102,6 +105,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The start page as it is now: bookmarks, recent pages, the sample site.
+    QByteArray startPage() const;
+    // An entry of the start page that is not a page.
+    void openOwnEntry(const QString& name);
     // A followed tel: link: the number, as the handset offered to call it.
     void showPhoneNumber(const QString& number);
     // A followed mailto: link: the desktop's mail program.

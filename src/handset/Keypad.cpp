@@ -1,5 +1,6 @@
 #include "handset/Keypad.h"
 
+#include "core/HtmlEntities.h"
 #include "handset/KeystrokeInjector.h"
 #include "pipeline/WebBrowser.h"
 #include "platform/ShiftJisCodec.h"
@@ -97,8 +98,10 @@ Keypad::Keypad(WebBrowser* view, KeystrokeInjector* injector, QWidget* parent)
 void Keypad::dialKey_Click(int slot)
 {
     const std::string& target = Global.AccessKeyUrl[slot];
+    // Kept as the page wrote it; the link goes where its value reads
+    // ("?a=1&amp;b=2" to "?a=1&b=2"), as a click on it does.
     if (!target.empty())
-        m_view->Navigate(orvane::fromShiftJis(target));
+        m_view->Navigate(orvane::fromShiftJis(orvane::readEntities(target)));
 }
 
 bool Keypad::screenReady() const

@@ -65,6 +65,11 @@ PageCycle::PageCycle(WebBrowser* view, QObject* parent)
     connect(Inet, &orvane::PageFetcher::finished, this, &PageCycle::onFetched);
 }
 
+bool PageCycle::isOwnAddress(const QString& url)
+{
+    return hasScheme(url, QLatin1String("orvane"));
+}
+
 void PageCycle::setUserAgent(const QString& userAgent)
 {
     Inet->setUserAgent(userAgent.toLatin1());
@@ -89,6 +94,10 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
         emit mailLinkChosen(url);
         return;
     }
+    if (isOwnAddress(url) && QUrl(url).path() != QUrl(kHomeAddress).path()) {
+        emit ownEntryChosen(QUrl(url).path());
+        return;
+    }
     // Pages run no scripts; an address typed with one is answered below as
     // one that cannot be opened.
     if (hasScheme(url, QLatin1String("javascript")) && !m_view->navigationIsUsers())
@@ -106,7 +115,9 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     }
     // A local file opens on the user's word, or from a local page the user
     // opened; a web page never leads to one.
-    if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)) {
+    // The start page is the user's own: its bookmarks may be local files.
+    if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)
+        && !isOwnAddress(Global.CurrentUrl)) {
         m_ticket = 0;
         Timer->setInterval(0);
         // Shown once the engine has dropped the navigation it is telling us of.
@@ -147,6 +158,13 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
 void PageCycle::Timer_Timer()
 {
     Timer->setInterval(0);
+    if (isOwnAddress(Global.CurrentUrl)) {
+        // The start page is made here, from what the user has now; no source serves it.
+        m_captured.clear();
+        emit sourceCaptionChanged(sourceCaption());
+        showPage(m_homePage ? m_homePage() : QByteArray(), kHomeAddress, 0);
+        return;
+    }
     // An address of a kind no fetch serves is answered by the fetch with the
     // kinds that it does serve.
     if (!m_basesError.isEmpty() && orvane::isPageAddress(QUrl(Global.CurrentUrl))) {
@@ -192,20 +210,23 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         = source.answered(result->address.isEmpty() ? QUrl(Global.CurrentUrl) : result->address);
     m_captured = found.captured;
     emit sourceCaptionChanged(sourceCaption());
-    const QString address = found.original.toString();
+    showPage(source.pageBytes(result->body, orvane::kMaxPageBytes), found.original.toString(), result->httpStatus);
+}
+
+void PageCycle::showPage(const QByteArray& body, const QString& address, int httpStatus)
+{
     if (const auto bases = orvane::deriveUrlBases(orvane::toShiftJis(address))) {
         Global.SiteRoot = bases->SiteRoot;
         Global.BaseDir = bases->BaseDir;
     }
     Global.PageUrl = orvane::toShiftJis(QUrl(address).adjusted(QUrl::RemoveFragment).toString());
-    const QByteArray body = source.pageBytes(result->body, orvane::kMaxPageBytes);
     if (const auto converted = orvane::ConvertPage(body); !converted) {
         showFailure(Global.CurrentUrl, orvane::workFileReason(orvane::workFilePath(), converted.error()),
             QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), converted.error()));
         return;
     }
     m_shownPage = body;
-    m_shownStatus = result->httpStatus;
+    m_shownStatus = httpStatus;
     emit linkModeChosen(Global.LinkMode);
     showWorkFile();
 }

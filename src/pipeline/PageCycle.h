@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,13 @@ class PageCycle : public QObject {
     Q_OBJECT
 public:
     explicit PageCycle(WebBrowser* view, QObject* parent = nullptr);
+
+    // The program's own addresses: the start page, and entries of it that
+    // are not pages ("orvane:sample", ...), which the window acts on.
+    static inline const QString kHomeAddress = QStringLiteral("orvane:home");
+    static bool isOwnAddress(const QString& url);
+    // Makes the start page's bytes (Shift-JIS HTML) each time it is shown.
+    void setHomePage(std::function<QByteArray()> make) { m_homePage = std::move(make); }
 
     // The identity sent with every request from the next one on: the
     // fetch's and the view's own.
@@ -70,6 +78,9 @@ signals:
     void mailLinkChosen(const QString& address);
     // Where the page on show came from, in the source's words.
     void sourceCaptionChanged(const QString& caption);
+    // One of the program's own addresses that is not a page was followed:
+    // what it names ("sample" for "orvane:sample").
+    void ownEntryChosen(const QString& name);
 
 private:
     void onFetched(quint64 ticket, const orvane::FetchResult& result);
@@ -77,6 +88,8 @@ private:
     void onCaptures(const orvane::FetchResult& result);
     void showFailure(const QString& url, const QString& reason, const QString& detail, const QString& moreHtml = {});
     void showWorkFile();
+    // Converts page bytes found at address and shows them.
+    void showPage(const QByteArray& body, const QString& address, int httpStatus);
 
     WebBrowser* m_view;
     orvane::SourceChoice* m_sources;
@@ -93,4 +106,5 @@ private:
     QByteArray m_screenBytes;
     std::string m_screenUrl;
     quint64 m_pagesShown = 0;
+    std::function<QByteArray()> m_homePage;
 };

@@ -1,8 +1,8 @@
 #include "platform/HelpDocument.h"
 
 #include "platform/DesktopOpen.h"
+#include "platform/InstalledData.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,19 +10,7 @@ namespace orvane::helpdocument {
 
 QString installedCopy()
 {
-    const QString name = QString::fromLatin1(kFileName);
-    const QDir appDir(QCoreApplication::applicationDirPath());
-    const QStringList candidates = {
-        appDir.filePath(QStringLiteral("../share/orvane/") + name),
-#ifdef ORVANE_SOURCE_DATA_DIR
-        QDir(QStringLiteral(ORVANE_SOURCE_DATA_DIR)).filePath(name),
-#endif
-    };
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return QFileInfo(candidate).absoluteFilePath();
-    }
-    return {};
+    return installeddata::file(QString::fromLatin1(kFileName));
 }
 
 bool open(QWidget* parent)

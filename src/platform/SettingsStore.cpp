@@ -17,6 +17,15 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     settings.sync();
 }
 
+void SaveSettings(
+    const QString& application, const QString& section, const QList<std::pair<QString, QString>>& keysAndValues)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, application, application);
+    for (const auto& [key, value] : keysAndValues)
+        settings.setValue(section + QLatin1Char('/') + key, value);
+    settings.sync();
+}
+
 QString readNumericText(const QString& key, const QString& defaultValue)
 {
     const QString stored = GetSetting(kApplication, kSection, key, defaultValue);

@@ -1,0 +1,197 @@
+// The first start as a user meets it on the real program and a real X
+// display: with no address the screen opens on the start page, whose dial
+// keys lead to the bookmarks, the bundled sample site (served as a site,
+// with its logo), the archive and the help; pages visited come back on it,
+// in the next run too; ﾌｧｲﾙ > ホーム and Alt+Home reach it again. Judged by
+// the screen's pixels, the requests the local server logs, the windows
+// that come up and what the desktop's opener is asked for.
+
+#include "support/EndToEndSupport.h"
+#include "support/HandsetScenario.h"
+#include "support/RunningHandset.h"
+#include "support/ScreenPicture.h"
+#include "support/TestHttpServer.h"
+#include "support/XInput.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using orvane::test::RunningHandset;
+using orvane::test::TestHttpServer;
+namespace XInput = orvane::test::XInput;
+namespace Picture = orvane::test::ScreenPicture;
+using C = RunningHandset::Control;
+using orvane::test::e2e::barPage;
+using orvane::test::e2e::kPageWait;
+
+namespace {
+
+// The sample site's logo: its green underline.
+bool logoShown(const QImage& screen)
+{
+    return Picture::countNear(screen, QColor(0, 160, 64), 30) > 5;
+}
+
+class EndToEndStartTest : public orvane::test::HandsetScenario {
+    Q_OBJECT
+
+private slots:
+    void startPageLeadsToBookmarksAndBack();
+    void startPageOpensTheSampleSite();
+    void startPageEntriesForArchiveAndHelp();
+    void pagesVisitedComeBackNextRun();
+
+private:
+    // The screen once it has stopped changing, and is not blank.
+    QImage settled()
+    {
+        QImage last;
+        RunningHandset::waitFor([&] { return !Picture::darkBands(last = screen()).isEmpty(); }, kPageWait);
+        for (int k = 0; k < 20; ++k) {
+            QTest::qWait(200);
+            const QImage now = screen();
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    }
+    // The start page's top, above the pages visited, which change.
+    bool showsStartAgain(const QImage& start)
+    {
+        // Its bookmarks' lines, at the left: a scroll bar, once the page
+        // outgrows the screen, narrows the page and moves what is centred.
+        const auto top
+            = [](const QImage& s) { return s.copy(0, s.height() / 5, s.width() * 35 / 100, s.height() * 3 / 10); };
+        return RunningHandset::waitFor(
+            [&] { return Picture::differingPixels(top(screen()), top(start)) == 0; }, kPageWait);
+    }
+    bool showsAgain(const QImage& page)
+    {
+        return RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), page) == 0; }, kPageWait);
+    }
+    QString bookmarks() const
+    {
+        return QStringLiteral("%1,one\r\n%2,two\r\n").arg(url("/s/one.html"), url("/s/two.html"));
+    }
+};
+
+void EndToEndStartTest::startPageLeadsToBookmarksAndBack()
+{
+    m_server->setRoute(QStringLiteral("/s/one.html"), TestHttpServer::shiftJisPage(barPage(1)));
+    m_server->setRoute(QStringLiteral("/s/two.html"), TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start({.bookmarkFile = bookmarks()}));
+    // No address given: the start page, with the bookmarks on it.
+    const QImage home = settled();
+    save(QStringLiteral("home"));
+    QVERIFY2(Picture::darkBands(home).size() >= 6, "the start page's lines");
+    QVERIFY(!orvane::test::e2e::looksLikeErrorPage(home));
+
+    // Each bookmark one dial key away.
+    XInput::key(QStringLiteral("2"));
+    QVERIFY(shows(2, QStringLiteral("bookmark-2")));
+    QCOMPARE(requests("/s/two.html"), 1);
+
+    // Alt+Home: the start page again, now with the page just visited.
+    XInput::key(QStringLiteral("alt+Home"));
+    const QImage again = settled();
+    save(QStringLiteral("home-again"));
+    QVERIFY2(Picture::differingPixels(again, home) > 0, "the page visited listed");
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(shows(1, QStringLiteral("bookmark-1")));
+    QCOMPARE(requests("/s/one.html"), 1);
+
+    // Back (←) returns to the start page; the menu's ホーム reaches it too.
+    XInput::key(QStringLiteral("BackSpace"));
+    QVERIFY(showsStartAgain(home));
+    XInput::key(QStringLiteral("2"));
+    QVERIFY(shows(2, QStringLiteral("bookmark-2-again")));
+    XInput::key(QStringLiteral("alt+f"));
+    XInput::key(QStringLiteral("h"));
+    QVERIFY(showsStartAgain(home));
+    save(QStringLiteral("home-from-menu"));
+    QCOMPARE(requests("/s/two.html"), 2);
+}
+
+void EndToEndStartTest::startPageOpensTheSampleSite()
+{
+    QVERIFY(start());
+    const QImage home = settled();
+    save(QStringLiteral("home"));
+    // 0: the bundled sample site, served as a site: its logo, its caption.
+    XInput::key(QStringLiteral("0"));
+    QImage top;
+    QVERIFY(RunningHandset::waitFor([&] { return logoShown(top = screen()); }, kPageWait));
+    top = settled();
+    save(QStringLiteral("sample"));
+    QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
+    // Its dial keys: a relative link and a root-relative one.
+    for (const char* key : {"3", "7"}) {
+        XInput::key(QString::fromLatin1(key));
+        QVERIFY2(RunningHandset::waitFor(
+                     [&] { return Picture::differingPixels(screen(), top) > 0 && logoShown(screen()); }, kPageWait),
+            key);
+        save(QStringLiteral("sample-key-%1").arg(QLatin1String(key)));
+        XInput::key(QStringLiteral("BackSpace"));
+        QVERIFY2(showsAgain(top), key);
+    }
+}
+
+void EndToEndStartTest::startPageEntriesForArchiveAndHelp()
+{
+    QTemporaryDir bin;
+    QVERIFY(orvane::test::e2e::writeFailingOpener(bin.path()));
+    QVERIFY(start({.pathFirst = bin.path()}));
+    settled();
+    // *: the archive's date, asked in its window.
+    XInput::key(QStringLiteral("asterisk"));
+    const QRect archive = m_app->findWindow(QStringLiteral("アーカイブから見る"));
+    QVERIFY2(!archive.isEmpty(), "the archive window came up");
+    RunningHandset::savePicture(RunningHandset::grab(archive.adjusted(-4, -30, 4, 4)),
+        QStringLiteral("startPageEntriesForArchiveAndHelp-archive"));
+    XInput::key(QStringLiteral("Escape"));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return m_app->findWindow(QStringLiteral("アーカイブから見る"), 0).isEmpty(); }));
+    m_app->activate();
+
+    // #: the help, handed to the desktop's opener.
+    XInput::key(QStringLiteral("numbersign"));
+    const QString asked = bin.filePath(QStringLiteral("asked"));
+    QVERIFY2(RunningHandset::waitFor([&] { return QFile::exists(asked); }, 10000), "the opener was asked");
+    QFile file(asked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("orvane.htm"), "the help document");
+}
+
+void EndToEndStartTest::pagesVisitedComeBackNextRun()
+{
+    m_server->setRoute(QStringLiteral("/s/seen.html"), TestHttpServer::shiftJisPage(barPage(5)));
+    QVERIFY(start());
+    const QImage empty = settled();
+    typeAddress(url("/s/seen.html"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/s/seen.html") == 1; }, kPageWait));
+    QVERIFY(shows(5, QStringLiteral("seen")));
+    const QString ini = m_app->folder() + QStringLiteral("/config/Velmora/Velmora.ini");
+    QSettings kept(ini, QSettings::IniFormat);
+    QCOMPARE(kept.value(QStringLiteral("orvane/Recent1")).toString(), url("/s/seen.html"));
+    m_app.reset();
+
+    // The next run starts on the start page with the page on it: the first
+    // link there, chosen with ↓ and followed with Enter.
+    QVERIFY(start({.settings = QStringLiteral("Recent1=%1\n").arg(url("/s/seen.html"))}));
+    const QImage home = settled();
+    save(QStringLiteral("next-run"));
+    QVERIFY2(Picture::differingPixels(home, empty) > 0, "the page visited listed");
+    XInput::key(QStringLiteral("Down"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(shows(5, QStringLiteral("followed")));
+    QCOMPARE(requests("/s/seen.html"), 2);
+}
+
+} // namespace
+
+ORVANE_E2E_MAIN(EndToEndStartTest)
+#include "EndToEndStartTest.moc"
