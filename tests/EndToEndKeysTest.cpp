@@ -515,7 +515,9 @@ void EndToEndKeysTest::otherWindowsKeepTheirKeys()
 void EndToEndKeysTest::slowFetchShowsTheIndicator()
 {
     m_server->setRoute("/slow.html", TestHttpServer::shiftJisPage(barPage(5), 200, 6000));
-    QVERIFY(start());
+    m_server->setRoute("/plain.html", TestHttpServer::shiftJisPage(barPage(1)));
+    QVERIFY(start({.args = {url("/plain.html")}}));
+    QVERIFY(shows(1, "plain"));
     QCOMPARE(greyLines(screen()), 0);
 
     typeAddress(url("/slow.html"));

@@ -14,6 +14,7 @@
 #include "support/XInput.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void startPageOpensTheSampleSite();
     void startPageEntriesForArchiveAndHelp();
     void pagesVisitedComeBackNextRun();
+    void installedCopyFromTheMenuOpensOnIt();
 
 private:
     // The screen once it has stopped changing, and is not blank.
@@ -189,6 +191,73 @@ void EndToEndStartTest::pagesVisitedComeBackNextRun()
     XInput::key(QStringLiteral("Return"));
     QVERIFY(shows(5, QStringLiteral("followed")));
     QCOMPARE(requests("/s/seen.html"), 2);
+}
+
+void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
+{
+    // Installed as the package installs it, started as its menu entry
+    // starts it: the start page, and the sample site from it with its logo
+    // and its dial keys, from the installed copy alone.
+    QTemporaryDir root;
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), root.path());
+    install.setProcessEnvironment(env);
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(ORVANE_CMAKE),
+        {QStringLiteral("--install"), QStringLiteral(ORVANE_BUILD_DIR), QStringLiteral("--prefix"),
+            QStringLiteral("/usr")});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    const QString usr = root.filePath(QStringLiteral("usr"));
+
+    // The entry's command, its program the installed one, its field codes
+    // (an address the desktop may pass) left out.
+    QFile entry(usr + QStringLiteral("/share/applications/org.orvane.Orvane.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList command;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            command = QProcess::splitCommand(line.mid(5));
+    }
+    QVERIFY(!command.isEmpty());
+    QCOMPARE(command.takeFirst(), QStringLiteral("orvane"));
+    command.removeIf([](const QString& word) { return word.startsWith(QLatin1Char('%')); });
+
+    QTemporaryDir data;
+    const QByteArray exeBefore = qgetenv("ORVANE_E2E_EXE");
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("ORVANE_E2E_EXE", QFile::encodeName(usr + QStringLiteral("/bin/orvane")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const bool started = start({.args = command});
+    qputenv("ORVANE_E2E_EXE", exeBefore);
+    qputenv("XDG_DATA_HOME", dataBefore);
+    QVERIFY(started);
+    settled();
+    save(QStringLiteral("home"));
+
+    XInput::key(QStringLiteral("0"));
+    QImage top;
+    QVERIFY(RunningHandset::waitFor([&] { return logoShown(top = screen()); }, kPageWait));
+    top = settled();
+    save(QStringLiteral("sample"));
+    // Every dial key of the sample's top page that stays on the site.
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "0", "asterisk", "numbersign"}) {
+        XInput::key(QString::fromLatin1(key));
+        QImage page;
+        const bool moved = RunningHandset::waitFor(
+            [&] {
+                page = screen();
+                return !Picture::darkBands(page).isEmpty()
+                    && (Picture::differingPixels(page, top) > 0 || QLatin1String(key) == QLatin1String("0"));
+            },
+            kPageWait);
+        save(QStringLiteral("key-%1").arg(QLatin1String(key)));
+        QVERIFY2(moved, key);
+        QVERIFY2(!orvane::test::e2e::looksLikeErrorPage(settled()), key);
+        XInput::key(QStringLiteral("BackSpace"));
+        QVERIFY2(showsAgain(top), key);
+    }
 }
 
 } // namespace

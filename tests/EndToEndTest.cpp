@@ -331,9 +331,12 @@ void EndToEndTest::cursorKeysFollowTheRightLink()
 
 void EndToEndTest::tabWalksTheWholeOrder()
 {
-    QVERIFY(start());
-    // The order of the window's controls, as laid out; the screen shows no sign of
-    // its focus while it is blank, so only the controls are looked at. The
+    // A page without links, shown before the keys go: the screen shows no
+    // sign of its focus then.
+    m_server->setRoute("/plain.html", TestHttpServer::shiftJisPage(barPage(1)));
+    QVERIFY(start({.args = {url("/plain.html")}}));
+    QVERIFY(shows(1, "plain"));
+    // The order of the window's controls, as laid out; only the controls are looked at. The
     // two option buttons are one stop, at the selected one (ｽｸﾛｰﾙ here).
     const QList<C> order = {C::CmdUp, C::CmdLeft, C::CmdRight, C::CmdUrl, C::CmdReload, C::CmdBack, C::CmbUrl,
         C::WebBrowser, C::CmdDown, C::Cmd1, C::Cmd2, C::Cmd3, C::Cmd4, C::Cmd5, C::Cmd6, C::Cmd7, C::Cmd8, C::Cmd9,
@@ -357,7 +360,7 @@ void EndToEndTest::tabWalksTheWholeOrder()
         return which;
     };
 
-    // The window starts with the focus on the first control, ↑; the focus
+    // The focus is on the screen, which took it with the page; the focus
     // shows once the keyboard has moved it, so there and back first.
     XInput::key(QStringLiteral("Tab"));
     XInput::key(QStringLiteral("shift+Tab"));
@@ -370,7 +373,7 @@ void EndToEndTest::tabWalksTheWholeOrder()
         3000);
     for (const char* direction : {"Tab", "shift+Tab"}) {
         const bool forward = QByteArray(direction) == "Tab";
-        int at = 0;
+        int at = int(order.indexOf(C::WebBrowser));
         QList<QImage> before = pictures();
         for (int step = 0; step < order.size(); ++step) {
             XInput::key(QString::fromLatin1(direction));
@@ -403,7 +406,7 @@ void EndToEndTest::tabWalksTheWholeOrder()
             before = after;
             at = next;
         }
-        QCOMPARE(at, 0); // round to ↑ again
+        QCOMPARE(at, int(order.indexOf(C::WebBrowser))); // round to the screen again
     }
 }
 

@@ -15,11 +15,14 @@ if command -v npm >/dev/null && [ ! -x build/warcio/node_modules/.bin/warcio ]; 
 fi
 # The core library on its own under the sanitizers, in build-fuzz/ (clang):
 # its unit tests, the kept fuzz inputs, then each fuzz target for 20 s. A
-# failure here fails the run, after the main tests have had their say.
+# failure here fails the run, after the main tests have had their say. Two
+# at a time, one a core.
 sanitized=0
-{ bash tools/fuzz.sh --build && ctest --test-dir build-fuzz --output-on-failure --timeout 600; } || sanitized=$?
+{ bash tools/fuzz.sh --build && ctest --test-dir build-fuzz --output-on-failure --timeout 600 -j2; } || sanitized=$?
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
-ctest --test-dir build --output-on-failure --timeout 600
+# Two at a time, but each end-to-end suite alone: it times what it sees on
+# a real display.
+ctest --test-dir build --output-on-failure --timeout 600 -j2
 exit "$sanitized"

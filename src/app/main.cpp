@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
             }
         } else if (!contentsShown) {
             // Nothing asked for: the start page, as the handset opened on its menu.
-            main->IDM_HOME_Click();
+            main->showStartPageAtLaunch();
         }
     });
     return app.exec();

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,8 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::pageShown, this, [this](bool ok) {
         if (ok && !PageCycle::isOwnAddress(Global.CurrentUrl))
             RecentPages::remember({cycle->bookmarkAddress(), cycle->shownTitle()});
+        if (std::exchange(m_launchStartPage, false) && PageCycle::isOwnAddress(Global.CurrentUrl))
+            Global.PushHistory = 0;
     });
     connect(GrpBtn, &Keypad::backWanted, GrpToolbar, &AddressBar::CmdBack_Click);
     connect(CmdList, &QPushButton::clicked, this, &FrmMain::CmdList_Click);
@@ -409,6 +412,12 @@ void FrmMain::closeEvent(QCloseEvent* event)
 void FrmMain::IDM_HOME_Click()
 {
     m_browser->Navigate(PageCycle::kHomeAddress, true);
+}
+
+void FrmMain::showStartPageAtLaunch()
+{
+    m_launchStartPage = true;
+    IDM_HOME_Click();
 }
 
 QByteArray FrmMain::startPage() const

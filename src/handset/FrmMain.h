@@ -59,6 +59,10 @@ public:
 
     // Start-up: flags, stored model, position and bookmark window.
     void Form_Load();
+    // The start page, when the program is started with no address. Left
+    // for another page, it is not kept in the history: Back from the first
+    // page goes nowhere, as before there was a start page.
+    void showStartPageAtLaunch();
 
     // Opens the bookmark list (or brings it to the front), reading this
     // window's address box and showing the entries it opens.
@@ -127,4 +131,5 @@ private:
     KeystrokeInjector m_injector;
     std::shared_ptr<BookmarkStore> m_bookmarks;
     bool m_unloaded = false;
+    bool m_launchStartPage = false; // shown at launch, and still to show
 };
