@@ -198,18 +198,24 @@ void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
     // Installed as the package installs it, started as its menu entry
     // starts it: the start page, and the sample site from it with its logo
     // and its dial keys, from the installed copy alone.
-    QTemporaryDir root;
-    QProcess install;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DESTDIR"), root.path());
-    install.setProcessEnvironment(env);
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(ORVANE_CMAKE),
-        {QStringLiteral("--install"), QStringLiteral(ORVANE_BUILD_DIR), QStringLiteral("--prefix"),
-            QStringLiteral("/usr")});
-    QVERIFY(install.waitForFinished(120000));
-    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-    const QString usr = root.filePath(QStringLiteral("usr"));
+    // The package unpacked (tools/package_check.sh gives it), or else this
+    // build installed by the rules the package is made from.
+    QTemporaryDir scratch;
+    QString root = qEnvironmentVariable("ORVANE_INSTALL_ROOT");
+    if (root.isEmpty()) {
+        root = scratch.path();
+        QProcess install;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESTDIR"), root);
+        install.setProcessEnvironment(env);
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(ORVANE_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(ORVANE_BUILD_DIR), QStringLiteral("--prefix"),
+                QStringLiteral("/usr")});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    }
+    const QString usr = root + QStringLiteral("/usr");
 
     // The entry's command, its program the installed one, its field codes
     // (an address the desktop may pass) left out.

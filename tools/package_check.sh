@@ -71,6 +71,20 @@ case $build_type in
   *) echo "note: a $build_type build has no fortified calls; not checked" ;;
 esac
 
+# The unpacked package started as its menu entry starts it, on a display
+# of its own: the start page, and the sample site from it with its logo and
+# its dial keys.
+if [[ -x $build/tests/e2e_start_tests ]]; then
+  ORVANE_INSTALL_ROOT=$unpacked "$build/tests/e2e_start_tests" installedCopyFromTheMenuOpensOnIt \
+    >"$scratch/start.log" 2>&1 || {
+    grep -E '^(FAIL|   )' "$scratch/start.log"
+    echo "the package's program, started from its menu entry, did not open on its start page"
+    fail=1
+  }
+else
+  echo "note: the end-to-end suite is not built; the package's start is not checked"
+fi
+
 version=$(dpkg-deb -f "$deb" Version)
 latest=$(gzip -dc "$unpacked/usr/share/doc/orvane/changelog.gz" | head -n 1)
 [[ $latest == "orvane ($version) "* ]] || {
