@@ -40,7 +40,6 @@ class EndToEndStartTest : public orvane::test::HandsetScenario {
 
 private slots:
     void startPageLeadsToBookmarksAndBack();
-    void startPageOpensTheSampleSite();
     void startPageEntriesForArchiveAndHelp();
     void pagesVisitedComeBackNextRun();
     void installedCopyFromTheMenuOpensOnIt();
@@ -115,30 +114,6 @@ void EndToEndStartTest::startPageLeadsToBookmarksAndBack()
     QVERIFY(showsStartAgain(home));
     save(QStringLiteral("home-from-menu"));
     QCOMPARE(requests("/s/two.html"), 2);
-}
-
-void EndToEndStartTest::startPageOpensTheSampleSite()
-{
-    QVERIFY(start());
-    const QImage home = settled();
-    save(QStringLiteral("home"));
-    // 0: the bundled sample site, served as a site: its logo, its caption.
-    XInput::key(QStringLiteral("0"));
-    QImage top;
-    QVERIFY(RunningHandset::waitFor([&] { return logoShown(top = screen()); }, kPageWait));
-    top = settled();
-    save(QStringLiteral("sample"));
-    QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
-    // Its dial keys: a relative link and a root-relative one.
-    for (const char* key : {"3", "7"}) {
-        XInput::key(QString::fromLatin1(key));
-        QVERIFY2(RunningHandset::waitFor(
-                     [&] { return Picture::differingPixels(screen(), top) > 0 && logoShown(screen()); }, kPageWait),
-            key);
-        save(QStringLiteral("sample-key-%1").arg(QLatin1String(key)));
-        XInput::key(QStringLiteral("BackSpace"));
-        QVERIFY2(showsAgain(top), key);
-    }
 }
 
 void EndToEndStartTest::startPageEntriesForArchiveAndHelp()
@@ -242,11 +217,13 @@ void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
     settled();
     save(QStringLiteral("home"));
 
+    // 0: the bundled sample site, served as a site: its logo, its caption.
     XInput::key(QStringLiteral("0"));
     QImage top;
     QVERIFY(RunningHandset::waitFor([&] { return logoShown(top = screen()); }, kPageWait));
     top = settled();
     save(QStringLiteral("sample"));
+    QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
     // Every dial key of the sample's top page that stays on the site.
     for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "0", "asterisk", "numbersign"}) {
         XInput::key(QString::fromLatin1(key));
@@ -261,6 +238,9 @@ void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
         save(QStringLiteral("key-%1").arg(QLatin1String(key)));
         QVERIFY2(moved, key);
         QVERIFY2(!orvane::test::e2e::looksLikeErrorPage(settled()), key);
+        // The fortune page's logo, by a relative address and a root-relative one.
+        if (QLatin1String(key) == QLatin1String("3") || QLatin1String(key) == QLatin1String("7"))
+            QVERIFY2(logoShown(screen()), key);
         XInput::key(QStringLiteral("BackSpace"));
         QVERIFY2(showsAgain(top), key);
     }
