@@ -11,17 +11,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 using orvane::test::TestHttpServer;
 
@@ -92,10 +97,21 @@ TEST_F(CheckCommand, FolderIsCheckedPageByPageInNameOrderAndBadPagesDoNotStopIt)
     const auto r = check({QStringLiteral("site"), QStringLiteral("missing.html")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
-    // Each page's block, a blank line, then the table of pages and the
-    // summary.
+    // Each page's block, a blank line, what the site as a whole holds (no
+    // page links to any of the folder's pages), another blank line, then
+    // the table of pages and the summary.
     const qsizetype blank = r.out.indexOf("\n\n");
-    ASSERT_GT(blank, 0) << r.out.constData();
+    const qsizetype lastBlank = r.out.lastIndexOf("\n\n");
+    ASSERT_GT(lastBlank, blank) << r.out.constData();
+    EXPECT_EQ(r.out.mid(blank + 2, lastBlank - blank - 1),
+        "The site as a whole:\n"
+        "site/a/c.HTM\n"
+        "  page warning No page of the site links to this page. [site.orphan]\n"
+        "site/b.html\n"
+        "  page warning No page of the site links to this page. [site.orphan]\n"
+        "site/z.chtml\n"
+        "  page warning No page of the site links to this page. [site.orphan]\n")
+        << r.out.constData();
     QList<QByteArray> pages;
     for (const QByteArray& line : r.out.left(blank).split('\n'))
         if (!line.startsWith(' '))
@@ -114,7 +130,7 @@ TEST_F(CheckCommand, FolderIsCheckedPageByPageInNameOrderAndBadPagesDoNotStopIt)
 
     // A row per page in the order printed, then the totals, which the
     // summary repeats.
-    const QList<QByteArray> table = r.out.mid(blank + 2).trimmed().split('\n');
+    const QList<QByteArray> table = r.out.mid(lastBlank + 2).trimmed().split('\n');
     ASSERT_EQ(table.size(), 7) << r.out.constData();
     EXPECT_TRUE(table[0].startsWith("page ")) << table[0].constData();
     int sums[3] = {};
@@ -289,15 +305,17 @@ TEST_F(CheckCommand, PagesThatAreNotPlainFilesOrTooLargeAreReportedAndTheRestChe
             << r.out.constData();
     EXPECT_TRUE(r.out.contains("site/a.html:1:1: note:")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("<table> is a table")) << r.out.constData();
-    // The link to /dev/zero comes twice, as a page of the folder and as given.
+    // The link to /dev/zero comes twice, as a page of the folder and as given;
+    // then the pages of the folder that no page links to.
     EXPECT_EQ(pagesNamed(r.out),
-        (QList<QByteArray> {"site/a.html", "site/huge.html", "site/pipe.html", "site/z.html", "site/zero.html"}))
+        (QList<QByteArray> {"site/a.html", "site/huge.html", "site/pipe.html", "site/z.html", "site/zero.html",
+            "site/a.html", "site/z.html"}))
         << r.out.constData();
     EXPECT_EQ(r.out.count("site/zero.html:1:1: error: The page cannot be read"), 2) << r.out.constData();
 
     const auto endless = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
         {QStringLiteral("check"), QStringLiteral("--format=gcc"), QStringLiteral("-")}, dir.path(), nullptr, 30000,
-        QProcessEnvironment::systemEnvironment(), QStringLiteral("/dev/zero"));
+        orvane::test::environmentIn(), QStringLiteral("/dev/zero"));
     ASSERT_TRUE(endless.finished) << "still reading";
     EXPECT_EQ(endless.exitCode, 1);
     EXPECT_TRUE(endless.out.contains("The page cannot be read (standard input: page too large"))
@@ -357,7 +375,7 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
     }
     const auto help = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
         {QStringLiteral("check"), QStringLiteral("--help")}, dir.path(), nullptr, 60000, [] {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            QProcessEnvironment env = orvane::test::environmentIn();
             env.remove(QStringLiteral("DISPLAY"));
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             return env;
@@ -370,12 +388,15 @@ TEST_F(CheckCommand, BadCommandLinesGiveOneLineAndStatusTwo)
         EXPECT_LE(line.size(), 80) << line.constData();
 }
 
-// Columns a line takes on a terminal: the Japanese of these tests two each.
+// Columns a line takes on a terminal: the Japanese and full-width forms of
+// these tests two each.
 int columns(const QByteArray& utf8)
 {
     int used = 0;
     for (const QChar c : QString::fromUtf8(utf8))
-        used += c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF ? 2 : 1;
+        used += (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF60)
+            ? 2
+            : 1;
     return used;
 }
 
@@ -575,6 +596,133 @@ TEST_F(CheckCommand, RulesAreListedAndTheManualPageTellsEveryOne)
     EXPECT_TRUE(names.contains("site.orphan"));
     for (const QByteArray& line : text.out.split('\n'))
         EXPECT_LE(line.size(), 80) << line.constData();
+}
+
+// The user's language from the locale (LC_ALL, else LC_MESSAGES, else LANG):
+// Japanese messages and headings in Japanese, English otherwise; rule
+// names, gcc's severities and the exit status the same in both.
+TEST_F(CheckCommand, MessagesAreInTheUsersLanguage)
+{
+    write(QStringLiteral("p.html"), "<table><tr><td>x</td></tr></table>\n<font>a</font>\n" + QByteArray(3000, 'x'));
+    const QString ja = QStringLiteral("ja_JP.UTF-8");
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QString>> set;
+        bool japanese;
+    } rows[] = {
+        {"LANG=C", {{"LANG", "C"}}, false},
+        {"LANG Japanese", {{"LANG", ja}}, true},
+        {"LC_MESSAGES Japanese", {{"LANG", "C.UTF-8"}, {"LC_MESSAGES", ja}}, true},
+        {"LC_ALL English over LANG", {{"LANG", ja}, {"LC_ALL", "en_US.UTF-8"}}, false},
+        {"LC_ALL Japanese over LANG", {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ja}}, true},
+    };
+    for (const auto& row : rows) {
+        QProcessEnvironment env = orvane::test::environmentIn();
+        for (const auto& [name, value] : row.set)
+            env.insert(name, value);
+        const auto run = [&](const QStringList& args) {
+            return orvane::test::runChild(QStringLiteral(ORVANE_EXE), QStringList {QStringLiteral("check")} + args,
+                dir.path(), nullptr, 60000, env);
+        };
+        const auto text = run({QStringLiteral("p.html")});
+        const auto gcc = run({QStringLiteral("--format=gcc"), QStringLiteral("p.html")});
+        const auto bad = run({QStringLiteral("--max-pages=3"), QStringLiteral("p.html")});
+        ASSERT_TRUE(text.finished && gcc.finished && bad.finished) << row.name;
+        EXPECT_EQ(text.exitCode, 1) << row.name;
+        EXPECT_EQ(gcc.exitCode, 1) << row.name;
+        EXPECT_EQ(bad.exitCode, 2) << row.name;
+        const QString out = QString::fromUtf8(text.out);
+        const QStringList lines = QString::fromUtf8(gcc.out).trimmed().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 5) << row.name << "\n" << gcc.out.constData();
+        if (row.japanese) {
+            EXPECT_TRUE(out.contains(QStringLiteral("\n  2:1    警告   <font> は i-mode HTML 2.0 で加わったもの")))
+                << row.name << "\n"
+                << text.out.constData();
+            EXPECT_TRUE(out.contains(QStringLiteral("html.table ×3: 1 行目\n"))) << row.name;
+            EXPECT_TRUE(
+                out.endsWith(QStringLiteral("1 ページ: エラー 3 件、警告 1 件、情報 1 件; エラーのあるページ 1\n")))
+                << row.name << "\n"
+                << text.out.constData();
+            EXPECT_EQ(lines[0],
+                QStringLiteral("p.html:1:1: note: ページは 3,050 バイトで、5KBの上限内ですが、"
+                               "2KBを超えると問題の出る機種もありました。 [size.trouble]"));
+            EXPECT_EQ(lines[1],
+                QStringLiteral("p.html:1:1: error: <table> は表（テーブル）で、どのバージョンのi-modeにもありません。"
+                               "501iでは中の文字だけが整形されずに表示されます。 [html.table]"));
+            EXPECT_EQ(
+                QString::fromUtf8(bad.err), QStringLiteral("orvane check: --max-pages は --crawl と一緒に使います\n"));
+        } else {
+            EXPECT_TRUE(
+                out.contains("  2:1  warning <font> came with i-mode HTML 2.0: a 501i ignores it. [html.font]\n"))
+                << row.name << "\n"
+                << text.out.constData();
+            EXPECT_TRUE(out.endsWith("1 page: 3 errors, 1 warning, 1 note; 1 page with errors\n")) << row.name;
+            EXPECT_TRUE(lines[1].startsWith("p.html:1:1: error: <table> is a table, which no i-mode version has"))
+                << row.name;
+            EXPECT_EQ(bad.err, "orvane check: --max-pages goes with --crawl\n");
+        }
+        for (const QString& line : lines)
+            EXPECT_TRUE(
+                QRegularExpression(QStringLiteral("^p\\.html:\\d+:\\d+: (error|warning|note): .+ \\[[a-z.-]+\\]$"))
+                    .match(line)
+                    .hasMatch())
+                << row.name << ": " << qPrintable(line);
+        for (const QByteArray& line : text.out.split('\n'))
+            EXPECT_LE(columns(line), 80) << row.name << ": " << line.constData();
+    }
+}
+
+// A long crawl shows how far it is: each page's lines are out while the
+// next page is still being fetched, the site's broken links follow at the
+// end.
+TEST_F(CheckCommand, EachPageIsWrittenAsSoonAsItIsChecked)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setRoute(QStringLiteral("/s/index.html"),
+        TestHttpServer::shiftJisPage("<body>\n<a href=\"later.html\">later</a><table>"));
+    TestHttpServer::Response held = TestHttpServer::shiftJisPage("<p>later</p>");
+    held.neverAnswer = true;
+    server.setRoute(QStringLiteral("/s/later.html"), held);
+    const QString top = server.url(QStringLiteral("/s/index.html"));
+    const QByteArray topLine = top.toUtf8() + ":2:";
+
+    QProcess child;
+    child.setWorkingDirectory(dir.path());
+    child.setProcessEnvironment(orvane::test::environmentIn());
+    QByteArray out;
+    bool laterAsked = false;
+    QEventLoop loop;
+    const auto seen = [&] {
+        if (laterAsked && out.contains(topLine))
+            loop.quit();
+    };
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &loop, [&] {
+        out += child.readAllStandardOutput();
+        seen();
+    });
+    QObject::connect(&server, &TestHttpServer::requestReceived, &loop, [&](const TestHttpServer::Request& request) {
+        laterAsked = laterAsked || request.path == "/s/later.html";
+        seen();
+    });
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only so that a stuck child cannot hang the suite
+    child.start(QStringLiteral(ORVANE_EXE),
+        {QStringLiteral("check"), QStringLiteral("--format=gcc"), QStringLiteral("--crawl"), top});
+    loop.exec();
+    ASSERT_TRUE(laterAsked);
+    EXPECT_EQ(child.state(), QProcess::Running) << "the later page is still held";
+    EXPECT_TRUE(out.contains(topLine + "31: error: <table> is a table")) << out.constData();
+
+    // The held page fails: a broken link of the first page, told last.
+    server.close();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    out += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 1);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    EXPECT_TRUE(lines.last().startsWith(topLine + "1: error: The link leads to later.html, which cannot be had"))
+        << out.constData();
+    EXPECT_TRUE(lines.last().endsWith("[site.link-broken]")) << out.constData();
 }
 
 } // namespace

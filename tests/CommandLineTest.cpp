@@ -12,10 +12,10 @@
 
 namespace {
 
-// This process's environment with no display of any kind.
-QProcessEnvironment withoutDisplay()
+// This process's environment in a language, with no display of any kind.
+QProcessEnvironment withoutDisplay(const QString& lang = QStringLiteral("C.UTF-8"))
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = orvane::test::environmentIn(lang);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     return environment;
@@ -113,6 +113,50 @@ TEST(CommandLine, AnsweredWithoutADisplay)
         else
             EXPECT_TRUE(run.out.startsWith(c.out)) << run.out.toStdString();
         EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+    }
+}
+
+// In a Japanese locale, help and bad options are answered in Japanese, still
+// before any application object and with no display; the status is the same.
+TEST(CommandLine, AnsweredInJapaneseWithoutADisplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString out; // what standard output holds; empty: nothing at all
+        QString err; // the whole of standard error
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, QStringLiteral("  -h, --help     このヘルプを表示\n"), {}},
+        {{QStringLiteral("check"), QStringLiteral("--help")}, 0,
+            QStringLiteral("  --errors-only  エラーだけ: 警告と情報は表示も集計もしない\n"), {}},
+        {{QStringLiteral("convert"), QStringLiteral("-h")}, 0, QStringLiteral("変換したページの書き込み先"), {}},
+        {{QStringLiteral("shot"), QStringLiteral("--help")}, 0, QStringLiteral("端末の画面の PNG 画像の書き込み先"),
+            {}},
+        {{QStringLiteral("index"), QStringLiteral("--help")}, 0, QStringLiteral("索引は隣の FILE.cdxj に"), {}},
+        {{QStringLiteral("--bogus")}, 2, {}, QStringLiteral("orvane: 不明なオプション --bogus\n")},
+        {{QStringLiteral("--archive"), QStringLiteral("June 2001")}, 2, {},
+            QStringLiteral(
+                "orvane: --archive には日付を YYYY、YYYYMM、YYYYMMDD の形で指定します（「June 2001」ではなく）\n")},
+        {{QStringLiteral("convert"), QStringLiteral("--json=yes"), QStringLiteral("x")}, 2, {},
+            QStringLiteral("orvane convert: オプション --json は値をとりません\n")},
+        {{QStringLiteral("shot"), QStringLiteral("x"), QStringLiteral("--model")}, 2, {},
+            QStringLiteral("orvane shot: オプション --model には値が必要です\n")},
+        {{QStringLiteral("check"), QStringLiteral("--model"), QStringLiteral("X"), QStringLiteral("p.html")}, 2, {},
+            QStringLiteral("orvane check: 機種 X はありません（D、P、N のどれか）\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const orvane::test::ChildOutcome run = orvane::test::runChild(QStringLiteral(ORVANE_EXE), c.args, dir.path(),
+            nullptr, 30000, withoutDisplay(QStringLiteral("ja_JP.UTF-8")));
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.out.isEmpty())
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        else
+            EXPECT_TRUE(QString::fromUtf8(run.out).contains(c.out)) << run.out.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.err), c.err);
     }
 }
 

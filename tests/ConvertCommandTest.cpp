@@ -391,7 +391,8 @@ TEST_F(ConvertCommand, HostileServersEndInTheirReasonAndWriteNothing)
         const Outcome run = convert({address, QStringLiteral("-o"), QStringLiteral("out.htm")});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.startsWith("orvane convert: cannot fetch " + address.toUtf8() + ": ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("orvane convert: cannot fetch " + address.toUtf8() + ": "))
+            << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.htm"))));
         EXPECT_LT(server.bytesSent(QString::fromLatin1(c.path)), 48 << 20);
@@ -400,7 +401,8 @@ TEST_F(ConvertCommand, HostileServersEndInTheirReasonAndWriteNothing)
     server.setRoute(QStringLiteral("/gzip"), packedBody("gzip", page));
     const Outcome run = convert({server.url(QStringLiteral("/gzip")), QStringLiteral("-o"), QStringLiteral("out.htm")});
     EXPECT_SUCCESS(run);
-    EXPECT_TRUE(read(QStringLiteral("out.htm")).endsWith(kNews + "</p>")) << read(QStringLiteral("out.htm")).toStdString();
+    EXPECT_TRUE(read(QStringLiteral("out.htm")).endsWith(kNews + "</p>"))
+        << read(QStringLiteral("out.htm")).toStdString();
     EXPECT_EQ(server.requests().last().header("Accept-Encoding"), "gzip, deflate");
 }
 
@@ -433,7 +435,7 @@ TEST_F(ConvertCommand, LocalSourcesAreOnlyPlainFilesOfAPagesSize)
         SCOPED_TRACE(c.source.toStdString());
         const orvane::test::ChildOutcome run = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
             {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm"), c.source}, dir.path(), nullptr,
-            30000, QProcessEnvironment::systemEnvironment(), c.input);
+            30000, orvane::test::environmentIn(), c.input);
         ASSERT_TRUE(run.finished) << "still reading";
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.startsWith("orvane convert: cannot read " + c.source.toUtf8() + ": " + c.says))

@@ -4,6 +4,7 @@ set(ORVANE_CORE_TESTS
   ConverterTest.cpp
   UrlBasesTest.cpp
   PageCheckTest.cpp
+  MessageTextTest.cpp
   PageEncodingTest.cpp
   HandsetLayoutTest.cpp
   LiteralModelsTest.cpp

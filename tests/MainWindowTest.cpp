@@ -138,9 +138,9 @@ void MainWindowTest::menuTree()
     FrmMain window;
     const QList<QPair<QString, QStringList>> expected = {
         {QStringLiteral("ﾌｧｲﾙ(&F)"),
-            {QStringLiteral("アーカイブから見る(&A)..."), QStringLiteral("フォルダを開く(&O)..."),
-                QStringLiteral("WARC ファイルを開く(&W)..."), QStringLiteral("ライブのウェブに戻る(&L)"),
-                QStringLiteral("終了(&X)")}},
+            {QStringLiteral("ホーム(&H)"), QStringLiteral("アーカイブから見る(&A)..."),
+                QStringLiteral("フォルダを開く(&O)..."), QStringLiteral("WARC ファイルを開く(&W)..."),
+                QStringLiteral("ライブのウェブに戻る(&L)"), QStringLiteral("終了(&X)")}},
         {QStringLiteral("機種(&T)"),
             {QStringLiteral("D501i/F501i (8x6)(&D)"), QStringLiteral("P501i(8x9)(&P)"),
                 QStringLiteral("N501i(10x10)(&N)")}},
@@ -155,12 +155,14 @@ void MainWindowTest::menuTree()
         QStringList entries;
         for (QAction* action : titles[i]->menu()->actions()) {
             if (action->isSeparator())
-                continue; // before 終了 and 実機表示
+                continue; // after ホーム, before 終了 and 実機表示
             QVERIFY(action->text() != QStringLiteral("終了(&X)")
                 || titles[i]->menu()->actions().at(titles[i]->menu()->actions().indexOf(action) - 1)->isSeparator());
             // Only the models and 実機表示 carry a check mark.
             QCOMPARE(action->isCheckable(), i == 1 || action->text() == QStringLiteral("実機表示(&D)"));
-            QVERIFY(action->shortcut().isEmpty());
+            // Only ホーム has a key of its own; the others go by their letters.
+            QCOMPARE(action->shortcut(),
+                action->text() == QStringLiteral("ホーム(&H)") ? QKeySequence(Qt::ALT | Qt::Key_Home) : QKeySequence());
             QVERIFY(action->isEnabled());
             entries << action->text();
         }

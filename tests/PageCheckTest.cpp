@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -659,6 +660,47 @@ TEST(RuleTable, EveryFindingFollowsItsRuleAndEveryRuleIsTested)
     }
     for (const RuleInfo& rule : checkRules())
         EXPECT_TRUE(seen.count(std::string(rule.name))) << rule.name << " is given by no page of the tests";
+}
+
+// What the Qt side says in the user's language is the same message: its
+// English text (ASCII, the key of its translation) with every place filled
+// to give the message exactly, phrases in places that exist.
+TEST(RuleTable, EveryFindingCarriesTheTextOfItsMessage)
+{
+    std::vector<PageReport> reports = everyReport();
+    std::string manyTables, manyBadLines;
+    for (int k = 0; k < 1005; ++k)
+        manyTables += "<td>\n";
+    for (int k = 0; k < 25; ++k)
+        manyBadLines += "\x80\n";
+    for (const std::string& page : {manyTables, manyBadLines})
+        reports.push_back(checkPage(page, kPageUrl, *facts::screenFor('P')));
+
+    const auto check = [](const MessageText& m, const std::string& rule, const auto& self) -> void {
+        EXPECT_FALSE(m.text.empty()) << rule;
+        EXPECT_TRUE(std::all_of(m.text.begin(), m.text.end(), [](char c) { return (unsigned char)c < 0x80; }))
+            << rule << ": " << m.text;
+        for (const MessageText& phrase : m.phrases) {
+            ASSERT_TRUE(phrase.place >= 1 && std::size_t(phrase.place) <= m.args.size()) << rule << ": " << m.text;
+            EXPECT_EQ(m.args[std::size_t(phrase.place - 1)], phrase.english()) << rule;
+            self(phrase, rule, self);
+        }
+    };
+    std::set<std::string> leftOut;
+    for (const PageReport& report : reports) {
+        for (const Finding& f : report.findings) {
+            EXPECT_EQ(f.wording.english(), f.message) << f.rule;
+            if (f.rule == "read.page")
+                continue; // its reason is whatever the reader said
+            check(f.wording, f.rule, check);
+            for (std::size_t at = f.message.find('%'); at != std::string::npos; at = f.message.find('%', at + 1))
+                EXPECT_FALSE(at + 1 < f.message.size() && isdigit(static_cast<unsigned char>(f.message[at + 1])))
+                    << "a place left unfilled: " << f.message;
+            if (f.message.find("more") != std::string::npos)
+                leftOut.insert(f.rule);
+        }
+    }
+    EXPECT_EQ(leftOut, (std::set<std::string> {"html.table", "text.bytes"})) << "the findings that tell of others";
 }
 
 TEST(RuleTable, EachThingNoVersionHadIsAnErrorOfItsGroup)

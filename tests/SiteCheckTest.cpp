@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 using orvane::test::TestHttpServer;
 
@@ -105,6 +108,67 @@ TEST(SiteCheck, ACrawlFollowsTheSiteOnItsHostUpToItsLimit)
     orvane::SiteCheck limited(p501i(), "DoCoMo/1.0/P501i");
     limited.crawl(server.url("/i/index.html"), 2);
     EXPECT_EQ(limited.run().size(), 2u);
+}
+
+// What run() tells as it goes: "page" or "page (site)", then the rules of
+// the findings it was told with.
+struct Told {
+    std::vector<std::string> events;
+    orvane::SiteCheck::PageChecked listener(const QString& root, const std::function<void()>& onEach = {})
+    {
+        return [this, root, onEach](const orvane::CheckedPage& page, bool siteWide) {
+            std::string event
+                = (root.isEmpty() ? QUrl(page.name).path() : QDir(root).relativeFilePath(page.name)).toStdString()
+                + (siteWide ? " (site)" : "");
+            for (const orvane::Finding& f : page.report.findings)
+                event += " " + f.rule;
+            events.push_back(event);
+            if (onEach)
+                onEach();
+        };
+    }
+};
+
+TEST(SiteCheck, EachPageIsToldAsItIsCheckedAndTheSitesFindingsLast)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    write(root + "/index.html", "<a href=\"a.html\">a</a>\n<a href=\"missing.html\">m</a>");
+    write(root + "/a.html", "<a href=\"index.html\">top</a><table>");
+    write(root + "/orphan.html", "nobody links here");
+    for (const int threads : {1, 2}) {
+        orvane::SiteCheck check(p501i(), "DoCoMo/1.0/P501i");
+        check.add(root);
+        Told told;
+        const auto pages = check.run(threads, told.listener(root));
+        // In name order, a folder's broken links with their page; what
+        // needs every page (nothing links to orphan.html) once all are in.
+        EXPECT_EQ(told.events,
+            (std::vector<std::string> {"a.html size.within html.table", "index.html size.within site.link-broken",
+                "orphan.html size.within", "orphan.html (site) site.orphan"}))
+            << threads << " threads";
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[2].report.findings.back().rule, "site.orphan") << "the run's pages hold every finding";
+    }
+}
+
+TEST(SiteCheck, ACrawledPageIsToldBeforeTheNextIsFetched)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setRoute(
+        "/i/index.html", TestHttpServer::shiftJisPage("<a href=\"a.html\">a</a>\n<a href=\"gone.html\">g</a>"));
+    server.setRoute("/i/a.html", TestHttpServer::shiftJisPage("end"));
+    orvane::SiteCheck check(p501i(), "DoCoMo/1.0/P501i");
+    check.crawl(server.url("/i/index.html"));
+    Told told;
+    std::vector<int> laterAskedFor;
+    check.run(0, told.listener({}, [&] { laterAskedFor.push_back(server.requestCount("/i/a.html")); }));
+    EXPECT_EQ(told.events,
+        (std::vector<std::string> {
+            "/i/index.html size.within", "/i/a.html size.within", "/i/index.html (site) site.link-broken"}));
+    EXPECT_EQ(laterAskedFor, (std::vector<int> {0, 1, 1})) << "the first page was told before the next was asked for";
 }
 
 } // namespace

@@ -14,62 +14,67 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane {
 
 namespace {
 
-const char* const kUsage = "usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]\n"
-                           "                    [--ignore RULE]... [--max-warnings N]\n"
-                           "                    [--archive DATE [--archive-server URL] | --warc FILE]\n"
-                           "                    [--crawl ADDRESS [--max-pages N]]... SOURCE...\n"
-                           "       orvane check --rules [--format json]\n"
-                           "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
-                           "             address, or a folder (every .htm, .html and .chtml file below it,\n"
-                           "             checked as a site)\n"
-                           "  --crawl ADDRESS  the site from ADDRESS, its pages found by following\n"
-                           "             its links on the same host (from the live web, --archive or\n"
-                           "             --warc); give it again for more sites\n"
-                           "  --max-pages N  pages a crawl checks at most (default 500)\n"
-                           "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
-                           "             default) or N (N501i); addresses are fetched with its identity\n"
-                           "  --format   text (the default): each page with its findings, each with its\n"
-                           "             rule, in lines of 80 columns; the later findings of a rule on a\n"
-                           "             page are one line of their line numbers; then a table of the\n"
-                           "             pages and a summary line.\n"
-                           "             json: one JSON object per page, one a line; every finding with\n"
-                           "             its rule, line and column (0: not known).\n"
-                           "             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE], a line per\n"
-                           "             finding, as editors and CI annotations read them; LINE is 1 for\n"
-                           "             a finding on the whole page, COLUMN 1 where it is not known\n"
-                           "  --json     the same as --format=json\n"
-                           "  --errors-only  only errors: warnings and notes are neither shown nor counted\n"
-                           "  --ignore RULE  the findings of RULE are neither shown nor counted; RULE is a\n"
-                           "             rule's name (html.font) or a family (html. or html: every rule\n"
-                           "             named html.something); give it again for more\n"
-                           "  --max-warnings N  fail when more than N warnings remain\n"
-                           "  --rules    print every rule: its name, severity and the handset's behaviour\n"
-                           "             behind it\n"
-                           "  --archive DATE  pages and pictures from the web archive at DATE (YYYY,\n"
-                           "             YYYYMM or YYYYMMDD), the nearest capture taken\n"
-                           "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
-                           "  --warc FILE  pages and pictures from WARC files (.warc, .warc.gz, or a\n"
-                           "             folder of them; give it again for more)\n"
-                           "  -h, --help print this help\n"
-                           "Files below the current directory are named from it.\n"
-                           "Exit status: 0 when no page has an error; 1 when one has, when more than N\n"
-                           "warnings remain or when the sources hold no page; 2 for a bad command line.\n";
+const char* const kUsage = QT_TRANSLATE_NOOP("CheckCommand",
+    "usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]\n"
+    "                    [--ignore RULE]... [--max-warnings N]\n"
+    "                    [--archive DATE [--archive-server URL] | --warc FILE]\n"
+    "                    [--crawl ADDRESS [--max-pages N]]... SOURCE...\n"
+    "       orvane check --rules [--format json]\n"
+    "  SOURCE     a page file, - for standard input, an http://, https:// or file://\n"
+    "             address, or a folder (every .htm, .html and .chtml file below it,\n"
+    "             checked as a site)\n"
+    "  --crawl ADDRESS  the site from ADDRESS, its pages found by following\n"
+    "             its links on the same host (from the live web, --archive or\n"
+    "             --warc); give it again for more sites\n"
+    "  --max-pages N  pages a crawl checks at most (default 500)\n"
+    "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
+    "             default) or N (N501i); addresses are fetched with its identity\n"
+    "  --format   text (the default): each page with its findings, each with its\n"
+    "             rule, in lines of 80 columns; the later findings of a rule on a\n"
+    "             page are one line of their line numbers; then a table of the\n"
+    "             pages and a summary line.\n"
+    "             json: one JSON object per page, one a line; every finding with\n"
+    "             its rule, line and column (0: not known).\n"
+    "             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE], a line per\n"
+    "             finding, as editors and CI annotations read them; LINE is 1 for\n"
+    "             a finding on the whole page, COLUMN 1 where it is not known\n"
+    "  --json     the same as --format=json\n"
+    "  --errors-only  only errors: warnings and notes are neither shown nor counted\n"
+    "  --ignore RULE  the findings of RULE are neither shown nor counted; RULE is a\n"
+    "             rule's name (html.font) or a family (html. or html: every rule\n"
+    "             named html.something); give it again for more\n"
+    "  --max-warnings N  fail when more than N warnings remain\n"
+    "  --rules    print every rule: its name, severity and the handset's behaviour\n"
+    "             behind it\n"
+    "  --archive DATE  pages and pictures from the web archive at DATE (YYYY,\n"
+    "             YYYYMM or YYYYMMDD), the nearest capture taken\n"
+    "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+    "  --warc FILE  pages and pictures from WARC files (.warc, .warc.gz, or a\n"
+    "             folder of them; give it again for more)\n"
+    "  -h, --help print this help\n"
+    "Files below the current directory are named from it.\n"
+    "Exit status: 0 when no page has an error; 1 when one has, when more than N\n"
+    "warnings remain or when the sources hold no page; 2 for a bad command line.\n");
 
 // The rules of a site folder's checks, which the page check's table does
 // not hold.
 const RuleInfo kSiteRules[] = {
     {"site.link-broken", Severity::Error,
-        "A link leads to a page the site does not have: on the handset it ends in an error, not a page."},
+        QT_TRANSLATE_NOOP(
+            "Rule", "A link leads to a page the site does not have: on the handset it ends in an error, not a page.")},
     {"site.image-missing", Severity::Error,
-        "A picture the page names is not in the site: the handset shows nothing in its place."},
+        QT_TRANSLATE_NOOP(
+            "Rule", "A picture the page names is not in the site: the handset shows nothing in its place.")},
     {"site.orphan", Severity::Warning,
-        "No page of the site links to the page: on the handset, moving by links and keys, no one comes to it."},
+        QT_TRANSLATE_NOOP("Rule",
+            "No page of the site links to the page: on the handset, moving by links and keys, no one comes to it.")},
 };
 
 std::vector<RuleInfo> allRules()
@@ -149,32 +154,31 @@ std::optional<int> CheckCommand::parse(const QStringList& words)
 
         if (formatName != QLatin1String("text") && formatName != QLatin1String("json")
             && formatName != QLatin1String("gcc"))
-            parsed = Unexpected(QStringLiteral("unknown format %1 (use text, json or gcc)").arg(parser.value(format)));
+            parsed = Unexpected(tr("unknown format %1 (use text, json or gcc)").arg(parser.value(format)));
         else if (parser.isSet(json) && m_format != Format::Json)
-            parsed = Unexpected(QStringLiteral("--json and --format %1 ask for two formats").arg(formatName));
+            parsed = Unexpected(tr("--json and --format %1 ask for two formats").arg(formatName));
         else if (!m_model)
-            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
+            parsed = Unexpected(tr("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (!whole || (m_maxWarnings && *m_maxWarnings < 0))
             parsed = Unexpected(
-                QStringLiteral("--max-warnings takes a number of warnings, not \"%1\"").arg(parser.value(maxWarnings)));
+                tr("--max-warnings takes a number of warnings, not \"%1\"").arg(parser.value(maxWarnings)));
         else if (m_errorsOnly && m_maxWarnings)
-            parsed = Unexpected(QStringLiteral("--errors-only leaves no warnings for --max-warnings to count"));
+            parsed = Unexpected(tr("--errors-only leaves no warnings for --max-warnings to count"));
         else if (!pagesWhole || m_maxPages < 1)
-            parsed = Unexpected(
-                QStringLiteral("--max-pages takes a number of pages, not \"%1\"").arg(parser.value(maxPages)));
+            parsed = Unexpected(tr("--max-pages takes a number of pages, not \"%1\"").arg(parser.value(maxPages)));
         else if (parser.isSet(maxPages) && m_crawls.isEmpty())
-            parsed = Unexpected(QStringLiteral("--max-pages goes with --crawl"));
+            parsed = Unexpected(tr("--max-pages goes with --crawl"));
         else if (m_ignored.contains(QString()))
-            parsed = Unexpected(QStringLiteral("--ignore needs a rule's name"));
+            parsed = Unexpected(tr("--ignore needs a rule's name"));
         else if (parser.isSet(rules)) {
             if (!m_sources.isEmpty() || !m_crawls.isEmpty())
-                parsed = Unexpected(QStringLiteral("--rules takes no SOURCE"));
+                parsed = Unexpected(tr("--rules takes no SOURCE"));
             else
                 return printRules();
         } else if (m_sources.isEmpty() && m_crawls.isEmpty())
-            parsed = Unexpected(QStringLiteral("no SOURCE given"));
+            parsed = Unexpected(tr("no SOURCE given"));
         else if (m_sources.count(QStringLiteral("-")) > 1)
-            parsed = Unexpected(QStringLiteral("standard input (-) given more than once"));
+            parsed = Unexpected(tr("standard input (-) given more than once"));
         else
             parsed = m_sourceOptions.read(parser);
     }
@@ -187,10 +191,10 @@ std::optional<int> CheckCommand::parse(const QStringList& words)
                 return covers(ignored, QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())));
             });
             if (!any)
-                commandline::fail("check", QStringLiteral("--ignore %1 names no rule (see --rules)").arg(ignored), 0);
+                commandline::fail("check", tr("--ignore %1 names no rule (see --rules)").arg(ignored), 0);
         }
     }
-    return commandline::stopForUsage("check", kUsage, parsed, help);
+    return commandline::stopForUsage("check", tr(kUsage), parsed, help);
 }
 
 int CheckCommand::printRules() const
@@ -235,32 +239,37 @@ int CheckCommand::run() const
         check.add(source);
     for (const QString& site : m_crawls)
         check.crawl(site, m_maxPages);
-    // Site folders are checked as a whole (links between their pages), so
-    // the pages come all at once and are printed in order.
-    const std::vector<CheckedPage> pages = check.run();
-    if (pages.empty())
-        return commandline::fail("check", QStringLiteral("no pages"));
 
+    // Text and gcc lines go out page by page as each is checked, so that a
+    // long crawl shows how far it is; what the site as a whole holds (pages
+    // nothing links to, a crawl's broken links) follows once all are. JSON
+    // is written whole at the end.
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
+    bool siteHeading = false;
+    const auto print = [&](const CheckedPage& checked, bool siteWide) {
+        const CheckedPage page = shown(checked);
+        if (m_format == Format::Gcc) {
+            out << reporttext::gccText(page);
+        } else if (m_format == Format::Text && (!siteWide || !page.report.findings.empty())) {
+            if (siteWide && !std::exchange(siteHeading, true))
+                out << '\n' << tr("The site as a whole:") << '\n';
+            out << reporttext::pageText(page);
+        }
+        out.flush();
+    };
+    const std::vector<CheckedPage> pages = check.run(0, m_format == Format::Json ? SiteCheck::PageChecked() : print);
+    if (pages.empty())
+        return commandline::fail("check", tr("no pages"));
+
     std::vector<reporttext::PageTally> tallies;
     std::size_t leftOut = 0;
     for (const CheckedPage& checked : pages) {
         const CheckedPage page = shown(checked);
         leftOut += checked.report.findings.size() - page.report.findings.size();
         tallies.push_back(reporttext::tally(page));
-        switch (m_format) {
-        case Format::Json:
+        if (m_format == Format::Json)
             out << QJsonDocument(reporttext::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
-            break;
-        case Format::Gcc:
-            out << reporttext::gccText(page);
-            break;
-        case Format::Text:
-            out << reporttext::pageText(page);
-            break;
-        }
-        out.flush();
     }
 
     int errors = 0, warnings = 0;
@@ -269,16 +278,15 @@ int CheckCommand::run() const
         warnings += page.warnings;
     }
     const bool tooManyWarnings = m_maxWarnings && warnings > *m_maxWarnings;
-    const QString overLimit
-        = (warnings == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(warnings))
-        + QStringLiteral(", more than the %1 allowed").arg(m_maxWarnings.value_or(0));
+    const QString overLimit = tr("%1, more than the %2 allowed")
+                                  .arg(warnings == 1 ? tr("1 warning") : tr("%1 warnings").arg(warnings))
+                                  .arg(m_maxWarnings.value_or(0));
     if (m_format == Format::Text) {
         if (pages.size() > 1)
             out << '\n' << reporttext::pageTable(tallies);
         out << reporttext::summary(tallies);
         if (leftOut)
-            out << QStringLiteral("; %1 left out")
-                       .arg(leftOut == 1 ? QStringLiteral("1 finding") : QStringLiteral("%1 findings").arg(leftOut));
+            out << tr("; %1 left out").arg(leftOut == 1 ? tr("1 finding") : tr("%1 findings").arg(leftOut));
         if (tooManyWarnings)
             out << QStringLiteral("; ") << overLimit;
         out << '\n';

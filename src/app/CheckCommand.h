@@ -3,6 +3,7 @@
 
 #include "app/SourceOptions.h"
 #include "check/SiteCheck.h"
+#include "platform/Translations.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct CheckedPage;
 struct Finding;
 
 class CheckCommand {
+    ORVANE_DECLARE_TR_FUNCTIONS(CheckCommand)
+
 public:
     enum class Format { Text, Json, Gcc };
 

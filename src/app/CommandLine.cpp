@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/Translations.h"
+
 #include <QCommandLineParser>
 
 #include <cstdio>
@@ -9,6 +11,10 @@ namespace orvane::commandline {
 namespace {
 
 const QString kHelp = QStringLiteral("help");
+
+struct Words {
+    ORVANE_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 // "--url=x" and "-url" name "url"; the word before any "=" is what was typed.
 QString nameIn(const QString& word)
@@ -41,16 +47,16 @@ QString reason(const QCommandLineParser& parser, const QList<QCommandLineOption>
             continue;
         const QString typed = word.section(QLatin1Char('='), 0, 0);
         if (unknown.contains(nameIn(word)))
-            return QStringLiteral("unknown option %1").arg(typed);
+            return Words::tr("unknown option %1").arg(typed);
         const QCommandLineOption* option = find(options, nameIn(word));
         if (!option)
             continue;
         const bool takesValue = !option->valueName().isEmpty();
         const bool valueInWord = word.contains(QLatin1Char('='));
         if (!takesValue && valueInWord)
-            return QStringLiteral("option %1 takes no value").arg(typed);
+            return Words::tr("option %1 takes no value").arg(typed);
         if (takesValue && !valueInWord && ++i >= words.size())
-            return QStringLiteral("option %1 needs a value").arg(typed);
+            return Words::tr("option %1 needs a value").arg(typed);
     }
     return parser.errorText();
 }
@@ -94,12 +100,12 @@ bool helpAsked(const QCommandLineParser& parser)
 }
 
 std::optional<int> stopForUsage(
-    const char* command, const char* usage, const Expected<void, QString>& parsed, bool help)
+    const char* command, const QString& usage, const Expected<void, QString>& parsed, bool help)
 {
     if (!parsed)
         return fail(command, parsed.error(), kExitUsage);
     if (help) {
-        std::fputs(usage, stdout);
+        std::fputs(usage.toUtf8().constData(), stdout);
         return 0;
     }
     return std::nullopt;

@@ -41,6 +41,6 @@ bool helpAsked(const QCommandLineParser& parser);
 // standard output for --help. Returns the exit status when the command stops
 // there.
 std::optional<int> stopForUsage(
-    const char* command, const char* usage, const Expected<void, QString>& parsed, bool help);
+    const char* command, const QString& usage, const Expected<void, QString>& parsed, bool help);
 
 } // namespace orvane::commandline

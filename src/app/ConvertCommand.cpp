@@ -29,21 +29,21 @@ namespace {
 
 using commandline::kExitFailure;
 
-const char* const kUsage
-    = "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N]\n"
-      "                     [--archive DATE [--archive-server URL]] SOURCE\n"
-      "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
-      "  --url      the page's address, for making its links absolute\n"
-      "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
-      "  --last-link  the last link of an earlier page (default: none)\n"
-      "  --json     print the access keys and link mode as one JSON object\n"
-      "  -o OUT     where to write the converted page (default: work.htm)\n"
-      "  --model    the handset whose identity an address is fetched with:\n"
-      "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
-      "  --archive DATE  pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
-      "             YYYYMMDD), the nearest capture taken\n"
-      "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
-      "  -h, --help print this help\n";
+const char* const kUsage = QT_TRANSLATE_NOOP("ConvertCommand",
+    "usage: orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N]\n"
+    "                     [--archive DATE [--archive-server URL]] SOURCE\n"
+    "  SOURCE     a page file, - for standard input, or an http://, https:// or file:// address\n"
+    "  --url      the page's address, for making its links absolute\n"
+    "             (default: SOURCE when it is an address, else the file's file:// URL)\n"
+    "  --last-link  the last link of an earlier page (default: none)\n"
+    "  --json     print the access keys and link mode as one JSON object\n"
+    "  -o OUT     where to write the converted page (default: work.htm)\n"
+    "  --model    the handset whose identity an address is fetched with:\n"
+    "             D (D501i/F501i), P (P501i, the default) or N (N501i)\n"
+    "  --archive DATE  pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
+    "             YYYYMMDD), the nearest capture taken\n"
+    "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+    "  -h, --help print this help\n");
 
 const char* const kKeyNames[kAccessKeySlots] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "#"};
 
@@ -68,13 +68,15 @@ void printReport(const PageState& state, bool json)
         out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         return;
     }
-    out << "access keys:\n";
+    out << ConvertCommand::tr("access keys:") << '\n';
     for (int slot = 0; slot < kAccessKeySlots; ++slot) {
         const QString target = fromShiftJis(state.AccessKeyUrl[slot]);
         out << "  " << kKeyNames[slot] << "  " << (target.isEmpty() ? QStringLiteral("-") : target) << '\n';
     }
-    out << "link mode: " << (state.LinkMode ? "link" : "scroll") << '\n';
-    out << "last link: " << fromShiftJis(state.LastLinkUrl) << '\n';
+    out << ConvertCommand::tr("link mode: %1")
+               .arg(state.LinkMode ? ConvertCommand::tr("link") : ConvertCommand::tr("scroll"))
+        << '\n';
+    out << ConvertCommand::tr("last link: %1").arg(fromShiftJis(state.LastLinkUrl)) << '\n';
 }
 
 } // namespace
@@ -98,15 +100,15 @@ std::optional<int> ConvertCommand::parse(const QStringList& words)
         m_json = parser.isSet(json);
         m_model = parser.isSet(model) ? HandsetModels::byLetter(parser.value(model)) : &HandsetModels::P;
         if (!m_model)
-            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
+            parsed = Unexpected(tr("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (sources.isEmpty())
-            parsed = Unexpected(QStringLiteral("no SOURCE given"));
+            parsed = Unexpected(tr("no SOURCE given"));
         else if (sources.size() > 1)
-            parsed = Unexpected(QStringLiteral("more than one SOURCE given"));
+            parsed = Unexpected(tr("more than one SOURCE given"));
         else if (parsed = m_sourceOptions.read(parser); parsed)
             m_source = sources.first();
     }
-    return commandline::stopForUsage("convert", kUsage, parsed, help);
+    return commandline::stopForUsage("convert", tr(kUsage), parsed, help);
 }
 
 int ConvertCommand::run() const
@@ -116,7 +118,7 @@ int ConvertCommand::run() const
     QString pageUrl = m_pageUrl;
     switch (given.kind()) {
     case GivenAddress::Kind::Refused:
-        return fail(QStringLiteral("cannot read %1: %2").arg(m_source, given.refusal()));
+        return fail(tr("cannot read %1: %2").arg(m_source, given.refusal()));
     case GivenAddress::Kind::StandardInput:
         read = LocalPageReader().readStandardInput();
         if (pageUrl.isNull())
@@ -132,17 +134,15 @@ int ConvertCommand::run() const
         fetcher.setUserAgent(m_model->userAgent);
         auto sourced = m_sourceOptions.source();
         if (!sourced)
-            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, sourced.error()));
+            return fail(tr("cannot fetch %1: %2").arg(m_source, sourced.error()));
         const std::unique_ptr<PageSource> source = std::move(*sourced);
         read = fetcher.fetchAndWait(source ? source->requestFor(given.address()) : given.address());
         if (!read)
-            return fail(QStringLiteral("cannot fetch %1: %2").arg(m_source, read.error().reason));
+            return fail(tr("cannot fetch %1: %2").arg(m_source, read.error().reason));
         if (source) {
             // The archive's own answers are no page of the site.
             if (read->httpStatus >= 400)
-                return fail(QStringLiteral("cannot fetch %1: the archive answered HTTP %2")
-                                .arg(m_source)
-                                .arg(read->httpStatus));
+                return fail(tr("cannot fetch %1: the archive answered HTTP %2").arg(m_source).arg(read->httpStatus));
             read->body = source->pageBytes(read->body, kMaxPageBytes);
             if (pageUrl.isNull())
                 pageUrl = source->answered(read->address).original.toString();
@@ -153,7 +153,7 @@ int ConvertCommand::run() const
     }
     }
     if (!read)
-        return fail(QStringLiteral("cannot read %1: %2").arg(m_source, read.error().reason));
+        return fail(tr("cannot read %1: %2").arg(m_source, read.error().reason));
     const QByteArray page = read->body;
 
     const auto bases = deriveUrlBases(toShiftJis(pageUrl));
@@ -167,7 +167,7 @@ int ConvertCommand::run() const
     state.LastLinkUrl = toShiftJis(m_lastLink);
     const std::string converted = ConvertPageText(std::string_view(page.constData(), std::size_t(page.size())), state);
     if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(converted); !written)
-        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, written.error()));
+        return fail(tr("cannot write %1: %2").arg(m_out, written.error()));
 
     printReport(state, m_json);
     return 0;

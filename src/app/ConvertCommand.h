@@ -2,6 +2,7 @@
 // `orvane convert`: one page through the converter, without a window.
 
 #include "app/SourceOptions.h"
+#include "platform/Translations.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,8 @@ struct HandsetModel;
 namespace orvane {
 
 class ConvertCommand {
+    ORVANE_DECLARE_TR_FUNCTIONS(ConvertCommand)
+
 public:
     // Reads the words after "convert". Returns the exit status when the
     // command ends there (--help or a bad command line); needs no

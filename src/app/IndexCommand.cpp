@@ -13,12 +13,13 @@ namespace orvane {
 
 namespace {
 
-const char* const kUsage = "usage: orvane index FILE...\n"
-                           "  FILE       a WARC file (.warc, or .warc.gz with a gzip member per record);\n"
-                           "             its index goes to FILE.cdxj beside it, or to the user's cache\n"
-                           "             folder when that folder cannot be written\n"
-                           "  -h, --help print this help\n"
-                           "A progress line is shown on standard error while each file is read.\n";
+const char* const kUsage = QT_TRANSLATE_NOOP("IndexCommand",
+    "usage: orvane index FILE...\n"
+    "  FILE       a WARC file (.warc, or .warc.gz with a gzip member per record);\n"
+    "             its index goes to FILE.cdxj beside it, or to the user's cache\n"
+    "             folder when that folder cannot be written\n"
+    "  -h, --help print this help\n"
+    "A progress line is shown on standard error while each file is read.\n");
 
 } // namespace
 
@@ -30,9 +31,9 @@ std::optional<int> IndexCommand::parse(const QStringList& words)
     if (parsed && !help) {
         m_files = parser.positionalArguments();
         if (m_files.isEmpty())
-            parsed = Unexpected(QStringLiteral("no FILE given"));
+            parsed = Unexpected(tr("no FILE given"));
     }
-    return commandline::stopForUsage("index", kUsage, parsed, help);
+    return commandline::stopForUsage("index", tr(kUsage), parsed, help);
 }
 
 int IndexCommand::run() const
@@ -60,12 +61,14 @@ int IndexCommand::run() const
         }
         const WarcIndex& index = *written;
         const QString out = WarcServer::indexPathFor(name);
-        std::printf("%s: %zu records, %zu pages and pictures indexed in %s\n", shown.constData(), index.records,
-            index.entries, QFile::encodeName(out).constData());
+        std::printf("%s\n",
+            tr("%1: %2 records, %3 pages and pictures indexed in %4")
+                .arg(name, QString::number(index.records), QString::number(index.entries), out)
+                .toUtf8()
+                .constData());
         if (index.fault) {
             commandline::fail("index",
-                QStringLiteral("%1: %2; the records before it are indexed")
-                    .arg(name, QString::fromStdString(*index.fault)));
+                tr("%1: %2; the records before it are indexed").arg(name, QString::fromStdString(*index.fault)));
             whole = false;
         }
     }

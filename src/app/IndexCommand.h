@@ -3,6 +3,8 @@
 // progress line, into FILE.cdxj beside each (or into the user's cache
 // folder where the archive's folder cannot be written).
 
+#include "platform/Translations.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,8 @@
 namespace orvane {
 
 class IndexCommand {
+    ORVANE_DECLARE_TR_FUNCTIONS(IndexCommand)
+
 public:
     // Reads the words after "index". Returns the exit status when the
     // command ends there (--help or a bad command line).

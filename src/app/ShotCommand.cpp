@@ -50,28 +50,29 @@ constexpr int kLoadWaitMs = 20000;
 constexpr int kSettleMs = 3000;
 constexpr int kSettleStepMs = 100;
 
-const char* const kUsage = "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N] [--screen desktop|handset]\n"
-                           "                  [--archive DATE [--archive-server URL] | --warc FILE]\n"
-                           "       orvane shot --screen handset ADDRESS... -o FOLDER\n"
-                           "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
-                           "             (relative to the current directory), read as the address box reads it;\n"
-                           "             a folder is served as a site and its top page shown\n"
-                           "  --archive DATE  the page and its pictures from the web archive at DATE\n"
-                           "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
-                           "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
-                           "  --warc FILE pages and pictures from WARC files\n"
-                           "  -o FILE    where to write the PNG picture of the handset screen\n"
-                           "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
-                           "             or N (N501i, 265x249): the screen size and the identity sent\n"
-                           "  --screen   desktop (the default): the converted page as the window's\n"
-                           "             view shows it; handset: as the model's own dot screen showed\n"
-                           "             it (96x72, 96x108 or 120x120 dots, each drawn 2x2), with no web\n"
-                           "             engine; several ADDRESSes then go to FOLDER, one NAME.png each\n"
-                           "  --whole-page with --screen handset: the whole page from top to bottom\n"
-                           "  -h, --help print this help\n"
-                           "Like the window, it writes the converted page to work.htm in the current\n"
-                           "directory and takes emoji pictures from gif/ there. It needs no display;\n"
-                           "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n";
+const char* const kUsage = QT_TRANSLATE_NOOP("ShotCommand",
+    "usage: orvane shot ADDRESS -o FILE.png [--model D|P|N] [--screen desktop|handset]\n"
+    "                  [--archive DATE [--archive-server URL] | --warc FILE]\n"
+    "       orvane shot --screen handset ADDRESS... -o FOLDER\n"
+    "  ADDRESS    an http://, https:// or file:// address, or a local path\n"
+    "             (relative to the current directory), read as the address box reads it;\n"
+    "             a folder is served as a site and its top page shown\n"
+    "  --archive DATE  the page and its pictures from the web archive at DATE\n"
+    "             (YYYY, YYYYMM or YYYYMMDD), the nearest capture taken\n"
+    "  --archive-server URL  the archive's address (default https://web.archive.org)\n"
+    "  --warc FILE pages and pictures from WARC files\n"
+    "  -o FILE    where to write the PNG picture of the handset screen\n"
+    "  --model    D (D501i/F501i, 225x161), P (P501i, 225x225, the default)\n"
+    "             or N (N501i, 265x249): the screen size and the identity sent\n"
+    "  --screen   desktop (the default): the converted page as the window's\n"
+    "             view shows it; handset: as the model's own dot screen showed\n"
+    "             it (96x72, 96x108 or 120x120 dots, each drawn 2x2), with no web\n"
+    "             engine; several ADDRESSes then go to FOLDER, one NAME.png each\n"
+    "  --whole-page with --screen handset: the whole page from top to bottom\n"
+    "  -h, --help print this help\n"
+    "Like the window, it writes the converted page to work.htm in the current\n"
+    "directory and takes emoji pictures from gif/ there. It needs no display;\n"
+    "set ORVANE_SHOT_VERBOSE=1 to see the toolkit's and web engine's messages.\n");
 
 int fail(const QString& message, int status = kExitFailure)
 {
@@ -149,23 +150,23 @@ std::optional<int> ShotCommand::parse(const QStringList& words)
         m_handset = screenName == QLatin1String("handset");
         m_wholePage = parser.isSet(whole);
         if (!m_model)
-            parsed = Unexpected(QStringLiteral("unknown model %1 (use D, P or N)").arg(parser.value(model)));
+            parsed = Unexpected(tr("unknown model %1 (use D, P or N)").arg(parser.value(model)));
         else if (parser.isSet(screen) && !m_handset && screenName != QLatin1String("desktop"))
-            parsed = Unexpected(QStringLiteral("unknown screen %1 (use desktop or handset)").arg(screenName));
+            parsed = Unexpected(tr("unknown screen %1 (use desktop or handset)").arg(screenName));
         else if (m_wholePage && !m_handset)
-            parsed = Unexpected(QStringLiteral("--whole-page goes with --screen handset"));
+            parsed = Unexpected(tr("--whole-page goes with --screen handset"));
         else if (addresses.size() > 1 && !m_handset)
-            parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
+            parsed = Unexpected(tr("more than one ADDRESS given"));
         else if (addresses.isEmpty() || addresses.first().trimmed().isEmpty())
-            parsed = Unexpected(QStringLiteral("no ADDRESS given"));
+            parsed = Unexpected(tr("no ADDRESS given"));
         else if (m_out.isEmpty())
-            parsed = Unexpected(QStringLiteral("no output file given (-o FILE.png)"));
+            parsed = Unexpected(tr("no output file given (-o FILE.png)"));
         else if (parsed = m_sourceOptions.read(parser); parsed) {
             m_address = addresses.first();
             m_addresses = addresses;
         }
     }
-    return commandline::stopForUsage("shot", kUsage, parsed, help);
+    return commandline::stopForUsage("shot", tr(kUsage), parsed, help);
 }
 
 void ShotCommand::prepareEnvironment()
@@ -189,12 +190,12 @@ int ShotCommand::run() const
         return runHandset();
     const GivenAddress given = GivenAddress::of(m_address, QDir::currentPath());
     if (given.kind() == GivenAddress::Kind::Refused)
-        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, given.refusal()));
+        return fail(tr("cannot show %1: %2").arg(m_address, given.refusal()));
     if (given.kind() == GivenAddress::Kind::StandardInput)
-        return fail(QStringLiteral("cannot show standard input: give the page's address or path"));
+        return fail(tr("cannot show standard input: give the page's address or path"));
     const QUrl url = given.address();
     if (isWorkFileUrl(url.toString(), workFilePath()))
-        return fail(QStringLiteral("%1 is the work file itself; give the page it was made from").arg(m_address));
+        return fail(tr("%1 is the work file itself; give the page it was made from").arg(m_address));
 
     Global = GlobalState {};
     Global.WatchNavigate = 1;
@@ -207,13 +208,13 @@ int ShotCommand::run() const
     QUrl shownUrl = url;
     auto source = m_sourceOptions.source();
     if (!source)
-        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, source.error()));
+        return fail(tr("cannot show %1: %2").arg(m_address, source.error()));
     if (*source)
         cycle.sources()->use(std::move(*source));
     if (QFileInfo(m_address).isDir()) {
         auto site = SiteFolder::open(m_address);
         if (!site)
-            return fail(QStringLiteral("cannot show %1: %2").arg(m_address, site.error()));
+            return fail(tr("cannot show %1: %2").arg(m_address, site.error()));
         shownUrl = (*site)->root();
         cycle.sources()->use(std::move(*site));
     }
@@ -229,20 +230,19 @@ int ShotCommand::run() const
     screen.show(); // on the off-screen platform: nothing appears
     screen.Navigate(shownUrl.toString(), true);
     if (!waitUntil([&] { return shown.has_value(); }, kShowWaitMs))
-        return fail(QStringLiteral("cannot show %1: no answer in time").arg(m_address));
+        return fail(tr("cannot show %1: no answer in time").arg(m_address));
     if (!*shown)
-        return fail(QStringLiteral("cannot show %1: %2").arg(m_address, cycle.failureDetail()));
+        return fail(tr("cannot show %1: %2").arg(m_address, cycle.failureDetail()));
     if (!waitUntil([&] { return loaded; }, kLoadWaitMs))
-        return fail(
-            QStringLiteral("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
+        return fail(tr("cannot show %1: the converted page %2 did not load").arg(m_address, workFilePath()));
 
     const QImage shot = settledGrab(&screen);
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG"))
-        return fail(QStringLiteral("cannot write %1: the picture could not be made").arg(m_out));
+        return fail(tr("cannot write %1: the picture could not be made").arg(m_out));
     if (const auto written = WholeFileWriter(m_out, WholeFileWriter::Link::Replace).write(png); !written)
-        return fail(QStringLiteral("cannot write %1: %2").arg(m_out, written.error()));
+        return fail(tr("cannot write %1: %2").arg(m_out, written.error()));
     return 0;
 }
 
@@ -280,12 +280,12 @@ int ShotCommand::runHandset() const
     const facts::ScreenFact* screen = facts::screenFor(letter);
     const bool several = m_addresses.size() > 1;
     if (several && !QDir().mkpath(m_out))
-        return fail(QStringLiteral("cannot write to the folder %1").arg(m_out));
+        return fail(tr("cannot write to the folder %1").arg(m_out));
     PageFetcher fetcher;
     int failures = 0;
     for (const QString& given : m_addresses) {
         const auto failed = [&](const QString& why) {
-            commandline::fail("shot", QStringLiteral("cannot show %1: %2").arg(given, why));
+            commandline::fail("shot", tr("cannot show %1: %2").arg(given, why));
             ++failures;
         };
         QUrl address = GivenAddress::of(given, QDir::currentPath()).address();
@@ -339,13 +339,13 @@ int ShotCommand::runHandset() const
         QBuffer buffer(&png);
         const QImage enlarged = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!buffer.open(QIODevice::WriteOnly) || !enlarged.save(&buffer, "PNG")) {
-            failed(QStringLiteral("the picture could not be made"));
+            failed(tr("the picture could not be made"));
             continue;
         }
         const QString out
             = several ? QDir(m_out).filePath(QFileInfo(given).completeBaseName() + QStringLiteral(".png")) : m_out;
         if (const auto written = WholeFileWriter(out, WholeFileWriter::Link::Replace).write(png); !written)
-            failed(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
+            failed(tr("cannot write %1: %2").arg(out, written.error()));
     }
     return failures ? kExitFailure : 0;
 }

@@ -3,6 +3,7 @@
 // screen, saved as a picture of the handset screen.
 
 #include "app/SourceOptions.h"
+#include "platform/Translations.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@ struct HandsetModel;
 namespace orvane {
 
 class ShotCommand {
+    ORVANE_DECLARE_TR_FUNCTIONS(ShotCommand)
+
 public:
     // Reads the words after "shot". Returns the exit status when the command
     // ends there (--help or a bad command line); needs no application object.

@@ -13,19 +13,19 @@ Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
 {
     m_warcFiles = parser.values(m_warc);
     if (!m_warcFiles.isEmpty() && parser.isSet(m_server))
-        return Unexpected(QStringLiteral("--archive-server and --warc name two archives: give one"));
+        return Unexpected(tr("--archive-server and --warc name two archives: give one"));
     if (!parser.isSet(m_archive)) {
         if (parser.isSet(m_server))
-            return Unexpected(QStringLiteral("--archive-server needs --archive DATE"));
+            return Unexpected(tr("--archive-server needs --archive DATE"));
         return {};
     }
     const QString date = parser.value(m_archive);
     if (!WaybackAddress::isTimestamp(date))
-        return Unexpected(QStringLiteral("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
+        return Unexpected(tr("--archive takes a date as YYYY, YYYYMM or YYYYMMDD, not \"%1\"").arg(date));
     const QUrl server = parser.isSet(m_server) ? QUrl(parser.value(m_server)) : QUrl(WebArchive::kDefaultServer);
     if (!WebArchive::isServerAddress(server))
-        return Unexpected(QStringLiteral("--archive-server takes an http:// or https:// address, not \"%1\"")
-                              .arg(parser.value(m_server)));
+        return Unexpected(
+            tr("--archive-server takes an http:// or https:// address, not \"%1\"").arg(parser.value(m_server)));
     m_date = date;
     m_serverUrl = server;
     return {};

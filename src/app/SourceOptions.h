@@ -3,6 +3,7 @@
 // pages (and pictures) from a web archive at a date instead of the live web.
 
 #include "core/Expected.h"
+#include "platform/Translations.h"
 #include "source/PageSource.h"
 
 #include <QCommandLineOption>
@@ -18,6 +19,8 @@ class QCommandLineParser;
 namespace orvane {
 
 class SourceOptions {
+    ORVANE_DECLARE_TR_FUNCTIONS(SourceOptions)
+
 public:
     // The lines the commands' help gives them.
     static constexpr const char* kHelp

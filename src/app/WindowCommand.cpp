@@ -12,26 +12,26 @@ namespace orvane {
 
 namespace {
 
-const char* const kUsage
-    = "usage: orvane [--data-folder] [--archive DATE [--archive-server URL]] [ADDRESS | FOLDER]\n"
-      "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
-      "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
-      "       orvane check [--model D|P|N] [--json] SOURCE...\n"
-      "       orvane index FILE...\n"
-      "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
-      "                 box and Go pressed: an http://, https:// or file:// address, or a local path;\n"
-      "                 a Wayback address (.../web/2001/http://...) opens that capture\n"
-      "  FOLDER         served as a site's root on 127.0.0.1, its top page opened\n"
-      "  --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
-      "                 YYYYMMDD), the nearest capture taken\n"
-      "  --archive-server URL  the archive's address (default https://web.archive.org;\n"
-      "                 any archive with the Wayback Machine's interface)\n"
-      "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
-      "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
-      "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
-      "  --version      print the version\n"
-      "  -h, --help     print this help\n"
-      "`orvane convert --help`, `orvane shot --help` and `orvane check --help` explain those commands.\n";
+const char* const kUsage = QT_TRANSLATE_NOOP("WindowCommand",
+    "usage: orvane [--data-folder] [--archive DATE [--archive-server URL]] [ADDRESS | FOLDER]\n"
+    "       orvane convert [--url PAGE_URL] [--last-link URL] [--json] [-o OUT] [--model D|P|N] SOURCE\n"
+    "       orvane shot ADDRESS -o FILE.png [--model D|P|N]\n"
+    "       orvane check [--model D|P|N] [--json] SOURCE...\n"
+    "       orvane index FILE...\n"
+    "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
+    "                 box and Go pressed: an http://, https:// or file:// address, or a local path;\n"
+    "                 a Wayback address (.../web/2001/http://...) opens that capture\n"
+    "  FOLDER         served as a site's root on 127.0.0.1, its top page opened\n"
+    "  --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
+    "                 YYYYMMDD), the nearest capture taken\n"
+    "  --archive-server URL  the archive's address (default https://web.archive.org;\n"
+    "                 any archive with the Wayback Machine's interface)\n"
+    "  --data-folder  work in the user's orvane folder ($XDG_DATA_HOME/orvane, by default\n"
+    "                 ~/.local/share/orvane; made with its gif/ on first use) instead of the\n"
+    "                 current directory: work.htm, bookmark.dat and gif/ live there\n"
+    "  --version      print the version\n"
+    "  -h, --help     print this help\n"
+    "`orvane convert --help`, `orvane shot --help` and `orvane check --help` explain those commands.\n");
 
 } // namespace
 
@@ -50,14 +50,14 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
     if (parsed && !help) {
         const QStringList addresses = parser.positionalArguments();
         if (addresses.size() > 1)
-            parsed = Unexpected(QStringLiteral("more than one ADDRESS given"));
+            parsed = Unexpected(tr("more than one ADDRESS given"));
         else
             m_address = addresses.value(0);
         m_inDataFolder = parser.isSet(dataFolder);
         if (parsed)
             parsed = m_sourceOptions.read(parser);
     }
-    return commandline::stopForUsage("", kUsage, parsed, help);
+    return commandline::stopForUsage("", tr(kUsage), parsed, help);
 }
 
 QString WindowCommand::userDataFolder()
@@ -72,9 +72,9 @@ Expected<void, QString> WindowCommand::enterDataFolder()
 {
     const QString folder = userDataFolder();
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("gif"))))
-        return Unexpected(QStringLiteral("cannot make the folder %1").arg(folder));
+        return Unexpected(tr("cannot make the folder %1").arg(folder));
     if (!QDir::setCurrent(folder))
-        return Unexpected(QStringLiteral("cannot work in the folder %1").arg(folder));
+        return Unexpected(tr("cannot work in the folder %1").arg(folder));
     return {};
 }
 

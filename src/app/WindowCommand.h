@@ -4,6 +4,7 @@
 
 #include "app/SourceOptions.h"
 #include "core/Expected.h"
+#include "platform/Translations.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@
 namespace orvane {
 
 class WindowCommand {
+    ORVANE_DECLARE_TR_FUNCTIONS(WindowCommand)
+
 public:
     // Reads the words after the program's name. Returns the exit status when
     // the program ends there (--help, --version or a bad command line).

@@ -10,6 +10,7 @@
 #include "pipeline/EmojiPictures.h"
 #include "platform/DesktopOpen.h"
 #include "platform/JapaneseFont.h"
+#include "platform/Translations.h"
 #include "state/Global.h"
 
 #include <QApplication>
@@ -22,7 +23,10 @@
 int main(int argc, char* argv[])
 {
     // Every command line is read before any application object exists, so
-    // help and bad options are answered without a display.
+    // help and bad options are answered without a display, in the user's
+    // language: the translation is loaded first, and installed in each
+    // application object as it is made.
+    orvane::translations::install();
     const QStringList words = orvane::commandline::words(argc, argv);
     const QString command = words.value(0);
     if (command == QLatin1String("convert")) {
@@ -30,6 +34,7 @@ int main(int argc, char* argv[])
         if (const auto status = convert.parse(words.mid(1)))
             return *status;
         QCoreApplication app(argc, argv);
+        orvane::translations::install();
         return convert.run();
     }
     if (command == QLatin1String("index")) {
@@ -37,6 +42,7 @@ int main(int argc, char* argv[])
         if (const auto status = index.parse(words.mid(1)))
             return *status;
         QCoreApplication app(argc, argv);
+        orvane::translations::install();
         return index.run();
     }
     if (command == QLatin1String("check")) {
@@ -44,6 +50,7 @@ int main(int argc, char* argv[])
         if (const auto status = check.parse(words.mid(1)))
             return *status;
         QCoreApplication app(argc, argv);
+        orvane::translations::install();
         return check.run();
     }
 
@@ -63,6 +70,7 @@ int main(int argc, char* argv[])
     EmojiPictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    orvane::translations::install();
     QApplication::setApplicationName(QStringLiteral("orvane"));
     // Docks and task bars tie the window to its desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));

@@ -157,7 +157,7 @@ void FrmPageInfo::showReport(const orvane::CheckedPage& page)
         item->setData(0, Qt::UserRole, finding.line);
         item->setIcon(1, severityIcon(finding.severity));
         item->setText(1, orvane::reporttext::severityCaption(finding.severity));
-        item->setText(2, orvane::reporttext::text(finding.message));
+        item->setText(2, orvane::reporttext::message(finding));
         item->setToolTip(2, item->text(2));
     }
     for (const orvane::AccessKey& key : report.keys) {

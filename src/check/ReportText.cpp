@@ -1,6 +1,7 @@
 #include "check/ReportText.h"
 
 #include "platform/ShiftJisCodec.h"
+#include "platform/Translations.h"
 
 #include <QJsonArray>
 
@@ -11,6 +12,12 @@
 namespace orvane::reporttext {
 
 namespace {
+
+// The report's own words. The rules list comes before any application
+// object, so these translate without one.
+struct Words {
+    ORVANE_DECLARE_TR_FUNCTIONS(ReportText)
+};
 
 // The code point at `at`, as a length in UTF-16 units.
 int codePointLength(const QString& s, qsizetype at)
@@ -37,12 +44,62 @@ int charColumns(char32_t c)
     return wide ? 2 : 1;
 }
 
-// Messages are one sentence; a stray line break would split a finding.
-QString oneLine(const std::string& message)
+// Where Japanese lines may not break: before closing punctuation and small
+// kana, after opening brackets.
+bool opensNoLine(char32_t c)
 {
-    QString line = text(message);
+    static const QString kClosing
+        = QStringLiteral("、。，．・：；？！）」』】〕〉》ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〜")
+        + QStringLiteral(",.:;!?)]}%");
+    return c <= 0xFFFF && kClosing.contains(QChar(char16_t(c)));
+}
+
+bool endsNoLine(char32_t c)
+{
+    static const QString kOpening = QStringLiteral("（「『【〔〈《([{");
+    return c <= 0xFFFF && kOpening.contains(QChar(char16_t(c)));
+}
+
+// Text cut where a line may end: pieces, each with whether a space stood
+// before it (runs of spaces count as one).
+struct Piece {
+    QString text;
+    bool spaced = false;
+};
+
+std::vector<Piece> pieces(const QString& text)
+{
+    std::vector<Piece> out;
+    bool space = false;
+    char32_t last = 0;
+    for (qsizetype at = 0; at < text.size(); at += codePointLength(text, at)) {
+        const char32_t c = codePointAt(text, at);
+        if (c == U' ') {
+            space = true;
+            continue;
+        }
+        const bool breaks = out.empty() || space
+            || ((charColumns(last) == 2 || charColumns(c) == 2) && !opensNoLine(c) && !endsNoLine(last));
+        if (breaks)
+            out.push_back({{}, space && !out.empty()});
+        out.back().text += text.mid(at, codePointLength(text, at));
+        space = false;
+        last = c;
+    }
+    return out;
+}
+
+// Messages are one sentence; a stray line break would split a finding.
+QString oneLine(const Finding& finding)
+{
+    QString line = message(finding);
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     return line;
+}
+
+bool isAscii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 QString padded(const QString& s, int width)
@@ -78,7 +135,7 @@ QString cutFromLeft(const QString& s, int width)
 QString location(const Finding& finding)
 {
     if (finding.line <= 0)
-        return QStringLiteral("page");
+        return Words::tr("page");
     return finding.column > 0 ? QString::number(finding.line) + QLatin1Char(':') + QString::number(finding.column)
                               : QString::number(finding.line);
 }
@@ -100,12 +157,25 @@ QString lineList(const std::vector<const Finding*>& group)
     }
     QStringList shown;
     for (std::size_t k = 0; k < lines.size() && k < std::size_t(kMostListed); ++k)
-        shown << (lines[k] > 0 ? QString::number(lines[k]) : QStringLiteral("page"));
-    QString list
-        = (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + shown.join(QStringLiteral(", "));
+        shown << (lines[k] > 0 ? QString::number(lines[k]) : Words::tr("page"));
+    const QString list = shown.join(QStringLiteral(", "));
     if (lines.size() > std::size_t(kMostListed))
-        list += QStringLiteral(" and %1 more").arg(lines.size() - std::size_t(kMostListed));
-    return list;
+        return Words::tr("lines %1 and %2 more").arg(list).arg(lines.size() - std::size_t(kMostListed));
+    return (lines.size() == 1 ? Words::tr("line %1") : Words::tr("lines %1")).arg(list);
+}
+
+// The widest of the words, for a column that holds any of them.
+int widest(const QStringList& words)
+{
+    int most = 0;
+    for (const QString& word : words)
+        most = std::max(most, columns(word));
+    return most;
+}
+
+int severityWidth()
+{
+    return widest({severityWord(Severity::Error), severityWord(Severity::Warning), severityWord(Severity::Note)});
 }
 
 } // namespace
@@ -118,6 +188,39 @@ QString text(const std::string& bytes)
 QString ruleName(const Finding& finding)
 {
     return QString::fromStdString(finding.rule.empty() ? finding.kind : finding.rule);
+}
+
+QString severityWord(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return Words::tr("error");
+    case Severity::Warning:
+        return Words::tr("warning");
+    default:
+        return Words::tr("note");
+    }
+}
+
+QString said(const MessageText& message)
+{
+    // The English text is the key of its translation; a reason handed in
+    // from elsewhere may be no text of ours, and is page text then.
+    const QString pattern
+        = isAscii(message.text) ? translations::translate(kFindingContext, message.text.c_str()) : text(message.text);
+    std::vector<std::string> args;
+    for (const std::string& arg : message.args)
+        args.push_back(text(arg).toStdString());
+    for (const MessageText& phrase : message.phrases) {
+        if (phrase.place >= 1 && std::size_t(phrase.place) <= args.size())
+            args[std::size_t(phrase.place - 1)] = said(phrase).toStdString();
+    }
+    return QString::fromStdString(fillIn(pattern.toStdString(), args));
+}
+
+QString message(const Finding& finding)
+{
+    return finding.wording.text.empty() ? text(finding.message) : said(finding.wording);
 }
 
 QString severityCaption(Severity severity)
@@ -146,11 +249,13 @@ QStringList wrap(const QString& text, int width)
     QStringList lines;
     QString line;
     int used = 0;
-    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (Piece& piece : pieces(text)) {
+        QString& word = piece.text;
         const int wordColumns = columns(word);
-        if (used > 0 && used + 1 + wordColumns <= width) {
-            line += QLatin1Char(' ') + word;
-            used += 1 + wordColumns;
+        const int gap = piece.spaced ? 1 : 0;
+        if (used > 0 && used + gap + wordColumns <= width) {
+            line += (gap ? QStringLiteral(" ") : QString()) + word;
+            used += gap + wordColumns;
             continue;
         }
         if (used > 0)
@@ -181,7 +286,7 @@ QStringList wrap(const QString& text, int width)
 
 QString pageText(const CheckedPage& page, int width)
 {
-    constexpr int kSeverityWidth = 7; // "warning"
+    const int kSeverityWidth = severityWidth();
     constexpr int kLeastMessageWidth = 24;
     const std::vector<Finding>& findings = page.report.findings;
 
@@ -210,8 +315,8 @@ QString pageText(const CheckedPage& page, int width)
         const Finding& first = *group.front();
         const QString rule = ruleName(first);
         const QString prefix = QStringLiteral("  ") + padded(location(first), locationWidth) + QLatin1Char(' ')
-            + padded(severity(first.severity), kSeverityWidth) + QLatin1Char(' ');
-        put(prefix, oneLine(first.message) + QStringLiteral(" [") + rule + QLatin1Char(']'));
+            + padded(severityWord(first.severity), kSeverityWidth) + QLatin1Char(' ');
+        put(prefix, oneLine(first) + QStringLiteral(" [") + rule + QLatin1Char(']'));
         if (group.size() > 1) {
             put(QString(columns(prefix), QLatin1Char(' ')),
                 rule + QStringLiteral(" ×") + QString::number(group.size()) + QStringLiteral(": ") + lineList(group));
@@ -226,7 +331,7 @@ QString gccText(const CheckedPage& page)
     for (const Finding& finding : page.report.findings) {
         out += page.name + QLatin1Char(':') + QString::number(std::max(1, finding.line)) + QLatin1Char(':')
             + QString::number(std::max(1, finding.column)) + QStringLiteral(": ") + severity(finding.severity)
-            + QStringLiteral(": ") + oneLine(finding.message) + QStringLiteral(" [") + ruleName(finding)
+            + QStringLiteral(": ") + oneLine(finding) + QStringLiteral(" [") + ruleName(finding)
             + QStringLiteral("]\n");
     }
     return out;
@@ -240,21 +345,22 @@ PageTally tally(const CheckedPage& page)
 
 QString pageTable(const std::vector<PageTally>& pages, int width)
 {
-    PageTally total {QStringLiteral("total"), 0, 0, 0};
+    PageTally total {Words::tr("total"), 0, 0, 0};
     for (const PageTally& page : pages) {
         total.errors += page.errors;
         total.warnings += page.warnings;
         total.notes += page.notes;
     }
-    const QStringList heads {QStringLiteral("errors"), QStringLiteral("warnings"), QStringLiteral("notes")};
+    const QString pageHead = Words::tr("page");
+    const QStringList heads {Words::tr("errors"), Words::tr("warnings"), Words::tr("notes")};
     const int counts[] = {total.errors, total.warnings, total.notes};
     int numbersWidth = 0;
     int countWidth[3];
     for (int k = 0; k < 3; ++k) {
-        countWidth[k] = std::max(int(heads[k].size()), int(QString::number(counts[k]).size()));
+        countWidth[k] = std::max(columns(heads[k]), int(QString::number(counts[k]).size()));
         numbersWidth += 2 + countWidth[k];
     }
-    int nameWidth = 5; // "total"
+    int nameWidth = widest({total.name, pageHead});
     for (const PageTally& page : pages)
         nameWidth = std::max(nameWidth, columns(page.name));
     nameWidth = std::min(nameWidth, std::max(12, width - numbersWidth));
@@ -268,7 +374,7 @@ QString pageTable(const std::vector<PageTally>& pages, int width)
     const auto numbers = [](const PageTally& page) {
         return QStringList {QString::number(page.errors), QString::number(page.warnings), QString::number(page.notes)};
     };
-    QString out = row(QStringLiteral("page"), heads);
+    QString out = row(pageHead, heads);
     for (const PageTally& page : pages)
         out += row(page.name, numbers(page));
     return out + row(total.name, numbers(total));
@@ -283,13 +389,19 @@ QString summary(const std::vector<PageTally>& pages)
         notes += page.notes;
         failing += page.errors ? 1 : 0;
     }
-    const auto many = [](int n, const char* one, const char* more) {
-        return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : more));
-    };
-    return QStringLiteral("%1: %2, %3, %4; %5")
-        .arg(many(int(pages.size()), "page", "pages"), many(errors, "error", "errors"),
-            many(warnings, "warning", "warnings"), many(notes, "note", "notes"),
-            failing ? many(failing, "page with errors", "pages with errors") : QStringLiteral("no page with errors"));
+    // English says one and more apart; each is a text of its own.
+    const auto many
+        = [](int n, const char* one, const char* more) { return n == 1 ? Words::tr(one) : Words::tr(more).arg(n); };
+    const int pageCount = int(pages.size());
+    return Words::tr("%1: %2, %3, %4; %5")
+        .arg(many(pageCount, QT_TRANSLATE_NOOP("ReportText", "1 page"), QT_TRANSLATE_NOOP("ReportText", "%1 pages")),
+            many(errors, QT_TRANSLATE_NOOP("ReportText", "1 error"), QT_TRANSLATE_NOOP("ReportText", "%1 errors")),
+            many(
+                warnings, QT_TRANSLATE_NOOP("ReportText", "1 warning"), QT_TRANSLATE_NOOP("ReportText", "%1 warnings")),
+            many(notes, QT_TRANSLATE_NOOP("ReportText", "1 note"), QT_TRANSLATE_NOOP("ReportText", "%1 notes")),
+            failing ? many(failing, QT_TRANSLATE_NOOP("ReportText", "1 page with errors"),
+                QT_TRANSLATE_NOOP("ReportText", "%1 pages with errors"))
+                    : Words::tr("no page with errors"));
 }
 
 QJsonObject pageJson(const CheckedPage& page)
@@ -302,7 +414,7 @@ QJsonObject pageJson(const CheckedPage& page)
             {QStringLiteral("severity"), severity(finding.severity)},
             {QStringLiteral("rule"), ruleName(finding)},
             {QStringLiteral("kind"), QString::fromStdString(finding.kind)},
-            {QStringLiteral("message"), text(finding.message)},
+            {QStringLiteral("message"), message(finding)},
         });
     }
     QJsonArray keys;
@@ -333,8 +445,10 @@ QJsonObject pageJson(const CheckedPage& page)
 
 QString rulesText(const std::vector<RuleInfo>& rules, int width)
 {
-    constexpr int kSeverityWidth = 8; // "severity"
-    int nameWidth = 4; // "rule"
+    const QString ruleHead = Words::tr("rule");
+    const QString severityHead = Words::tr("severity");
+    const int kSeverityWidth = std::max(columns(severityHead), severityWidth());
+    int nameWidth = columns(ruleHead);
     for (const RuleInfo& rule : rules)
         nameWidth = std::max(nameWidth, int(rule.name.size()));
     const int summaryColumn = nameWidth + 2 + kSeverityWidth + 2;
@@ -350,11 +464,16 @@ QString rulesText(const std::vector<RuleInfo>& rules, int width)
         }
         return out;
     };
-    QString out = row(QStringLiteral("rule"), QStringLiteral("severity"), QStringLiteral("the handset's behaviour"));
+    QString out = row(ruleHead, severityHead, Words::tr("the handset's behaviour"));
     for (const RuleInfo& rule : rules)
-        out += row(QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())), severity(rule.severity),
-            QString::fromUtf8(rule.summary.data(), qsizetype(rule.summary.size())));
+        out += row(QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())), severityWord(rule.severity),
+            ruleSummary(rule));
     return out;
+}
+
+QString ruleSummary(const RuleInfo& rule)
+{
+    return translations::translate(kRuleContext, std::string(rule.summary).c_str());
 }
 
 QJsonObject ruleJson(const RuleInfo& rule)
@@ -362,7 +481,7 @@ QJsonObject ruleJson(const RuleInfo& rule)
     return QJsonObject {
         {QStringLiteral("rule"), QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size()))},
         {QStringLiteral("severity"), severity(rule.severity)},
-        {QStringLiteral("summary"), QString::fromUtf8(rule.summary.data(), qsizetype(rule.summary.size()))},
+        {QStringLiteral("summary"), ruleSummary(rule)},
     };
 }
 

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace orvane {
@@ -38,9 +40,29 @@ Expected<std::string, QString> readFile(const QString& path)
     return std::string(read->body.constData(), std::size_t(read->body.size()));
 }
 
-std::string cannotRead(const QString& what, const QString& why)
+// A reason in English, to be said in the user's language where it is one
+// of ours (marked for lupdate in context Finding); others stay as they are.
+MessageText reason(const QString& why)
 {
-    return stdString(QStringLiteral("The page cannot be read (%1: %2).").arg(what, why));
+    return {stdString(why)};
+}
+
+MessageText cannotRead(const QString& what, const QString& why)
+{
+    return withPhrase(
+        {ORVANE_TRANSLATE_NOOP("Finding", "The page cannot be read (%1: %2)."), {stdString(what)}}, 2, reason(why));
+}
+
+Finding siteFinding(int line, int column, Severity severity, const char* kind, const char* rule, MessageText wording)
+{
+    std::string message = wording.english();
+    return {line, severity, kind, std::move(message), {}, rule, column, std::move(wording)};
+}
+
+void byLine(std::vector<Finding>& findings)
+{
+    std::stable_sort(
+        findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
 } // namespace
@@ -56,7 +78,8 @@ Expected<QByteArray, QString> fetchedPage(const FetchResult& result)
 
 PageReport unfetchedPage(const QString& why)
 {
-    return unreadablePage(stdString(QStringLiteral("The page cannot be fetched (%1).").arg(why)));
+    return unreadablePage(
+        withPhrase({ORVANE_TRANSLATE_NOOP("Finding", "The page cannot be fetched (%1).")}, 1, reason(why)));
 }
 
 ImageBytes fetchedImage(const FetchResult& result)
@@ -70,7 +93,7 @@ ImageReader fetchedImageReader(std::map<std::string, ImageBytes> images)
     return [images = std::move(images)](const std::string& address) -> ImageBytes {
         const auto found = images.find(address);
         if (found == images.end())
-            return Unexpected(std::string("not fetched"));
+            return Unexpected(std::string(ORVANE_TRANSLATE_NOOP("Finding", "not fetched")));
         return found->second;
     };
 }
@@ -80,7 +103,7 @@ ImageReader localImageReader(const QString& mirrorRoot)
     return [mirrorRoot](const std::string& address) -> ImageBytes {
         const QUrl url(fromShiftJis(address));
         if (!url.isLocalFile())
-            return Unexpected(std::string("not a local file"));
+            return Unexpected(std::string(ORVANE_TRANSLATE_NOOP("Finding", "not a local file")));
         const QString path = url.toLocalFile();
         auto image = readFile(path);
         if (!image && !mirrorRoot.isEmpty() && !path.startsWith(mirrorRoot + QLatin1Char('/'))) {
@@ -143,7 +166,7 @@ CheckedPage SiteCheck::checkFile(const Source& source) const
 {
     CheckedPage page {source.name, fileAddress(source.path), {}};
     const Expected<std::string, QString> bytes = QFileInfo(source.path).isDir()
-        ? Unexpected(QStringLiteral("a folder holds no page of its own"))
+        ? Unexpected(QStringLiteral(QT_TRANSLATE_NOOP("Finding", "a folder holds no page of its own")))
         : readFile(source.path);
     if (!bytes) {
         page.report = unreadablePage(cannotRead(source.name, bytes.error()));
@@ -152,6 +175,8 @@ CheckedPage SiteCheck::checkFile(const Source& source) const
     page.report = checkPage(*bytes, stdString(page.address), m_screen, localImageReader(source.mirrorRoot));
     page.links = pageLinks(*bytes, stdString(page.address));
     page.siteRoot = source.mirrorRoot;
+    if (!page.siteRoot.isEmpty())
+        checkSiteLinks(page);
     return page;
 }
 
@@ -162,7 +187,8 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     if (source.address == QLatin1String("-")) {
         const FetchResult in = LocalPageReader().readStandardInput();
         if (!in) {
-            page.report = unreadablePage(cannotRead(QStringLiteral("standard input"), in.error().reason));
+            page.report = unreadablePage(
+                withPhrase(cannotRead({}, in.error().reason), 1, {ORVANE_TRANSLATE_NOOP("Finding", "standard input")}));
             return page;
         }
         bytes.assign(in->body.constData(), std::size_t(in->body.size()));
@@ -195,11 +221,12 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
     return page;
 }
 
-std::vector<CheckedPage> SiteCheck::crawled(const Source& source) const
+std::vector<CheckedPage> SiteCheck::crawled(
+    const Source& source, const PageChecked& checked, std::vector<SiteFinding>& broken) const
 {
     // Page after page by the site's links, breadth first, on the host it
     // starts on; a link to a page that cannot be had is a fault of the page
-    // with the link.
+    // with the link, told once the crawl is over.
     const QUrl start = GivenAddress::of(source.address, QDir::currentPath()).address();
     const auto key = [](const QUrl& url) { return url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments); };
     std::vector<CheckedPage> pages;
@@ -218,13 +245,13 @@ std::vector<CheckedPage> SiteCheck::crawled(const Source& source) const
             = !page.report.findings.empty() && page.report.findings.front().kind == "read" && linkedFrom.count(address);
         if (missing) {
             // Told on the pages that link here, not as a page of its own.
+            const Finding& why = page.report.findings.front();
             for (const From& from : linkedFrom[address]) {
-                Finding broken {from.link.line, Severity::Error, "link",
-                    stdString(
-                        QStringLiteral("The link leads to %1, which cannot be had (%2).")
-                            .arg(fromShiftJis(from.link.written), fromShiftJis(page.report.findings.front().message))),
-                    {}, "site.link-broken", from.link.column};
-                pages[from.page].report.findings.push_back(std::move(broken));
+                broken.push_back({from.page,
+                    siteFinding(from.link.line, from.link.column, Severity::Error, "link", "site.link-broken",
+                        withPhrase({ORVANE_TRANSLATE_NOOP("Finding", "The link leads to %1, which cannot be had (%2)."),
+                                       {from.link.written}},
+                            2, why.wording.text.empty() ? MessageText {why.message} : why.wording))});
             }
             continue;
         }
@@ -238,11 +265,11 @@ std::vector<CheckedPage> SiteCheck::crawled(const Source& source) const
                 queue.push_back(target);
             }
         }
+        byLine(page.report.findings);
+        if (checked)
+            checked(page, false);
         pages.push_back(std::move(page));
     }
-    for (CheckedPage& page : pages)
-        std::stable_sort(page.report.findings.begin(), page.report.findings.end(),
-            [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return pages;
 }
 
@@ -273,92 +300,140 @@ bool isPageThere(const QString& file)
 
 } // namespace
 
-void SiteCheck::checkSites(std::vector<CheckedPage>& pages)
+void SiteCheck::checkSiteLinks(CheckedPage& page)
+{
+    for (const PageLink& link : page.links) {
+        const QString file = siteFile(link, page.siteRoot);
+        if (file.isEmpty() || isPageThere(file))
+            continue;
+        const std::string shown = stdString(QDir(page.siteRoot).relativeFilePath(file));
+        if (link.picture) {
+            // Said once, as an error: the core's note of a picture it could
+            // not read on that line goes.
+            std::erase_if(page.report.findings, [&](const Finding& f) {
+                return f.line == link.line && f.severity == Severity::Note && f.kind == "read";
+            });
+            page.report.findings.push_back(
+                siteFinding(link.line, link.column, Severity::Error, "image", "site.image-missing",
+                    {ORVANE_TRANSLATE_NOOP("Finding", "The picture %1 is not in the site."), {shown}}));
+        } else {
+            page.report.findings.push_back(
+                siteFinding(link.line, link.column, Severity::Error, "link", "site.link-broken",
+                    {ORVANE_TRANSLATE_NOOP("Finding", "The link leads to %1, which is not in the site."), {shown}}));
+        }
+    }
+    byLine(page.report.findings);
+}
+
+std::vector<SiteCheck::SiteFinding> SiteCheck::orphans(const std::vector<CheckedPage>& pages)
 {
     QSet<QString> linkedTo;
-    for (CheckedPage& page : pages) {
+    for (const CheckedPage& page : pages) {
         if (page.siteRoot.isEmpty())
             continue;
         const QString self = QFileInfo(QUrl(page.address).toLocalFile()).absoluteFilePath();
         for (const PageLink& link : page.links) {
             const QString file = siteFile(link, page.siteRoot);
-            if (file.isEmpty())
-                continue;
-            const QString shown = QDir(page.siteRoot).relativeFilePath(file);
-            if (!link.picture && file != self)
+            if (!file.isEmpty() && !link.picture && file != self)
                 linkedTo.insert(QFileInfo(file).isDir() ? file + QStringLiteral("/index.html") : file);
-            if (isPageThere(file))
-                continue;
-            if (link.picture) {
-                // Said once, as an error: the core's note of a picture it
-                // could not read on that line goes.
-                std::erase_if(page.report.findings, [&](const Finding& f) {
-                    return f.line == link.line && f.severity == Severity::Note && f.kind == "read";
-                });
-                page.report.findings.push_back({link.line, Severity::Error, "image",
-                    stdString(QStringLiteral("The picture %1 is not in the site.").arg(shown)), {},
-                    "site.image-missing", link.column});
-            } else {
-                page.report.findings.push_back({link.line, Severity::Error, "link",
-                    stdString(QStringLiteral("The link leads to %1, which is not in the site.").arg(shown)), {},
-                    "site.link-broken", link.column});
-            }
         }
     }
-    for (CheckedPage& page : pages) {
+    std::vector<SiteFinding> found;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const CheckedPage& page = pages[k];
         if (page.siteRoot.isEmpty())
             continue;
         const QString self = QFileInfo(QUrl(page.address).toLocalFile()).absoluteFilePath();
         const bool top = QFileInfo(self).absolutePath() == QFileInfo(page.siteRoot).absoluteFilePath()
             && QFileInfo(self).completeBaseName() == QLatin1String("index");
         if (!top && !linkedTo.contains(self))
-            page.report.findings.push_back({0, Severity::Warning, "link",
-                stdString(QStringLiteral("No page of the site links to this page.")), {}, "site.orphan", 0});
-        std::stable_sort(page.report.findings.begin(), page.report.findings.end(),
-            [](const Finding& a, const Finding& b) { return a.line < b.line; });
+            found.push_back({k,
+                siteFinding(0, 0, Severity::Warning, "link", "site.orphan",
+                    {ORVANE_TRANSLATE_NOOP("Finding", "No page of the site links to this page.")})});
     }
+    return found;
 }
 
-std::vector<CheckedPage> SiteCheck::run(int threads) const
+std::vector<CheckedPage> SiteCheck::run(int threads, const PageChecked& checked) const
 {
-    std::vector<CheckedPage> pages(m_sources.size());
-    // Fetches and standard input here, in order; local files on every core.
+    // Local files on every core, from the start; fetches, standard input
+    // and crawls on this thread, in order, which also tells of each page
+    // in order as soon as it and those before it are checked.
     std::vector<std::size_t> local;
-    std::map<std::size_t, std::vector<CheckedPage>> crawls;
     for (std::size_t k = 0; k < m_sources.size(); ++k) {
-        if (m_sources[k].crawlLimit > 0)
-            crawls[k] = crawled(m_sources[k]);
-        else if (m_sources[k].path.isEmpty())
-            pages[k] = checkFetched(m_sources[k]);
-        else
+        if (m_sources[k].crawlLimit <= 0 && !m_sources[k].path.isEmpty())
             local.push_back(k);
     }
+    std::vector<std::vector<CheckedPage>> given(m_sources.size()); // a source's pages
+    std::vector<char> done(m_sources.size());
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, local.size())));
+    threads = int(std::min<std::size_t>(std::size_t(threads), local.size()));
     std::atomic<std::size_t> next {0};
     const auto work = [&] {
-        for (std::size_t at = next++; at < local.size(); at = next++)
-            pages[local[at]] = checkFile(m_sources[local[at]]);
+        for (std::size_t at = next++; at < local.size(); at = next++) {
+            CheckedPage page = checkFile(m_sources[local[at]]);
+            const std::lock_guard hold(doneLock);
+            given[local[at]].push_back(std::move(page));
+            done[local[at]] = 1;
+            doneChanged.notify_all();
+        }
     };
     std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
+    for (int t = 0; t < threads; ++t)
         workers.emplace_back(work);
-    work();
+
+    std::vector<std::pair<std::size_t, std::vector<SiteFinding>>> broken; // by source
+    for (std::size_t k = 0; k < m_sources.size(); ++k) {
+        const Source& source = m_sources[k];
+        if (source.crawlLimit > 0) {
+            std::vector<SiteFinding> found;
+            given[k] = crawled(source, checked, found);
+            broken.emplace_back(k, std::move(found));
+            continue;
+        }
+        if (source.path.isEmpty()) {
+            given[k].push_back(checkFetched(source));
+        } else {
+            std::unique_lock wait(doneLock);
+            doneChanged.wait(wait, [&] { return done[k] != 0; });
+        }
+        if (checked)
+            checked(given[k].front(), false);
+    }
     for (std::thread& worker : workers)
         worker.join();
-    checkSites(pages);
-    if (crawls.empty())
-        return pages;
-    // A crawl's pages in the place of its address.
-    std::vector<CheckedPage> all;
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        if (const auto crawl = crawls.find(k); crawl != crawls.end())
-            std::move(crawl->second.begin(), crawl->second.end(), std::back_inserter(all));
-        else
-            all.push_back(std::move(pages[k]));
+
+    // Every source's pages in its place; the site's findings on them.
+    std::vector<CheckedPage> pages;
+    std::vector<std::size_t> firstOf(m_sources.size());
+    for (std::size_t k = 0; k < m_sources.size(); ++k) {
+        firstOf[k] = pages.size();
+        std::move(given[k].begin(), given[k].end(), std::back_inserter(pages));
     }
-    return all;
+    std::vector<SiteFinding> siteWide = orphans(pages);
+    for (auto& [source, found] : broken) {
+        for (SiteFinding& one : found)
+            siteWide.push_back({firstOf[source] + one.page, std::move(one.finding)});
+    }
+    std::map<std::size_t, CheckedPage> told; // each page with only these
+    for (SiteFinding& one : siteWide) {
+        CheckedPage& page = pages[one.page];
+        page.report.findings.push_back(one.finding);
+        const auto [alone, added] = told.try_emplace(one.page, page);
+        if (added)
+            alone->second.report.findings.clear();
+        alone->second.report.findings.push_back(std::move(one.finding));
+    }
+    for (auto& [at, alone] : told) {
+        byLine(pages[at].report.findings);
+        byLine(alone.report.findings);
+        if (checked)
+            checked(alone, true);
+    }
+    return pages;
 }
 
 } // namespace orvane

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,9 +48,17 @@ public:
     static constexpr int kCrawlLimit = 500;
     void crawl(const QString& address, int limit = kCrawlLimit);
 
+    // Told of each page as soon as it is checked, in the order added, on
+    // the thread that runs the check (siteWide false); once every page is,
+    // of each page that the checks of the whole site found more on (pages
+    // nothing links to, a crawl's links to pages that cannot be had), with
+    // those findings alone (siteWide true).
+    using PageChecked = std::function<void(const CheckedPage& page, bool siteWide)>;
+
     // Checks every page added, in the order added; needs a QCoreApplication
-    // when an address was added. threads 0: one per core.
-    std::vector<CheckedPage> run(int threads = 0) const;
+    // when an address was added. threads 0: one per core. Returns every
+    // page with all its findings.
+    std::vector<CheckedPage> run(int threads = 0, const PageChecked& checked = {}) const;
 
     // The file:// address of a local file, as the converter is given it.
     static QString fileAddress(const QString& path);
@@ -63,12 +72,22 @@ private:
         int crawlLimit = 0; // above 0: the address's site, followed link by link
     };
 
+    // A finding for the whole site, on one of the pages run() returns.
+    struct SiteFinding {
+        std::size_t page;
+        Finding finding;
+    };
+
     CheckedPage checkFile(const Source& source) const;
     CheckedPage checkFetched(const Source& source) const;
-    std::vector<CheckedPage> crawled(const Source& source) const;
-    // Broken links, missing pictures and pages nothing links to, in the
-    // pages of site folders.
-    static void checkSites(std::vector<CheckedPage>& pages);
+    // The crawl's pages, each told of as it is checked; its links to pages
+    // that cannot be had go to `broken`, by the page's place in the crawl.
+    std::vector<CheckedPage> crawled(
+        const Source& source, const PageChecked& checked, std::vector<SiteFinding>& broken) const;
+    // A site folder's page: its links to files the folder lacks.
+    static void checkSiteLinks(CheckedPage& page);
+    // The site folders' pages that no other page links to.
+    static std::vector<SiteFinding> orphans(const std::vector<CheckedPage>& pages);
 
     const facts::ScreenFact& m_screen;
     QByteArray m_userAgent;

@@ -28,6 +28,7 @@ set(ORVANE_CORE_FILES
   HttpMessage.cpp HttpMessage.h
   CdxjIndex.cpp CdxjIndex.h
   WarcIndexer.cpp WarcIndexer.h
+  MessageText.cpp MessageText.h
   PageCheck.cpp PageCheck.h
   PageEncoding.cpp PageEncoding.h
   ContentDecoding.cpp ContentDecoding.h

@@ -24,82 +24,122 @@ namespace {
 
 constexpr RuleInfo kRules[] = {
     {"size.limit", Severity::Error,
-        "A 501i takes a page only when the page and its images together are under 5 KB (5,120 bytes)."},
-    {"size.trouble", Severity::Note, "Some models of the time already had trouble with pages above 2 KB."},
-    {"size.within", Severity::Note, "A page and its images together must stay under 5 KB, and this one does."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i takes a page only when the page and its images together are under 5 KB (5,120 bytes).")},
+    {"size.trouble", Severity::Note,
+        ORVANE_TRANSLATE_NOOP("Rule", "Some models of the time already had trouble with pages above 2 KB.")},
+    {"size.within", Severity::Note,
+        ORVANE_TRANSLATE_NOOP("Rule", "A page and its images together must stay under 5 KB, and this one does.")},
 
     {"encoding.utf8", Severity::Error,
-        "A 501i reads every page as Shift-JIS, so UTF-8 text shows as wrong characters."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i reads every page as Shift-JIS, so UTF-8 text shows as wrong characters.")},
     {"encoding.eucjp", Severity::Error,
-        "A 501i reads every page as Shift-JIS, so EUC-JP text shows as wrong characters."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i reads every page as Shift-JIS, so EUC-JP text shows as wrong characters.")},
     {"encoding.jis", Severity::Error,
-        "A 501i reads every page as Shift-JIS, so ISO-2022-JP (JIS) text shows as wrong characters."},
-    {"encoding.charset", Severity::Error, "A 501i reads every page as Shift-JIS, whatever charset the page declares."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i reads every page as Shift-JIS, so ISO-2022-JP (JIS) text shows as wrong characters.")},
+    {"encoding.charset", Severity::Error,
+        ORVANE_TRANSLATE_NOOP("Rule", "A 501i reads every page as Shift-JIS, whatever charset the page declares.")},
 
-    {"text.bytes", Severity::Error, "Bytes that form no Shift-JIS character show as wrong characters on a 501i."},
+    {"text.bytes", Severity::Error,
+        ORVANE_TRANSLATE_NOOP("Rule", "Bytes that form no Shift-JIS character show as wrong characters on a 501i.")},
     {"text.nec13", Severity::Warning,
-        "NEC's row 13 (circled numbers, Roman numerals, ...) lies outside JIS X 0208, and authors were told to avoid it."},
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "NEC's row 13 (circled numbers, Roman numerals, ...) lies outside JIS X 0208, and authors were told to avoid it.")},
     {"text.ibm", Severity::Warning,
-        "IBM's extended characters (FA40-FC4B, and NEC's copy of them at ED40-EEFC) lie outside JIS X 0208, and authors were told to avoid them."},
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "IBM's extended characters (FA40-FC4B, and NEC's copy of them at ED40-EEFC) lie outside JIS X 0208, and authors were told to avoid them.")},
 
-    {"html.table", Severity::Error, "No i-mode version has tables: a 501i shows only the text of their cells."},
-    {"html.frame", Severity::Error, "No i-mode version has frames."},
-    {"html.imagemap", Severity::Error, "No i-mode version has image maps."},
-    {"html.script", Severity::Error, "No i-mode version runs scripts."},
-    {"html.style", Severity::Error, "No i-mode version has style sheets."},
-    {"html.background", Severity::Error, "No i-mode version has background images."},
+    {"html.table", Severity::Error,
+        ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version has tables: a 501i shows only the text of their cells.")},
+    {"html.frame", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version has frames.")},
+    {"html.imagemap", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version has image maps.")},
+    {"html.script", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version runs scripts.")},
+    {"html.style", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version has style sheets.")},
+    {"html.background", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "No i-mode version has background images.")},
     {"html.font", Severity::Warning,
-        "<font> came with i-mode HTML 2.0: a 501i shows all text in its one colour and size."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "<font> came with i-mode HTML 2.0: a 501i shows all text in its one colour and size.")},
     {"html.later", Severity::Warning,
-        "Elements of a later i-mode HTML version are unknown to a 501i, which shows the text inside."},
-    {"html.meta", Severity::Note, "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm."},
-    {"html.meta-refresh", Severity::Warning, "A 501i ignores <meta>, so a refresh never takes the reader on."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "Elements of a later i-mode HTML version are unknown to a 501i, which shows the text inside.")},
+    {"html.meta", Severity::Note,
+        ORVANE_TRANSLATE_NOOP("Rule", "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm.")},
+    {"html.meta-refresh", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "A 501i ignores <meta>, so a refresh never takes the reader on.")},
     {"html.unknown", Severity::Warning,
-        "Elements of no i-mode HTML version are unknown to a 501i, which shows the text inside."},
-    {"html.attribute-later", Severity::Warning, "Attributes of a later i-mode HTML version are ignored by a 501i."},
-    {"html.attribute-unknown", Severity::Warning, "Attributes of no i-mode HTML version are ignored by a 501i."},
-    {"html.img.align", Severity::Warning, "i-mode HTML 1.0 aligns images top, middle or bottom only."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "Elements of no i-mode HTML version are unknown to a 501i, which shows the text inside.")},
+    {"html.attribute-later", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Attributes of a later i-mode HTML version are ignored by a 501i.")},
+    {"html.attribute-unknown", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Attributes of no i-mode HTML version are ignored by a 501i.")},
+    {"html.img.align", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "i-mode HTML 1.0 aligns images top, middle or bottom only.")},
     {"html.input.type", Severity::Error,
-        "i-mode HTML 1.0 has text, password, checkbox, radio, hidden, submit and reset fields only."},
-    {"html.form.method", Severity::Warning, "i-mode HTML 1.0 sends forms by get or post only."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "i-mode HTML 1.0 has text, password, checkbox, radio, hidden, submit and reset fields only.")},
+    {"html.form.method", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "i-mode HTML 1.0 sends forms by get or post only.")},
 
     {"structure.a-unclosed", Severity::Warning,
-        "An <a> never closed by </a> lets the link run on over the text after it."},
-    {"structure.a-nested", Severity::Warning, "Links do not nest: an <a> inside another breaks the outer one."},
-    {"structure.img-src", Severity::Warning, "An <img> without a src gives a 501i no picture to show."},
-    {"structure.option-stray", Severity::Warning, "An <option> is a choice only inside a <select>."},
+        ORVANE_TRANSLATE_NOOP("Rule", "An <a> never closed by </a> lets the link run on over the text after it.")},
+    {"structure.a-nested", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Links do not nest: an <a> inside another breaks the outer one.")},
+    {"structure.img-src", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "An <img> without a src gives a 501i no picture to show.")},
+    {"structure.option-stray", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "An <option> is a choice only inside a <select>.")},
 
     {"entity.unknown", Severity::Warning,
-        "A 501i knows the character references &amp; &lt; &gt; and &quot; only, and numeric ones."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i knows the character references &amp; &lt; &gt; and &quot; only, and numeric ones.")},
 
-    {"link.scheme", Severity::Warning, "A 501i follows http, mailto and tel links only."},
+    {"link.scheme", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "A 501i follows http, mailto and tel links only.")},
 
-    {"accesskey.no-href", Severity::Warning, "An access key opens a link only on an <a> with an href."},
-    {"accesskey.not-dial", Severity::Warning, "Access keys are the dial keys 0-9, * and # only."},
-    {"accesskey.twice", Severity::Warning, "A dial key given to two links opens the later one."},
+    {"accesskey.no-href", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "An access key opens a link only on an <a> with an href.")},
+    {"accesskey.not-dial", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Access keys are the dial keys 0-9, * and # only.")},
+    {"accesskey.twice", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "A dial key given to two links opens the later one.")},
 
-    {"image.format", Severity::Error, "A 501i shows GIF images only."},
-    {"image.wide", Severity::Error, "An image wider than the model's screen does not fit it."},
-    {"image.large", Severity::Warning, "Images up to 94 x 72 dots are sure to fit a 501i; larger ones may not."},
-    {"image.animated", Severity::Warning, "Only the P501i animates GIFs; the other models show the first frame."},
+    {"image.format", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "A 501i shows GIF images only.")},
+    {"image.wide", Severity::Error,
+        ORVANE_TRANSLATE_NOOP("Rule", "An image wider than the model's screen does not fit it.")},
+    {"image.large", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Images up to 94 x 72 dots are sure to fit a 501i; larger ones may not.")},
+    {"image.animated", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Only the P501i animates GIFs; the other models show the first frame.")},
 
     {"emoji.used", Severity::Note,
-        "A 501i draws the emoji of its basic set (Shift-JIS F89F-F9B0) as its own pictures."},
-    {"emoji.later", Severity::Warning, "Emoji from F9B1 up came with later models: a 501i shows no picture for them."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "A 501i draws the emoji of its basic set (Shift-JIS F89F-F9B0) as its own pictures.")},
+    {"emoji.later", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule", "Emoji from F9B1 up came with later models: a 501i shows no picture for them.")},
     {"emoji.nonemoji", Severity::Warning,
-        "Codes of the emoji area that are no emoji of the basic set show no picture on a 501i."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "Codes of the emoji area that are no emoji of the basic set show no picture on a 501i.")},
     {"emoji.unicode-ref", Severity::Warning,
-        "A 501i knows emoji by their Shift-JIS codes only, not by the later Unicode private-use code points."},
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "A 501i knows emoji by their Shift-JIS codes only, not by the later Unicode private-use code points.")},
 
-    {"read.page", Severity::Error, "A page that cannot be read cannot be checked."},
-    {"read.image", Severity::Note, "An image that cannot be read is not counted toward the 5 KB."},
+    {"read.page", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "A page that cannot be read cannot be checked.")},
+    {"read.image", Severity::Note,
+        ORVANE_TRANSLATE_NOOP("Rule", "An image that cannot be read is not counted toward the 5 KB.")},
 
     {"screen.link-relative", Severity::Note,
-        "About this simulator, not the handset: its screen leaves a link relative where the handset follows it."},
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "About this simulator, not the handset: its screen leaves a link relative where the handset follows it.")},
     {"screen.link-elsewhere", Severity::Note,
-        "About this simulator, not the handset: its screen follows a link elsewhere than the handset."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "About this simulator, not the handset: its screen follows a link elsewhere than the handset.")},
     {"screen.accesskey", Severity::Note,
-        "About this simulator, not the handset: its screen gives no dial key to a link written this way."},
+        ORVANE_TRANSLATE_NOOP(
+            "Rule", "About this simulator, not the handset: its screen gives no dial key to a link written this way.")},
 };
 
 constexpr const RuleInfo& ruleNamed(std::string_view name)
@@ -214,8 +254,8 @@ public:
         for (const auto& [name, count] : m_leftOut) {
             if (count.uses > kMostPerRule)
                 record(*findRule(name), count.line, count.column,
-                    std::to_string(count.uses - kMostPerRule) + " more findings of " + std::string(name)
-                        + " from here on are left out.");
+                    {ORVANE_TRANSLATE_NOOP("Finding", "%1 more findings of %2 from here on are left out."),
+                        {std::to_string(count.uses - kMostPerRule), std::string(name)}});
         }
         std::stable_sort(m_report.findings.begin(), m_report.findings.end(), [](const Finding& a, const Finding& b) {
             return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -229,21 +269,21 @@ public:
 
 private:
     // A finding at a byte of the page.
-    void add(const RuleInfo& rule, std::size_t offset, std::string message)
+    void add(const RuleInfo& rule, std::size_t offset, MessageText message)
     {
         const int line = m_text.lineOf(offset);
         const int column = int(offset - m_text.lineStarts[std::size_t(line - 1)]) + 1;
         push(rule, line, column, std::move(message));
     }
     // A finding at a tag's "<".
-    void add(const RuleInfo& rule, const PageTag& tag, std::string message)
+    void add(const RuleInfo& rule, const PageTag& tag, MessageText message)
     {
         add(rule, tag.begin, std::move(message));
     }
     // A finding about the page as a whole.
-    void addForPage(const RuleInfo& rule, std::string message) { push(rule, 0, 0, std::move(message)); }
+    void addForPage(const RuleInfo& rule, MessageText message) { push(rule, 0, 0, std::move(message)); }
 
-    void push(const RuleInfo& rule, int line, int column, std::string message)
+    void push(const RuleInfo& rule, int line, int column, MessageText message)
     {
         // A page of thousands of one fault is told of by its first ones,
         // so that no page grows a report far larger than itself.
@@ -256,12 +296,12 @@ private:
         record(rule, line, column, std::move(message));
     }
 
-    void record(const RuleInfo& rule, int line, int column, std::string message)
+    void record(const RuleInfo& rule, int line, int column, MessageText message)
     {
-        Finding finding {
-            line, rule.severity, std::string(rule.name.substr(0, rule.name.find('.'))), std::move(message)};
+        Finding finding {line, rule.severity, std::string(rule.name.substr(0, rule.name.find('.'))), message.english()};
         finding.rule = std::string(rule.name);
         finding.column = column;
+        finding.wording = std::move(message);
         m_report.findings.push_back(std::move(finding));
     }
 
@@ -283,12 +323,14 @@ private:
         } else if (code > unsigned(kEmojiBasicLast)) {
             useEmoji(code, offset);
             add(rule<"emoji.later">, offset,
-                "Emoji " + hex4(code) + " is outside the 501i's basic set (" + basic
-                    + "): a 501i shows no picture for it.");
+                {ORVANE_TRANSLATE_NOOP(
+                     "Finding", "Emoji %1 is outside the 501i's basic set (%2): a 501i shows no picture for it."),
+                    {hex4(code), basic}});
         } else {
             add(rule<"emoji.nonemoji">, offset,
-                "Code " + hex4(code) + " is no emoji of the 501i's basic set (" + basic
-                    + ", which has gaps): a 501i shows no picture for it.");
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                     "Code %1 is no emoji of the 501i's basic set (%2, which has gaps): a 501i shows no picture for it."),
+                    {hex4(code), basic}});
         }
     }
 
@@ -303,16 +345,20 @@ private:
     void checkEncoding()
     {
         const EncodingGuess guess = guessEncoding(m_page);
-        const std::string tail = ": a 501i reads every page as Shift-JIS and shows wrong characters.";
+        const auto inEncoding = [](std::string name) -> MessageText {
+            return {ORVANE_TRANSLATE_NOOP("Finding",
+                        "The page's text is in %1: a 501i reads every page as Shift-JIS and shows wrong characters."),
+                {std::move(name)}};
+        };
         switch (guess.encoding) {
         case TextEncoding::Utf8:
-            add(rule<"encoding.utf8">, guess.firstAt, "The page's text is in UTF-8" + tail);
+            add(rule<"encoding.utf8">, guess.firstAt, inEncoding("UTF-8"));
             break;
         case TextEncoding::EucJp:
-            add(rule<"encoding.eucjp">, guess.firstAt, "The page's text is in EUC-JP" + tail);
+            add(rule<"encoding.eucjp">, guess.firstAt, inEncoding("EUC-JP"));
             break;
         case TextEncoding::Iso2022Jp:
-            add(rule<"encoding.jis">, guess.firstAt, "The page's text is in ISO-2022-JP (JIS)" + tail);
+            add(rule<"encoding.jis">, guess.firstAt, inEncoding("ISO-2022-JP (JIS)"));
             break;
         case TextEncoding::ShiftJis:
             checkShiftJis();
@@ -349,21 +395,24 @@ private:
                 lastBadLine = line;
                 lastBad = i;
                 if (++badLines <= kMostLines) {
-                    const char* what = sjis::isLead(b)
-                        ? (i + 1 < s.size() ? "begins a character with no valid second byte"
-                                            : "begins a character at the end of the page")
-                        : "is no Shift-JIS character";
+                    const char* text = sjis::isLead(b)
+                        ? (i + 1 < s.size()
+                                ? ORVANE_TRANSLATE_NOOP("Finding",
+                                    "Byte 0x%1 at column %2 begins a character with no valid second byte: the handset shows a wrong character there.")
+                                : ORVANE_TRANSLATE_NOOP("Finding",
+                                    "Byte 0x%1 at column %2 begins a character at the end of the page: the handset shows a wrong character there."))
+                        : ORVANE_TRANSLATE_NOOP("Finding",
+                            "Byte 0x%1 at column %2 is no Shift-JIS character: the handset shows a wrong character there.");
                     add(rule<"text.bytes">, i,
-                        "Byte 0x" + hex4(b).substr(2) + " at column "
-                            + std::to_string(i - m_text.lineStarts[std::size_t(line - 1)] + 1) + " " + what
-                            + ": the handset shows a wrong character there.");
+                        {text, {hex4(b).substr(2), std::to_string(i - m_text.lineStarts[std::size_t(line - 1)] + 1)}});
                 }
             }
             ++i;
         }
         if (badLines > kMostLines)
             add(rule<"text.bytes">, lastBad,
-                std::to_string(badLines - kMostLines) + " more lines hold bytes that are no Shift-JIS.");
+                {ORVANE_TRANSLATE_NOOP("Finding", "%1 more lines hold bytes that are no Shift-JIS."),
+                    {std::to_string(badLines - kMostLines)}});
     }
 
     void checkCharacter(unsigned code, std::size_t offset)
@@ -372,13 +421,15 @@ private:
         switch (facts::vendorSetOf(code)) {
         case facts::VendorSet::NecRow13:
             add(rule<"text.nec13">, offset,
-                "Character " + character + " (" + hex4(code)
-                    + ") is one of NEC's row 13, outside JIS X 0208: machines of the time showed it otherwise or not at all.");
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                     "Character %1 (%2) is one of NEC's row 13, outside JIS X 0208: machines of the time showed it otherwise or not at all."),
+                    {character, hex4(code)}});
             break;
         case facts::VendorSet::Ibm:
             add(rule<"text.ibm">, offset,
-                "Character " + character + " (" + hex4(code)
-                    + ") is one of IBM's extended characters, outside JIS X 0208: machines of the time showed it otherwise or not at all.");
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                     "Character %1 (%2) is one of IBM's extended characters, outside JIS X 0208: machines of the time showed it otherwise or not at all."),
+                    {character, hex4(code)}});
             break;
         case facts::VendorSet::None:
             break;
@@ -415,9 +466,9 @@ private:
                     emojiAt(code, at);
                 } else if (const unsigned emoji = facts::emojiOfUnicode(code)) {
                     add(rule<"emoji.unicode-ref">, at,
-                        std::string(s.substr(at, end - at)) + " is emoji " + hex4(emoji)
-                            + " in the later Unicode form: a 501i knows emoji by their Shift-JIS codes only (&#"
-                            + std::to_string(emoji) + ";).");
+                        {ORVANE_TRANSLATE_NOOP("Finding",
+                             "%1 is emoji %2 in the later Unicode form: a 501i knows emoji by their Shift-JIS codes only (&#%3;)."),
+                            {std::string(s.substr(at, end - at)), hex4(emoji), std::to_string(emoji)}});
                 }
                 continue;
             }
@@ -431,8 +482,9 @@ private:
             const std::string_view name = s.substr(at + 1, k - at - 1);
             if (!facts::knowsEntity(name))
                 add(rule<"entity.unknown">, at,
-                    "&" + std::string(name) + "; is a character reference a 501i lacks (it knows "
-                        + std::string(facts::kEntitiesKnown) + " only): it does not show as meant.");
+                    {ORVANE_TRANSLATE_NOOP("Finding",
+                         "&%1; is a character reference a 501i lacks (it knows %2 only): it does not show as meant."),
+                        {std::string(name), std::string(facts::kEntitiesKnown)}});
         }
     }
 
@@ -455,13 +507,13 @@ private:
             const std::string element = "<" + tag.name + ">";
             if (version == facts::kUnknown) {
                 add(rule<"html.unknown">, tag,
-                    element + " is in no i-mode HTML version: a 501i ignores the tag and shows the text inside.");
+                    {ORVANE_TRANSLATE_NOOP("Finding",
+                         "%1 is in no i-mode HTML version: a 501i ignores the tag and shows the text inside."),
+                        {element}});
                 continue;
             }
             if (version == facts::kNever) {
-                addNever(tag, {},
-                    element + " is " + std::string(facts::kindOf(tag.name))
-                        + ", which no i-mode version has: a 501i shows only the text inside, unformatted.");
+                addNever(tag, {}, {element});
                 continue;
             }
             if (tag.name == "meta") {
@@ -470,34 +522,77 @@ private:
             }
             if (version != facts::kHtml1)
                 add(tag.name == "font" ? rule<"html.font"> : rule<"html.later">, tag,
-                    element + " came with " + versionName(version) + ": a 501i ignores it.");
+                    {ORVANE_TRANSLATE_NOOP("Finding", "%1 came with %2: a 501i ignores it."),
+                        {element, versionName(version)}});
             for (const TagAttribute& attribute : tag.attributes) {
                 const facts::Version av = facts::versionOf(tag.name, attribute.name);
-                const std::string named = "Attribute " + attribute.name + " of " + element;
                 if (av == facts::kUnknown)
                     add(rule<"html.attribute-unknown">, tag,
-                        named + " is in no i-mode HTML version: a 501i ignores it.");
+                        {ORVANE_TRANSLATE_NOOP(
+                             "Finding", "Attribute %1 of %2 is in no i-mode HTML version: a 501i ignores it."),
+                            {attribute.name, element}});
                 else if (av == facts::kNever)
-                    addNever(tag, attribute.name,
-                        named + " is " + std::string(facts::kindOf(tag.name, attribute.name))
-                            + ", which no i-mode version has: a 501i ignores it.");
+                    addNever(tag, attribute.name, {attribute.name, element});
                 else if (av != facts::kHtml1 && version == facts::kHtml1)
                     add(rule<"html.attribute-later">, tag,
-                        named + " came with " + versionName(av) + ": a 501i ignores it.");
+                        {ORVANE_TRANSLATE_NOOP("Finding", "Attribute %1 of %2 came with %3: a 501i ignores it."),
+                            {attribute.name, element, versionName(av)}});
                 else if (attribute.hasValue && !facts::allowsValue(tag.name, attribute.name, attribute.value))
                     addValue(tag, attribute);
             }
         }
         for (const PageTag* link : openLinks)
             add(rule<"structure.a-unclosed">, *link,
-                "This <a> is never closed by </a>: the link runs on over the text after it.");
+                {ORVANE_TRANSLATE_NOOP(
+                    "Finding", "This <a> is never closed by </a>: the link runs on over the text after it.")});
     }
 
-    void addNever(const PageTag& tag, std::string_view attribute, std::string message)
+    // An element (args: its tag) or an attribute (args: its name and its
+    // element's tag) of a kind no version had: a sentence for each kind.
+    void addNever(const PageTag& tag, std::string_view attribute, std::vector<std::string> args)
     {
-        const RuleInfo* rule = findRule("html." + std::string(facts::groupOf(tag.name, attribute)));
-        if (rule)
-            add(*rule, tag, std::move(message));
+        static constexpr struct {
+            std::string_view group;
+            const char* element;
+            const char* attribute;
+        } kSentences[] = {
+            {"table",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is a table, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP(
+                    "Finding", "Attribute %1 of %2 is a table, which no i-mode version has: a 501i ignores it.")},
+            {"frame",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is frames, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP(
+                    "Finding", "Attribute %1 of %2 is frames, which no i-mode version has: a 501i ignores it.")},
+            {"imagemap",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is an image map, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP(
+                    "Finding", "Attribute %1 of %2 is an image map, which no i-mode version has: a 501i ignores it.")},
+            {"script",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is a script, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP(
+                    "Finding", "Attribute %1 of %2 is a script, which no i-mode version has: a 501i ignores it.")},
+            {"style",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is a style sheet, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP(
+                    "Finding", "Attribute %1 of %2 is a style sheet, which no i-mode version has: a 501i ignores it.")},
+            {"background",
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "%1 is a background image, which no i-mode version has: a 501i shows only the text inside, unformatted."),
+                ORVANE_TRANSLATE_NOOP("Finding",
+                    "Attribute %1 of %2 is a background image, which no i-mode version has: a 501i ignores it.")},
+        };
+        const std::string_view group = facts::groupOf(tag.name, attribute);
+        const RuleInfo* rule = findRule("html." + std::string(group));
+        for (const auto& sentence : kSentences) {
+            if (rule && sentence.group == group)
+                add(*rule, tag, {attribute.empty() ? sentence.element : sentence.attribute, std::move(args)});
+        }
     }
 
     void addValue(const PageTag& tag, const TagAttribute& attribute)
@@ -509,8 +604,9 @@ private:
         for (std::size_t at = values.find(' '); at != std::string::npos; at = values.find(' ', at + 2))
             values.replace(at, 1, ", ");
         add(*rule, tag,
-            "Value \"" + attribute.value + "\" of " + attribute.name + " in <" + tag.name
-                + "> is not in i-mode HTML 1.0, which has " + values + ": a 501i does not know it.");
+            {ORVANE_TRANSLATE_NOOP("Finding",
+                 "Value \"%1\" of %2 in <%3> is not in i-mode HTML 1.0, which has %4: a 501i does not know it."),
+                {attribute.value, attribute.name, tag.name, values}});
     }
 
     void checkStructure(const PageTag& tag, std::vector<const PageTag*>& openLinks, int& openSelects)
@@ -518,17 +614,20 @@ private:
         if (tag.name == "a") {
             if (!openLinks.empty())
                 add(rule<"structure.a-nested">, tag,
-                    "This <a> stands inside the link opened on line " + std::to_string(openLinks.back()->line)
-                        + ", which is not closed: links do not nest.");
+                    {ORVANE_TRANSLATE_NOOP("Finding",
+                         "This <a> stands inside the link opened on line %1, which is not closed: links do not nest."),
+                        {std::to_string(openLinks.back()->line)}});
             openLinks.push_back(&tag);
         } else if (tag.name == "select") {
             ++openSelects;
         } else if (tag.name == "option" && openSelects == 0) {
-            add(rule<"structure.option-stray">, tag, "This <option> stands outside any <select>: it is no choice.");
+            add(rule<"structure.option-stray">, tag,
+                {ORVANE_TRANSLATE_NOOP("Finding", "This <option> stands outside any <select>: it is no choice.")});
         } else if (tag.name == "img") {
             const TagAttribute* src = tag.attribute("src");
             if (!src || src->value.empty())
-                add(rule<"structure.img-src">, tag, "This <img> has no src: a 501i has no picture to show.");
+                add(rule<"structure.img-src">, tag,
+                    {ORVANE_TRANSLATE_NOOP("Finding", "This <img> has no src: a 501i has no picture to show.")});
         }
     }
 
@@ -547,17 +646,24 @@ private:
             = {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms_kanji"};
         if (!charset.empty() && !kShiftJis.count(charset)) {
             add(rule<"encoding.charset">, meta,
-                "The page declares charset " + charset + ": a 501i reads every page as Shift-JIS.");
+                {ORVANE_TRANSLATE_NOOP(
+                     "Finding", "The page declares charset %1: a 501i reads every page as Shift-JIS."),
+                    {charset}});
             return;
         }
         const TagAttribute* equiv = meta.attribute("http-equiv");
         if (equiv && lowerAscii(equiv->value) == "refresh")
             add(rule<"html.meta-refresh">, meta,
-                "<meta> came with i-mode HTML 2.0: a 501i ignores this refresh and stays on the page.");
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                    "<meta> came with i-mode HTML 2.0: a 501i ignores this refresh and stays on the page.")});
+        else if (charset.empty())
+            add(rule<"html.meta">, meta,
+                {ORVANE_TRANSLATE_NOOP(
+                    "Finding", "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm.")});
         else
             add(rule<"html.meta">, meta,
-                "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm"
-                    + std::string(charset.empty() ? "." : " (it reads every page as Shift-JIS)."));
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                    "<meta> came with i-mode HTML 2.0: a 501i ignores it, which does no harm (it reads every page as Shift-JIS).")});
     }
 
     // The text of a link, up to its end.
@@ -587,29 +693,35 @@ private:
     }
 
     // Why the converter reads a link otherwise, told from the tag as written.
-    static std::string whyConverterDiffers(const PageTag& tag, const TagAttribute& href)
+    static MessageText whyConverterDiffers(const PageTag& tag, const TagAttribute& href)
     {
         if (href.quote == '\'')
-            return "its href is in single quotes, which the converter does not read";
+            return {
+                ORVANE_TRANSLATE_NOOP("Finding", "its href is in single quotes, which the converter does not read")};
         if (href.quote == 0)
-            return "its href has no quotes, which the converter does not read";
+            return {ORVANE_TRANSLATE_NOOP("Finding", "its href has no quotes, which the converter does not read")};
         for (const TagAttribute& attribute : tag.attributes) {
             if (&attribute == &href)
                 break;
             if (attribute.quote == '"')
-                return "the converter rewrites the first double-quoted value of a tag, here " + attribute.name
-                    + ", not its href";
+                return {ORVANE_TRANSLATE_NOOP("Finding",
+                            "the converter rewrites the first double-quoted value of a tag, here %1, not its href"),
+                    {attribute.name}};
         }
         const std::string lower = lowerAscii(href.value);
         if (lower.rfind("https://", 0) == 0)
-            return "the converter takes only \"http://\" addresses as absolute and puts the page's folder before this one";
+            return {ORVANE_TRANSLATE_NOOP("Finding",
+                "the converter takes only \"http://\" addresses as absolute and puts the page's folder before this one")};
         if (lower.rfind("http://", 0) == 0)
-            return "the converter takes only \"http://\" in lower case as absolute and puts the page's folder before this one";
+            return {ORVANE_TRANSLATE_NOOP("Finding",
+                "the converter takes only \"http://\" in lower case as absolute and puts the page's folder before this one")};
         if (hasScheme(href.value))
-            return "the converter puts the page's folder before any address that is not \"http://\"";
+            return {ORVANE_TRANSLATE_NOOP(
+                "Finding", "the converter puts the page's folder before any address that is not \"http://\"")};
         if (href.value.rfind("//", 0) == 0)
-            return "the converter puts the page's folder before an address that starts with \"//\"";
-        return "the converter reads the link otherwise than the handset";
+            return {ORVANE_TRANSLATE_NOOP(
+                "Finding", "the converter puts the page's folder before an address that starts with \"//\"")};
+        return {ORVANE_TRANSLATE_NOOP("Finding", "the converter reads the link otherwise than the handset")};
     }
 
     // Whether the screen's own rules cover the link wherever the converter
@@ -637,12 +749,17 @@ private:
         const std::string unbased = resolveLink(m_url, href.value);
         if (!hasScheme(screenHref->value)) {
             add(rule<"screen.link-relative">, tag,
-                "The link to " + target + " stays relative on the screen (" + whyConverterDiffers(tag, href)
-                    + "): the screen looks for \"" + screenHref->value + "\" beside the work file.");
+                withPhrase(
+                    {ORVANE_TRANSLATE_NOOP("Finding",
+                         "The link to %1 stays relative on the screen (%2): the screen looks for \"%3\" beside the work file."),
+                        {target, {}, screenHref->value}},
+                    2, whyConverterDiffers(tag, href)));
         } else if (comparableAddress(screenHref->value) != comparableAddress(unbased)) {
             add(rule<"screen.link-elsewhere">, tag,
-                "The screen goes to " + screenHref->value + " where the handset goes to " + target + " ("
-                    + whyConverterDiffers(tag, href) + ").");
+                withPhrase(
+                    {ORVANE_TRANSLATE_NOOP("Finding", "The screen goes to %1 where the handset goes to %2 (%3)."),
+                        {screenHref->value, target}},
+                    3, whyConverterDiffers(tag, href)));
         }
     }
 
@@ -672,7 +789,8 @@ private:
             const bool handsetFollows = kind.empty() || kind == "http" || kind == "mailto" || kind == "tel";
             if (!handsetFollows)
                 add(rule<"link.scheme">, tag,
-                    "A 501i follows http, mailto and tel links only, not " + kind + ": (" + href->value + ").");
+                    {ORVANE_TRANSLATE_NOOP("Finding", "A 501i follows http, mailto and tel links only, not %1: (%2)."),
+                        {kind, href->value}});
             else if (href && bases && !screenHandles(*href))
                 compareWithScreen(tag, *href, target, converted);
 
@@ -680,30 +798,37 @@ private:
                 continue;
             if (!href) {
                 add(rule<"accesskey.no-href">, tag,
-                    "Access key \"" + accessKey->value + "\" is on an anchor with no href: the key opens nothing.");
+                    {ORVANE_TRANSLATE_NOOP(
+                         "Finding", "Access key \"%1\" is on an anchor with no href: the key opens nothing."),
+                        {accessKey->value}});
                 continue;
             }
             const int slot
                 = accessKey->value.size() == 1 ? accessKeySlot(static_cast<unsigned char>(accessKey->value[0])) : -1;
             if (slot < 0) {
                 add(rule<"accesskey.not-dial">, tag,
-                    "Access key \"" + accessKey->value + "\" is no dial key (0-9, * or #): no key opens this link.");
+                    {ORVANE_TRANSLATE_NOOP(
+                         "Finding", "Access key \"%1\" is no dial key (0-9, * or #): no key opens this link."),
+                        {accessKey->value}});
                 continue;
             }
             if (keyLines[slot])
                 add(rule<"accesskey.twice">, tag,
-                    "Key " + accessKey->value + " is given to the link on line " + std::to_string(keyLines[slot])
-                        + " too: the handset takes this later one.");
+                    {ORVANE_TRANSLATE_NOOP(
+                         "Finding", "Key %1 is given to the link on line %2 too: the handset takes this later one."),
+                        {accessKey->value, std::to_string(keyLines[slot])}});
             keyLines[slot] = tag.line;
             m_keys[slot] = {accessKey->value[0], linkText(k), target, tag.line};
             if (bases && state.AccessKeyUrl[slot].empty()) {
-                const std::string why = accessKey->spacedEquals ? "spaces around \"=\""
-                    : accessKey->quote == '\''                  ? "single quotes"
-                                                                : "the way it is written";
+                const char* why = accessKey->spacedEquals ? ORVANE_TRANSLATE_NOOP("Finding", "spaces around \"=\"")
+                    : accessKey->quote == '\''            ? ORVANE_TRANSLATE_NOOP("Finding", "single quotes")
+                                                          : ORVANE_TRANSLATE_NOOP("Finding", "the way it is written");
                 add(rule<"screen.accesskey">, tag,
-                    "Key " + accessKey->value
-                        + " opens this link on the handset but not on the screen: the converter reads no key through "
-                        + why + ".");
+                    withPhrase(
+                        {ORVANE_TRANSLATE_NOOP("Finding",
+                             "Key %1 opens this link on the handset but not on the screen: the converter reads no key through %2."),
+                            {accessKey->value}},
+                        2, {why}));
             }
         }
     }
@@ -727,29 +852,41 @@ private:
             }
             const ImageBytes& image = found->second;
             if (!image) {
+                // The reader's reason, in English: said in another language
+                // where that knows it.
                 add(rule<"read.image">, tag,
-                    "Image " + src->value + " could not be read (" + image.error() + "): it is not counted.");
+                    withPhrase({ORVANE_TRANSLATE_NOOP("Finding", "Image %1 could not be read (%2): it is not counted."),
+                                   {src->value}},
+                        2, {image.error()}));
                 continue;
             }
             const ImageFacts facts = readImageFacts(*image);
-            const std::string name = "Image " + src->value;
-            if (facts.format != ImageFacts::Gif) {
+            if (facts.format == ImageFacts::Unknown) {
                 add(rule<"image.format">, tag,
-                    name + " is " + std::string(formatName(facts.format)) + ": a 501i shows GIF only.");
+                    {ORVANE_TRANSLATE_NOOP("Finding", "Image %1 is no known image format: a 501i shows GIF only."),
+                        {src->value}});
+            } else if (facts.format != ImageFacts::Gif) {
+                add(rule<"image.format">, tag,
+                    {ORVANE_TRANSLATE_NOOP("Finding", "Image %1 is %2: a 501i shows GIF only."),
+                        {src->value, std::string(formatName(facts.format))}});
             }
-            const std::string size = std::to_string(facts.width) + " x " + std::to_string(facts.height) + " dots";
+            const std::string width = std::to_string(facts.width);
+            const std::string height = std::to_string(facts.height);
             if (facts.width > m_screen.widthDots)
                 add(rule<"image.wide">, tag,
-                    name + " is " + size + ", wider than the " + std::string(m_screen.name) + "'s screen ("
-                        + std::to_string(m_screen.widthDots) + " dots).");
+                    {ORVANE_TRANSLATE_NOOP(
+                         "Finding", "Image %1 is %2 x %3 dots, wider than the %4's screen (%5 dots)."),
+                        {src->value, width, height, std::string(m_screen.name), std::to_string(m_screen.widthDots)}});
             else if (facts.width > facts::kImageWidth || facts.height > facts::kImageHeight)
                 add(rule<"image.large">, tag,
-                    name + " is " + size + ", larger than the " + std::to_string(facts::kImageWidth) + " x "
-                        + std::to_string(facts::kImageHeight) + " sure to fit a 501i.");
+                    {ORVANE_TRANSLATE_NOOP(
+                         "Finding", "Image %1 is %2 x %3 dots, larger than the %4 x %5 sure to fit a 501i."),
+                        {src->value, width, height, std::to_string(facts::kImageWidth),
+                            std::to_string(facts::kImageHeight)}});
             if (facts.format == ImageFacts::Gif && facts.frames > 1 && !m_screen.animatesGif)
                 add(rule<"image.animated">, tag,
-                    name + " is animated (" + std::to_string(facts.frames) + " frames): the "
-                        + std::string(m_screen.name) + " shows only the first.");
+                    {ORVANE_TRANSLATE_NOOP("Finding", "Image %1 is animated (%2 frames): the %3 shows only the first."),
+                        {src->value, std::to_string(facts.frames), std::string(m_screen.name)}});
         }
     }
 
@@ -757,21 +894,34 @@ private:
     void checkSize()
     {
         const std::size_t total = m_report.pageBytes + m_report.imageBytes;
-        std::string what = "The page is " + withCommas(m_report.pageBytes) + " bytes";
+        // The page's size (and its images'), the subject of each sentence.
+        MessageText what {ORVANE_TRANSLATE_NOOP("Finding", "The page is %1 bytes"), {withCommas(m_report.pageBytes)}};
         if (m_report.imagesRead)
-            what += ", " + withCommas(total) + " with its " + std::to_string(m_report.imagesRead)
-                + (m_report.imagesRead == 1 ? " image" : " images");
+            what = {m_report.imagesRead == 1
+                    ? ORVANE_TRANSLATE_NOOP("Finding", "The page is %1 bytes, %2 with its %3 image")
+                    : ORVANE_TRANSLATE_NOOP("Finding", "The page is %1 bytes, %2 with its %3 images"),
+                {withCommas(m_report.pageBytes), withCommas(total), std::to_string(m_report.imagesRead)}};
         else if (!m_images)
-            what += " (images not counted)";
-        const std::string limit = withCommas(facts::kPageLimit) + "-byte limit of a 501i";
+            what.text = ORVANE_TRANSLATE_NOOP("Finding", "The page is %1 bytes (images not counted)");
+        const std::string limit = withCommas(facts::kPageLimit);
         if (total > std::size_t(facts::kPageLimit))
-            addForPage(rule<"size.limit">, what + ", over the " + limit + ".");
+            addForPage(rule<"size.limit">,
+                withPhrase(
+                    {ORVANE_TRANSLATE_NOOP("Finding", "%1, over the %2-byte limit of a 501i."), {{}, limit}}, 1, what));
         else if (total == std::size_t(facts::kPageLimit))
-            addForPage(rule<"size.limit">, what + ", exactly the " + limit + ": a page must stay under it.");
+            addForPage(rule<"size.limit">,
+                withPhrase({ORVANE_TRANSLATE_NOOP(
+                                "Finding", "%1, exactly the %2-byte limit of a 501i: a page must stay under it."),
+                               {{}, limit}},
+                    1, what));
         else if (total > std::size_t(facts::kPageTroubleSize))
-            addForPage(rule<"size.trouble">, what + ": within the 5 KB limit, but some models had trouble above 2 KB.");
+            addForPage(rule<"size.trouble">,
+                withPhrase({ORVANE_TRANSLATE_NOOP(
+                               "Finding", "%1: within the 5 KB limit, but some models had trouble above 2 KB.")},
+                    1, what));
         else
-            addForPage(rule<"size.within">, what + ": within the 5 KB limit.");
+            addForPage(rule<"size.within">,
+                withPhrase({ORVANE_TRANSLATE_NOOP("Finding", "%1: within the 5 KB limit.")}, 1, what));
     }
 
     // Raw codes and references are read apart: the list follows the page.
@@ -788,7 +938,7 @@ private:
             codes += (codes.empty() ? "" : " ") + hex4(code);
             m_report.emoji.push_back(code);
         }
-        add(rule<"emoji.used">, uses.front().first, "Emoji used: " + codes + ".");
+        add(rule<"emoji.used">, uses.front().first, {ORVANE_TRANSLATE_NOOP("Finding", "Emoji used: %1."), {codes}});
     }
 
     std::string_view m_page;
@@ -876,12 +1026,19 @@ std::vector<std::string> imageAddresses(std::string_view page, std::string_view 
     return addresses;
 }
 
-PageReport unreadablePage(const std::string& why)
+PageReport unreadablePage(MessageText why)
 {
     PageReport report;
     const RuleInfo& rule = *findRule("read.page");
-    report.findings.push_back({0, rule.severity, "read", why, {}, std::string(rule.name), 0});
+    std::string message = why.english();
+    report.findings.push_back(
+        {0, rule.severity, "read", std::move(message), {}, std::string(rule.name), 0, std::move(why)});
     return report;
+}
+
+PageReport unreadablePage(const std::string& why)
+{
+    return unreadablePage(MessageText {"%1", {why}});
 }
 
 } // namespace orvane

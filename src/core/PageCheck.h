@@ -9,6 +9,7 @@
 
 #include "core/Expected.h"
 #include "core/HandsetFacts.h"
+#include "core/MessageText.h"
 
 #include <functional>
 #include <span>
@@ -29,7 +30,7 @@ struct Finding {
     // "text", "html", "structure", "entity", "link", "accesskey", "image",
     // "emoji", "read", "screen".
     std::string kind;
-    std::string message; // one sentence; page text in it is Shift-JIS
+    std::string message; // one sentence in English; page text in it is Shift-JIS
     // One finding told once for several uses: the lines of the others. The
     // page check gives one finding per use and leaves this empty.
     std::vector<int> alsoOn = {};
@@ -37,12 +38,15 @@ struct Finding {
     // "encoding.eucjp", ...); the page check's are those of checkRules().
     std::string rule = {};
     int column = 0; // 1-based byte column on its line; 0: not known
+    // The message with its places, to say it in another language (texts
+    // of kFindingContext); empty text: only the message is known.
+    MessageText wording = {};
 };
 
 struct RuleInfo {
     std::string_view name; // "<kind>.<what>"
     Severity severity; // of every finding of the rule
-    std::string_view summary; // one English sentence: the handset's rule behind it
+    std::string_view summary; // one English sentence (of kRuleContext): the handset's rule behind it
 };
 
 // Every rule the page check has, grouped by kind.
@@ -84,7 +88,8 @@ PageReport checkPage(
 // would ask for them.
 std::vector<std::string> imageAddresses(std::string_view page, std::string_view pageUrl);
 
-// A report for a page that could not be read at all.
+// A report for a page that could not be read at all, and why.
+PageReport unreadablePage(MessageText why);
 PageReport unreadablePage(const std::string& why);
 
 } // namespace orvane

@@ -18,11 +18,23 @@ struct ChildOutcome {
     QByteArray err;
 };
 
-// environment: the child's whole environment (by default this process's);
-// inputFile: the child's standard input, when no input is given.
+// This process's environment in one language: LANG as given and nothing
+// that would override it for messages (LC_ALL, LC_MESSAGES, LANGUAGE). By
+// default English, which the tests read.
+inline QProcessEnvironment environmentIn(const QString& lang = QStringLiteral("C.UTF-8"))
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), lang);
+    return environment;
+}
+
+// environment: the child's whole environment (by default this process's, in
+// English); inputFile: the child's standard input, when no input is given.
 inline ChildOutcome runChild(const QString& program, const QStringList& args, const QString& workingDir,
-    const QByteArray* input = nullptr, int limitMs = 60000,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), const QString& inputFile = {})
+    const QByteArray* input = nullptr, int limitMs = 60000, const QProcessEnvironment& environment = environmentIn(),
+    const QString& inputFile = {})
 {
     ChildOutcome result;
     QProcess process;
