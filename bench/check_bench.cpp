@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -162,6 +163,35 @@ void BM_CrawlSite(benchmark::State& state)
     state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CrawlSite)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_CheckCommand(benchmark::State& state)
+{
+    static const char* const kFormats[] = {"text", "json", "gcc"};
+    const QString format = QString::fromLatin1(kFormats[state.range(0)]);
+    state.SetLabel(format.toStdString());
+    const QString folder = mirror().dir.path();
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        QProcess check;
+        check.setStandardOutputFile(QProcess::nullDevice());
+        check.setStandardErrorFile(QProcess::nullDevice());
+        check.start(
+            QStringLiteral(ORVANE_EXE), {QStringLiteral("check"), QStringLiteral("--format=") + format, folder});
+        // Findings make the exit status 1; only a run that did not end is a failure.
+        if (!check.waitForFinished(600000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() > 1) {
+            state.SkipWithError("orvane check did not finish");
+            return;
+        }
+        pages += kPages;
+    }
+    state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CheckCommand)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace
 
