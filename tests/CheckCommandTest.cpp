@@ -601,6 +601,31 @@ TEST_F(CheckCommand, RulesAreListedAndTheManualPageTellsEveryOne)
 // The user's language from the locale (LC_ALL, else LC_MESSAGES, else LANG):
 // Japanese messages and headings in Japanese, English otherwise; rule
 // names, gcc's severities and the exit status the same in both.
+TEST_F(CheckCommand, ReasonsAPageCannotBeReadAreInTheUsersLanguage)
+{
+    // Not a plain file: a named pipe, which is never read.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* lang;
+        const char* said;
+    } rows[] = {
+        {"C", "pipe.html:1:1: error: The page cannot be read (pipe.html: not a regular file). [read.page]"},
+        {"ja_JP.UTF-8",
+            "pipe.html:1:1: error: ページを読めません（pipe.html: ふつうのファイルではありません）。 [read.page]"},
+    };
+    for (const auto& row : rows) {
+        QProcessEnvironment env = orvane::test::environmentIn();
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(row.lang));
+        const auto run = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+            {QStringLiteral("check"), QStringLiteral("--format=gcc"), QStringLiteral("pipe.html")}, dir.path(), nullptr,
+            60000, env);
+        ASSERT_TRUE(run.finished) << row.lang;
+        EXPECT_EQ(run.exitCode, 1) << row.lang;
+        EXPECT_EQ(QString::fromUtf8(run.out).trimmed(), QString::fromUtf8(row.said)) << row.lang;
+    }
+}
+
 TEST_F(CheckCommand, MessagesAreInTheUsersLanguage)
 {
     write(QStringLiteral("p.html"), "<table><tr><td>x</td></tr></table>\n<font>a</font>\n" + QByteArray(3000, 'x'));

@@ -588,6 +588,66 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <source>Emoji used: %1.</source>
         <translation>使われている絵文字: %1。</translation>
     </message>
+    <message>
+        <source>connection refused</source>
+        <translation>接続を拒否されました</translation>
+    </message>
+    <message>
+        <source>unknown host</source>
+        <translation>ホストが見つかりません</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>時間切れです</translation>
+    </message>
+    <message>
+        <source>connection closed by the server</source>
+        <translation>サーバーが接続を切りました</translation>
+    </message>
+    <message>
+        <source>TLS error</source>
+        <translation>TLS のエラーです</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>リダイレクトが多すぎます</translation>
+    </message>
+    <message>
+        <source>redirected from https to an insecure address</source>
+        <translation>https から安全でないアドレスにリダイレクトされました</translation>
+    </message>
+    <message>
+        <source>not an address pages are fetched from; use an http://, https:// or file:// address, or a local path</source>
+        <translation>ページを取り出せるアドレスではありません。http://、https://、file:// のアドレスかローカルのパスを使ってください</translation>
+    </message>
+    <message>
+        <source>invalid address</source>
+        <translation>アドレスが正しくありません</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>page too large (over 4 MB)</source>
+        <translation>ページが大きすぎます（4MB 超）</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>ふつうのファイルではありません</translation>
+    </message>
+    <message>
+        <source>redirected to an address that is not a web page</source>
+        <translation>ウェブページでないアドレスにリダイレクトされました</translation>
+    </message>
+    <message>
+        <source>the page&apos;s compression is broken or too large</source>
+        <translation>ページの圧縮が壊れているか、大きすぎます</translation>
+    </message>
 </context>
 <context>
     <name>IndexCommand</name>

@@ -4,40 +4,48 @@ namespace orvane {
 
 namespace {
 
+// The reasons stay in English here (logs, the window's details); the check's
+// report says them in the user's language, by these texts.
+QString said(const char* english)
+{
+    return QString::fromLatin1(english);
+}
+
 QString reasonFor(FetchFailure failure)
 {
     switch (failure) {
     case FetchFailure::Refused:
-        return QStringLiteral("connection refused");
+        return said(QT_TRANSLATE_NOOP("Finding", "connection refused"));
     case FetchFailure::UnknownHost:
-        return QStringLiteral("unknown host");
+        return said(QT_TRANSLATE_NOOP("Finding", "unknown host"));
     case FetchFailure::TimedOut:
-        return QStringLiteral("timed out");
+        return said(QT_TRANSLATE_NOOP("Finding", "timed out"));
     case FetchFailure::Closed:
-        return QStringLiteral("connection closed by the server");
+        return said(QT_TRANSLATE_NOOP("Finding", "connection closed by the server"));
     case FetchFailure::Tls:
-        return QStringLiteral("TLS error");
+        return said(QT_TRANSLATE_NOOP("Finding", "TLS error"));
     case FetchFailure::TooManyRedirects:
-        return QStringLiteral("too many redirects");
+        return said(QT_TRANSLATE_NOOP("Finding", "too many redirects"));
     case FetchFailure::InsecureRedirect:
-        return QStringLiteral("redirected from https to an insecure address");
+        return said(QT_TRANSLATE_NOOP("Finding", "redirected from https to an insecure address"));
     case FetchFailure::UnsupportedScheme:
-        return QStringLiteral("not an address pages are fetched from; "
-                              "use an http://, https:// or file:// address, or a local path");
+        return said(QT_TRANSLATE_NOOP("Finding",
+            "not an address pages are fetched from; use an http://, https:// or file:// address, or a local path"));
     case FetchFailure::InvalidAddress:
-        return QStringLiteral("invalid address");
+        return said(QT_TRANSLATE_NOOP("Finding", "invalid address"));
     case FetchFailure::NotFound:
-        return QStringLiteral("not found");
+        return said(QT_TRANSLATE_NOOP("Finding", "not found"));
     case FetchFailure::AccessDenied:
-        return QStringLiteral("access denied");
+        return said(QT_TRANSLATE_NOOP("Finding", "access denied"));
     case FetchFailure::TooLarge:
-        return QStringLiteral("page too large (over %1 MB)").arg(kMaxPageBytes >> 20);
+        static_assert(kMaxPageBytes == 4 << 20, "the text names the limit");
+        return said(QT_TRANSLATE_NOOP("Finding", "page too large (over 4 MB)"));
     case FetchFailure::NotRegularFile:
-        return QStringLiteral("not a regular file");
+        return said(QT_TRANSLATE_NOOP("Finding", "not a regular file"));
     case FetchFailure::RedirectTarget:
-        return QStringLiteral("redirected to an address that is not a web page");
+        return said(QT_TRANSLATE_NOOP("Finding", "redirected to an address that is not a web page"));
     case FetchFailure::BadEncoding:
-        return QStringLiteral("the page's compression is broken or too large");
+        return said(QT_TRANSLATE_NOOP("Finding", "the page's compression is broken or too large"));
     case FetchFailure::Other:
         break;
     }
