@@ -43,6 +43,7 @@ private slots:
     void startPageEntriesForArchiveAndHelp();
     void pagesVisitedComeBackNextRun();
     void installedCopyFromTheMenuOpensOnIt();
+    void startPageOnTheDotScreen();
 
 private:
     // The screen once it has stopped changing, and is not blank.
@@ -244,6 +245,29 @@ void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
         XInput::key(QStringLiteral("BackSpace"));
         QVERIFY2(showsAgain(top), key);
     }
+}
+
+void EndToEndStartTest::startPageOnTheDotScreen()
+{
+    // 実機表示 kept from the last run: the start page in the handset's dots,
+    // its dial keys as on any page.
+    constexpr QRgb kPale = 0xFFC4CEAE;
+    constexpr QRgb kDark = 0xFF1C2418;
+    const auto dots = [&](const QImage& s) {
+        return Picture::countNear(s, QColor(kPale), 4) > s.width() * s.height() / 2
+            && Picture::countNear(s, QColor(kDark), 4) > 100;
+    };
+    QVERIFY(start({.settings = QStringLiteral("HandsetScreen=1\n")}));
+    QImage home;
+    QVERIFY(RunningHandset::waitFor([&] { return dots(home = screen()); }, kPageWait));
+    home = settled();
+    save(QStringLiteral("home"));
+    XInput::key(QStringLiteral("0"));
+    QVERIFY(
+        RunningHandset::waitFor([&] { return m_app->title().contains(QStringLiteral("サイトフォルダ")); }, kPageWait));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return dots(screen()) && Picture::differingPixels(settled(), home) > 0; }, kPageWait));
+    save(QStringLiteral("sample"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace orvane {
 
@@ -59,10 +60,11 @@ Finding siteFinding(int line, int column, Severity severity, const char* kind, c
     return {line, severity, kind, std::move(message), {}, rule, column, std::move(wording)};
 }
 
+// In the page's order: by line, then by column.
 void byLine(std::vector<Finding>& findings)
 {
-    std::stable_sort(
-        findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    std::stable_sort(findings.begin(), findings.end(),
+        [](const Finding& a, const Finding& b) { return std::pair(a.line, a.column) < std::pair(b.line, b.column); });
 }
 
 } // namespace

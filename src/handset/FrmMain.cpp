@@ -117,7 +117,10 @@ FrmMain::FrmMain(QWidget* parent)
     connect(cycle, &PageCycle::ownEntryChosen, this, &FrmMain::openOwnEntry);
     // Pages shown are offered again on the start page, next run too.
     connect(cycle, &PageCycle::pageShown, this, [this](bool ok) {
-        if (ok && !PageCycle::isOwnAddress(Global.CurrentUrl))
+        // A page of WARC files is served on a port chosen afresh at each
+        // start: its address would lead nowhere next time.
+        const bool lasting = !dynamic_cast<const orvane::WarcArchive*>(&cycle->sources()->current());
+        if (ok && lasting && !PageCycle::isOwnAddress(Global.CurrentUrl))
             RecentPages::remember({cycle->bookmarkAddress(), cycle->shownTitle()});
         if (std::exchange(m_launchStartPage, false) && PageCycle::isOwnAddress(Global.CurrentUrl))
             Global.PushHistory = 0;
