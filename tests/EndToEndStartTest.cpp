@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
@@ -207,13 +209,18 @@ void EndToEndStartTest::installedCopyFromTheMenuOpensOnIt()
     command.removeIf([](const QString& word) { return word.startsWith(QLatin1Char('%')); });
 
     QTemporaryDir data;
-    const QByteArray exeBefore = qgetenv("ORVANE_E2E_EXE");
-    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
-    qputenv("ORVANE_E2E_EXE", QFile::encodeName(usr + QStringLiteral("/bin/orvane")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    // For this start only: the program the rig starts, and the user's data folder.
+    const auto setFor = [](const char* name, const QString& value) {
+        const std::optional<QByteArray> before
+            = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qputenv(name, QFile::encodeName(value));
+        return [name, before] { before ? (void)qputenv(name, *before) : (void)qunsetenv(name); };
+    };
+    const auto exeBack = setFor("ORVANE_E2E_EXE", usr + QStringLiteral("/bin/orvane"));
+    const auto dataBack = setFor("XDG_DATA_HOME", data.path());
     const bool started = start({.args = command});
-    qputenv("ORVANE_E2E_EXE", exeBefore);
-    qputenv("XDG_DATA_HOME", dataBefore);
+    exeBack();
+    dataBack();
     QVERIFY(started);
     settled();
     save(QStringLiteral("home"));
