@@ -5,6 +5,7 @@
 // figures printed as run_all.sh reads them. No web engine here, so that
 // warc_open_bench's memory is the archive's server and little else.
 
+#include "BenchFigures.h"
 #include "core/CdxjIndex.h"
 
 #include <QByteArray>
@@ -27,38 +28,13 @@
 
 namespace warcbench {
 
-// A field of /proc/self/status, in KiB (VmRSS, VmHWM, RssAnon, RssFile).
+using bench::printResult;
+using bench::printValue;
+
+// A field of this process's /proc status, in KiB (VmRSS, VmHWM, RssAnon, RssFile).
 inline long selfStatusKiB(const char* key)
 {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return 0;
-}
-
-// The lines run_all.sh and warc_bench.sh read: RESULT <name> median p10 p90 min max n.
-inline void printResult(const char* name, std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double p) {
-        if (v.empty())
-            return 0.0;
-        const double x = p * double(v.size() - 1);
-        const std::size_t lo = std::size_t(x);
-        const std::size_t hi = std::min(lo + 1, v.size() - 1);
-        return v[lo] + (v[hi] - v[lo]) * (x - double(lo));
-    };
-    std::printf("RESULT %s %.2f %.2f %.2f %.2f %.2f %zu\n", name, at(0.5), at(0.1), at(0.9), v.empty() ? 0 : v.front(),
-        v.empty() ? 0 : v.back(), v.size());
-    std::fflush(stdout);
-}
-
-inline void printValue(const char* name, double value)
-{
-    printResult(name, {value});
+    return bench::statusKiB("self", key);
 }
 
 // `count` HTML pages (status 200), each the first one found from an even

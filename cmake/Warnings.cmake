@@ -32,12 +32,8 @@ endfunction()
 
 # Every target defined in `dir` and the directories below it.
 function(orvane_set_warnings_below dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  orvane_targets_below(${dir} targets)
   foreach(target IN LISTS targets)
     orvane_set_warnings(${target})
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    orvane_set_warnings_below(${subdir})
   endforeach()
 endfunction()

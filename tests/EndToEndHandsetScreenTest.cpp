@@ -69,18 +69,6 @@ private:
         const QSet<QRgb> colours = coloursOf(screen());
         return colours.contains(kPale) && colours.contains(kDark) && (colours - QSet {kPale, kDark, kBezel}).isEmpty();
     }
-    QImage settled()
-    {
-        QImage last = screen();
-        for (int k = 0; k < 20; ++k) {
-            QTest::qWait(150);
-            const QImage now = screen();
-            if (now == last)
-                break;
-            last = now;
-        }
-        return last;
-    }
 };
 
 void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
@@ -106,7 +94,7 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     XInput::key(QStringLiteral("alt+v"));
     XInput::key(QStringLiteral("d"));
     QVERIFY(RunningHandset::waitFor([&] { return showsDots(); }, kPageWait));
-    const QImage top = settled();
+    const QImage top = settledScreen();
     save(QStringLiteral("handset"));
     QCOMPARE(reddish(top), 0);
 
@@ -125,39 +113,39 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     XInput::key(QStringLiteral("p"));
     QTest::qWait(500);
     m_app->activate();
-    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() == top; }, kPageWait));
 
     // Dial key 1: its page, also in dots.
     XInput::key(QStringLiteral("1"));
     QVERIFY(RunningHandset::waitFor([&] { return requests("/d/one.html") >= 1; }, kPageWait));
-    QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settled() != top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settledScreen() != top; }, kPageWait));
     save(QStringLiteral("dial-1"));
     XInput::key(QStringLiteral("BackSpace"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() == top; }, kPageWait));
 
     // Link mode: the cursor keys go from link to link, the selection shown
     // inverted; Enter follows the second.
     m_app->click(C::RadLink);
     XInput::key(QStringLiteral("Down"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() != top; }, 5000));
-    const QImage first = settled();
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() != top; }, 5000));
+    const QImage first = settledScreen();
     save(QStringLiteral("link-1"));
     XInput::key(QStringLiteral("Down"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() != first; }, 5000));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() != first; }, 5000));
     save(QStringLiteral("link-2"));
     XInput::key(QStringLiteral("Return"));
     QVERIFY(RunningHandset::waitFor([&] { return requests("/d/two.html") >= 1; }, kPageWait));
     QCOMPARE(requests("/d/one.html"), 1);
     XInput::key(QStringLiteral("BackSpace"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() == top; }, kPageWait));
 
     // Scroll mode: the long page moves by whole lines, and back.
     m_app->click(C::RadScroll);
     XInput::key(QStringLiteral("Down"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() != top; }, 5000));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() != top; }, 5000));
     save(QStringLiteral("scrolled"));
     XInput::key(QStringLiteral("Up"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, 5000));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() == top; }, 5000));
 
     // A page that refreshes itself: the handset ignored <meta>, and so
     // does its screen.
@@ -170,7 +158,7 @@ void EndToEndHandsetScreenTest::handsetScreenShowsThePageAsTheHandsetDid()
     QTest::qWait(2500);
     QCOMPARE(requests("/d/next.html"), 0);
     XInput::key(QStringLiteral("BackSpace"));
-    QVERIFY(RunningHandset::waitFor([&] { return settled() == top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return settledScreen() == top; }, kPageWait));
 
     // And back to the desktop view: the red text again.
     XInput::key(QStringLiteral("alt+v"));
@@ -188,10 +176,10 @@ void EndToEndHandsetScreenTest::sampleSiteOnTheHandsetScreen()
     XInput::key(QStringLiteral("alt+v"));
     XInput::key(QStringLiteral("d"));
     QVERIFY(RunningHandset::waitFor([&] { return showsDots(); }, kPageWait));
-    const QImage top = settled();
+    const QImage top = settledScreen();
     save(QStringLiteral("sample-top"));
     XInput::key(QStringLiteral("1"));
-    QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settled() != top; }, kPageWait));
+    QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settledScreen() != top; }, kPageWait));
     save(QStringLiteral("sample-1"));
 }
 

@@ -142,7 +142,6 @@ private:
     int fetches(const QByteArray& path) const;
     int allFetches() const;
     // The screen once it has stopped changing (a scroll has ended).
-    QImage settledScreen() const;
 };
 
 bool EndToEndKeysTest::open(const char* path, int barLength, const QString& name)
@@ -167,19 +166,6 @@ int EndToEndKeysTest::allFetches() const
     for (const auto& request : m_server->requests())
         count += isViewsOwn(request) ? 0 : 1;
     return count;
-}
-
-QImage EndToEndKeysTest::settledScreen() const
-{
-    QImage last = screen();
-    for (int i = 0; i < 20; ++i) {
-        QTest::qWait(150);
-        const QImage now = screen();
-        if (Picture::differingPixels(now, last) == 0)
-            return now;
-        last = now;
-    }
-    return last;
 }
 
 void EndToEndKeysTest::dialKeysFollowAccessKeysOnce()

@@ -70,8 +70,8 @@ void EndToEndPagesTest::formsSendToTheirAddress_data()
     QTest::addColumn<QByteArray>("body"); // the POST's body
     QTest::newRow("relative action") << QByteArray("<form action=\"s\">") << QByteArray("GET /dir/s?q=%8ER%93c")
                                      << QByteArray();
-    QTest::newRow("action from the root") << QByteArray("<form action=\"/s\">") << QByteArray("GET /s?q=%8ER%93c")
-                                          << QByteArray();
+    QTest::newRow("action from the root")
+        << QByteArray("<form action=\"/s\">") << QByteArray("GET /s?q=%8ER%93c") << QByteArray();
     QTest::newRow("no action") << QByteArray("<form>") << QByteArray("GET /dir/form.html?q=%8ER%93c") << QByteArray();
     QTest::newRow("post") << QByteArray("<form method=\"post\" action=\"post\">") << QByteArray("POST /dir/post")
                           << QByteArray("q=%8ER%93c");
@@ -85,8 +85,8 @@ void EndToEndPagesTest::formsSendToTheirAddress()
     // A field holding 山田, as a user would have typed it, chosen with ↓ and
     // sent with Enter (the link after it puts the keys in link mode).
     m_server->setRoute("/dir/form.html",
-        TestHttpServer::shiftJisPage(barPage(1,
-            form + sjis("<input type=\"text\" name=\"q\" value=\"山田\"></form><a href=\"other.html\">other</a>"))));
+        TestHttpServer::shiftJisPage(barPage(
+            1, form + sjis("<input type=\"text\" name=\"q\" value=\"山田\"></form><a href=\"other.html\">other</a>"))));
     const QByteArray target = sent.mid(sent.indexOf(' ') + 1);
     const QByteArray path = target.contains('?') ? target.left(target.indexOf('?')) : target;
     if (path != "/dir/form.html")
@@ -130,8 +130,9 @@ void EndToEndPagesTest::linkTheMomentAPageAppearsIsConverted()
     QTest::qWait(kAfterWait);
     // Every page converted (the bars above are the converted pages' squares)
     // and asked for once each time it was shown.
-    QCOMPARE(asked(), (QStringList {QStringLiteral("GET /a.html"), QStringLiteral("GET /b.html"),
-                          QStringLiteral("GET /a.html"), QStringLiteral("GET /b.html")}));
+    QCOMPARE(asked(),
+        (QStringList {QStringLiteral("GET /a.html"), QStringLiteral("GET /b.html"), QStringLiteral("GET /a.html"),
+            QStringLiteral("GET /b.html")}));
 }
 
 void EndToEndPagesTest::anchorsScrollWithoutAFetch()
@@ -141,9 +142,10 @@ void EndToEndPagesTest::anchorsScrollWithoutAFetch()
         lines += "line<br>";
     const QByteArray anchored = lines + "<a name=\"b\"></a>" + sjis("■■■■■<br>") + lines;
     m_server->setRoute("/long.html",
-        TestHttpServer::shiftJisPage(barPage(1, "<a href=\"#b\" accesskey=\"1\">to b</a><br>"
-                                                "<a href=\"other.html#b\" accesskey=\"2\">other</a><br>"
-            + anchored)));
+        TestHttpServer::shiftJisPage(barPage(1,
+            "<a href=\"#b\" accesskey=\"1\">to b</a><br>"
+            "<a href=\"other.html#b\" accesskey=\"2\">other</a><br>"
+                + anchored)));
     m_server->setRoute("/other.html", TestHttpServer::shiftJisPage(barPage(3, "<br>" + anchored)));
     QVERIFY(start());
     typeAddress(url("/long.html"));
@@ -191,8 +193,7 @@ void EndToEndPagesTest::phoneAndMailLinksAreNotFetched()
         RunningHandset::savePicture(RunningHandset::grab(number.adjusted(-4, -30, 4, 4)),
             QStringLiteral("phoneAndMailLinksAreNotFetched-number-") + how);
         XInput::key(QStringLiteral("Return")); // closes it
-        (void)RunningHandset::waitFor(
-            [&] { return m_app->findWindow(QStringLiteral("orvane"), 200).isEmpty(); }, 5000);
+        (void)RunningHandset::waitFor([&] { return m_app->findWindow(QStringLiteral("orvane"), 200).isEmpty(); }, 5000);
         m_app->activate();
     }
 
@@ -204,8 +205,8 @@ void EndToEndPagesTest::phoneAndMailLinksAreNotFetched()
     QCOMPARE(askedFile.readAll().trimmed(), QByteArray("mailto:info@example.com"));
     const QRect message = m_app->findWindow(QStringLiteral("orvane"), 10000);
     QVERIFY2(!message.isEmpty(), "a message said the mail program did not open");
-    RunningHandset::savePicture(RunningHandset::grab(message.adjusted(-4, -30, 4, 4)),
-        QStringLiteral("phoneAndMailLinksAreNotFetched-mail"));
+    RunningHandset::savePicture(
+        RunningHandset::grab(message.adjusted(-4, -30, 4, 4)), QStringLiteral("phoneAndMailLinksAreNotFetched-mail"));
     // The page stays, and nothing was asked of the server for either link.
     QVERIFY(shows(1, "still-call"));
     QCOMPARE(asked(), QStringList {QStringLiteral("GET /call.html")});
@@ -216,8 +217,10 @@ void EndToEndPagesTest::linksResolveAgainstWhereThePageWasFound()
     TestHttpServer::Response moved;
     moved.redirectTo = QStringLiteral("/sub/rel.html");
     m_server->setRoute("/r1", moved);
-    m_server->setRoute("/sub/rel.html", TestHttpServer::shiftJisPage(barPage(1, "<a href=\"x.html\" accesskey=\"1\">x</a>")));
-    m_server->setRoute("/sub/q.html", TestHttpServer::shiftJisPage(barPage(3, "<a href=\"y.html\" accesskey=\"1\">y</a>")));
+    m_server->setRoute(
+        "/sub/rel.html", TestHttpServer::shiftJisPage(barPage(1, "<a href=\"x.html\" accesskey=\"1\">x</a>")));
+    m_server->setRoute(
+        "/sub/q.html", TestHttpServer::shiftJisPage(barPage(3, "<a href=\"y.html\" accesskey=\"1\">y</a>")));
     m_server->setRoute("/sub/x.html", TestHttpServer::shiftJisPage(barPage(2)));
     m_server->setRoute("/sub/y.html", TestHttpServer::shiftJisPage(barPage(4)));
     QVERIFY(start());

@@ -51,16 +51,8 @@ private:
     // The screen once it has stopped changing, and is not blank.
     QImage settled()
     {
-        QImage last;
-        RunningHandset::waitFor([&] { return !Picture::darkBands(last = screen()).isEmpty(); }, kPageWait);
-        for (int k = 0; k < 20; ++k) {
-            QTest::qWait(200);
-            const QImage now = screen();
-            if (now == last)
-                break;
-            last = now;
-        }
-        return last;
+        RunningHandset::waitFor([&] { return !Picture::darkBands(screen()).isEmpty(); }, kPageWait);
+        return settledScreen();
     }
     // The start page's top, above the pages visited, which change.
     bool showsStartAgain(const QImage& start)

@@ -10,7 +10,6 @@
 #include "handset/FrmArchive.h"
 #include "handset/KeyboardKeys.h"
 #include "handset/Keypad.h"
-#include "handset/RecentPages.h"
 #include "handset/StartPage.h"
 #include "pipeline/DotScreen.h"
 #include "pipeline/PageCycle.h"
@@ -121,7 +120,7 @@ FrmMain::FrmMain(QWidget* parent)
         // start: its address would lead nowhere next time.
         const bool lasting = !dynamic_cast<const orvane::WarcArchive*>(&cycle->sources()->current());
         if (ok && lasting && !PageCycle::isOwnAddress(Global.CurrentUrl))
-            RecentPages::remember({cycle->bookmarkAddress(), cycle->shownTitle()});
+            m_recent.remember({cycle->bookmarkAddress(), cycle->shownTitle()});
         if (std::exchange(m_launchStartPage, false) && PageCycle::isOwnAddress(Global.CurrentUrl))
             Global.PushHistory = 0;
     });
@@ -430,7 +429,7 @@ QByteArray FrmMain::startPage() const
         content.bookmarks = loaded->entries;
     else
         content.bookmarksUnreadable = loaded.error();
-    content.recent = RecentPages::load();
+    content.recent = m_recent.pages();
     content.sample = !orvane::installeddata::folder(QStringLiteral("sample")).isEmpty();
     content.source = cycle->sources()->current().caption(QString());
     return StartPage::html(content);

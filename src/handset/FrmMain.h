@@ -2,6 +2,7 @@
 // The main window: the handset with its toolbar, screen and keypad.
 
 #include "handset/KeystrokeInjector.h"
+#include "handset/RecentPages.h"
 
 #include <QMainWindow>
 
@@ -130,6 +131,7 @@ private:
     WebBrowser* m_browser;
     KeystrokeInjector m_injector;
     std::shared_ptr<BookmarkStore> m_bookmarks;
+    RecentPages m_recent; // for the start page
     bool m_unloaded = false;
     bool m_launchStartPage = false; // shown at launch, and still to show
 };

@@ -18,20 +18,18 @@ QString titleKey(int n)
 
 } // namespace
 
-QList<RecentPages::Page> RecentPages::load()
+RecentPages::RecentPages()
 {
     using namespace orvane::settings;
-    QList<Page> pages;
     for (int n = 1; n <= kKept; ++n) {
         Page page {GetSetting(kApplication, kSection, addressKey(n), {}).trimmed(),
             GetSetting(kApplication, kSection, titleKey(n), {})};
         // A hand-edited file may leave gaps or repeats.
         const bool listed = std::any_of(
-            pages.cbegin(), pages.cend(), [&page](const Page& kept) { return kept.address == page.address; });
+            m_pages.cbegin(), m_pages.cend(), [&page](const Page& kept) { return kept.address == page.address; });
         if (!page.address.isEmpty() && !listed)
-            pages.append(page);
+            m_pages.append(page);
     }
-    return pages;
 }
 
 QList<RecentPages::Page> RecentPages::afterVisit(QList<Page> pages, const Page& page)
@@ -46,14 +44,14 @@ QList<RecentPages::Page> RecentPages::afterVisit(QList<Page> pages, const Page& 
 void RecentPages::remember(const Page& page)
 {
     using namespace orvane::settings;
-    const QList<Page> before = load();
-    const QList<Page> pages = afterVisit(before, page);
+    const QList<Page> pages = afterVisit(m_pages, page);
     const auto same = [](const Page& a, const Page& b) { return a.address == b.address && a.title == b.title; };
-    if (std::equal(before.cbegin(), before.cend(), pages.cbegin(), pages.cend(), same))
+    if (std::equal(m_pages.cbegin(), m_pages.cend(), pages.cbegin(), pages.cend(), same))
         return; // the page visited again, first already
+    m_pages = pages;
     QList<std::pair<QString, QString>> values;
     for (int n = 1; n <= kKept; ++n) {
-        const Page kept = n <= pages.size() ? pages[n - 1] : Page {};
+        const Page kept = n <= m_pages.size() ? m_pages[n - 1] : Page {};
         values.append({addressKey(n), kept.address});
         values.append({titleKey(n), kept.title});
     }

@@ -14,11 +14,16 @@ public:
         QString title; // empty: the page had none
     };
 
-    // As kept in the settings.
-    static QList<Page> load();
+    // The list as kept in the settings, read once.
+    RecentPages();
+
+    const QList<Page>& pages() const { return m_pages; }
     // Puts the page first (dropping an older visit of it and the oldest
-    // beyond kKept) and keeps the list.
-    static void remember(const Page& page);
+    // beyond kKept), and keeps the list in the settings when it changed.
+    void remember(const Page& page);
     // The list after visiting page, from the list before.
     static QList<Page> afterVisit(QList<Page> pages, const Page& page);
+
+private:
+    QList<Page> m_pages;
 };

@@ -39,7 +39,8 @@ QString labelOf(const QString& title, const QString& address)
     if (!title.trimmed().isEmpty())
         return title.trimmed();
     QString label = address;
-    label.remove(QRegularExpression(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption));
+    static const QRegularExpression scheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
+    label.remove(scheme);
     if (label.size() > kLongest)
         label = label.left(kLongest - 2) + QStringLiteral("…"); // a full-width mark
     return label;

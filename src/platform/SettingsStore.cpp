@@ -12,9 +12,7 @@ QString GetSetting(const QString& application, const QString& section, const QSt
 
 void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, application, application);
-    settings.setValue(section + QLatin1Char('/') + key, value);
-    settings.sync();
+    SaveSettings(application, section, {{key, value}});
 }
 
 void SaveSettings(

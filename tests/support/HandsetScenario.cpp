@@ -23,6 +23,19 @@ void HandsetScenario::cleanup()
     m_server.reset();
 }
 
+QImage HandsetScenario::settledScreen() const
+{
+    QImage last = screen();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(150);
+        const QImage now = screen();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 bool HandsetScenario::shows(int barLength, const QString& name, int rightMargin)
 {
     e2e::Bar bar;

@@ -28,6 +28,8 @@ protected:
     // Types an address into the box, replacing its text.
     void typeAddress(const QString& address);
     QImage screen() const { return m_app->grab(RunningHandset::WebBrowser); }
+    // The screen once it looks the same twice running (or after 3 s).
+    QImage settledScreen() const;
     // Waits until the screen shows a bar of `barLength` squares (the pages of
     // EndToEndSupport.h's barPage); the window is kept as a picture either way.
     // rightMargin: pixels at the screen's right edge left out (a long page's
