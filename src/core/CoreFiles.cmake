@@ -26,6 +26,7 @@ set(ORVANE_CORE_FILES
   WarcRecords.cpp WarcRecords.h
   GzipMembers.cpp GzipMembers.h
   HttpMessage.cpp HttpMessage.h
+  HttpRequestHead.cpp HttpRequestHead.h
   CdxjIndex.cpp CdxjIndex.h
   WarcIndexer.cpp WarcIndexer.h
   MessageText.cpp MessageText.h
