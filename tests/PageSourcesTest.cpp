@@ -68,10 +68,17 @@ TEST(WebArchive, AsksInTheRawFormAndAnswersInTheSitesTerms)
     const orvane::WebArchive archive(QUrl("http://127.0.0.1:9/"), "20010601");
     EXPECT_EQ(archive.requestFor(QUrl("http://example.co.jp//i/logo.gif")).toString().toStdString(),
         "http://127.0.0.1:9/web/20010601id_/http://example.co.jp/i/logo.gif");
-    // Its own addresses and local files are asked for as they are.
+    // Its own addresses and local files are asked for as they are; another
+    // archive's address, which a page may name, is asked of this one.
     const QUrl own("http://127.0.0.1:9/web/2005id_/http://example.co.jp/");
     EXPECT_EQ(archive.requestFor(own), own);
     EXPECT_EQ(archive.requestFor(QUrl("file:///tmp/a.html")), QUrl("file:///tmp/a.html"));
+    EXPECT_EQ(archive.requestFor(QUrl("http://attacker.example/web/2001/http://example.co.jp/")).toString().toStdString(),
+        "http://127.0.0.1:9/web/20010601id_/http://attacker.example/web/2001/http://example.co.jp/");
+    // Its captures redirect only to its own captures.
+    EXPECT_TRUE(archive.keepsRedirect(QUrl("http://127.0.0.1:9/web/20010605id_/http://example.co.jp/")));
+    EXPECT_FALSE(archive.keepsRedirect(QUrl("http://attacker.example/web/20010605id_/http://example.co.jp/")));
+    EXPECT_FALSE(archive.keepsRedirect(QUrl("http://example.co.jp/")));
     const orvane::SourcedAddress found
         = archive.answered(QUrl("http://127.0.0.1:9/web/20010605120000id_/http://example.co.jp/i/"));
     EXPECT_EQ(found.original.toString().toStdString(), "http://example.co.jp/i/");
@@ -101,12 +108,18 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
     write("site/index.html", "top");
     write("site/sub/a.html", "a");
     write("secret.txt", "secret");
+    ASSERT_TRUE(root.mkpath("site/.ssh"));
+    write("site/.ssh/id_rsa", "key");
+    write("site/.htpasswd", "user:pass");
     ASSERT_TRUE(QFile::link(root.filePath("secret.txt"), root.filePath("site/out.txt")));
+    ASSERT_TRUE(QFile::link(root.filePath("site/.htpasswd"), root.filePath("site/shown.txt")));
     auto site = orvane::SiteFolder::open(root.filePath("site"));
     ASSERT_TRUE(bool(site)) << site.error().toStdString();
-    // The same folder is asked for on the same port each time.
-    EXPECT_EQ(
-        orvane::SiteFolder::preferredPort((*site)->folder()), orvane::SiteFolder::preferredPort((*site)->folder()));
+    // Answered in-process under an address of its own, new each time.
+    EXPECT_EQ((*site)->root().scheme().toStdString(), "orvane-source");
+    auto again = orvane::SiteFolder::open(root.filePath("site"));
+    ASSERT_TRUE(bool(again));
+    EXPECT_NE((*site)->root(), (*again)->root());
 
     orvane::PageFetcher fetcher;
     const auto get = [&](const QString& path) {
@@ -116,9 +129,16 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
     EXPECT_EQ(get(""), std::pair(200, QByteArray("top")));
     EXPECT_EQ(get("sub/a.html?q=form"), std::pair(200, QByteArray("a")));
     EXPECT_EQ(get("sub/../sub/a.html"), std::pair(200, QByteArray("a")));
-    for (const char* outside : {"../secret.txt", "%2e%2e/secret.txt", "out.txt", "missing.html", "sub"})
+    for (const char* outside : {"../secret.txt", "%2e%2e/secret.txt", "out.txt", "missing.html", "sub", ".ssh/id_rsa",
+             "%2essh/id_rsa", "sub/../.htpasswd", ".htpasswd", "shown.txt"})
         EXPECT_EQ(get(QString::fromLatin1(outside)).first, 404) << outside;
     EXPECT_FALSE(bool(orvane::SiteFolder::open(root.filePath("secret.txt"))));
+    // Once closed, its addresses are told as such, never answered.
+    const QUrl closed = (*again)->root();
+    again->reset();
+    const orvane::FetchResult gone = fetcher.fetchAndWait(closed);
+    ASSERT_FALSE(bool(gone));
+    EXPECT_EQ(gone.error().failure, orvane::FetchFailure::SourceClosed);
 }
 
 } // namespace

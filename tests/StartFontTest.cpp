@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
     // As the program prepares itself, but without setting the face first.
     orvane::test::prepareWebEngineEnvironment();
     EmojiPictures::registerScheme();
+    SourcePictures::registerScheme();
     QApplication app(argc, argv);
     StartFontTest test;
     return QTest::qExec(&test, argc, argv);

@@ -143,7 +143,10 @@ int ConvertCommand::run() const
             // The archive's own answers are no page of the site.
             if (read->httpStatus >= 400)
                 return fail(tr("cannot fetch %1: the archive answered HTTP %2").arg(m_source).arg(read->httpStatus));
-            read->body = source->pageBytes(read->body, kMaxPageBytes);
+            auto body = source->pageBytes(read->body, kMaxPageBytes);
+            if (!body)
+                return fail(tr("cannot fetch %1: %2").arg(m_source, fetchError(FetchFailure::BadEncoding).reason));
+            read->body = std::move(*body);
             if (pageUrl.isNull())
                 pageUrl = source->answered(read->address).original.toString();
         }

@@ -263,7 +263,10 @@ Expected<Fetched, QString> fetchThrough(PageFetcher& fetcher, const PageSource& 
     if (result->httpStatus >= 400)
         return Unexpected(QStringLiteral("HTTP %1").arg(result->httpStatus));
     const SourcedAddress found = source.answered(result->address.isEmpty() ? original : result->address);
-    return Fetched {source.pageBytes(result->body, kMaxPageBytes), found.original};
+    auto body = source.pageBytes(result->body, kMaxPageBytes);
+    if (!body)
+        return Unexpected(fetchError(FetchFailure::BadEncoding).reason);
+    return Fetched {std::move(*body), found.original};
 }
 
 } // namespace

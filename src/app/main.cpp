@@ -8,6 +8,7 @@
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "pipeline/EmojiPictures.h"
+#include "pipeline/SourcePictures.h"
 #include "platform/DesktopOpen.h"
 #include "platform/JapaneseFont.h"
 #include "platform/Translations.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
             return orvane::commandline::fail("", entered.error());
     }
     EmojiPictures::registerScheme();
+    SourcePictures::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     orvane::translations::install();

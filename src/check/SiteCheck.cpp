@@ -213,8 +213,12 @@ CheckedPage SiteCheck::checkFetched(const Source& source) const
         page.report = unfetchedPage(fetched.error());
         return page;
     }
-    const QByteArray body = m_source ? m_source->pageBytes(*fetched, kMaxPageBytes) : *fetched;
-    bytes.assign(body.constData(), std::size_t(body.size()));
+    const std::optional<QByteArray> body = m_source ? m_source->pageBytes(*fetched, kMaxPageBytes) : *fetched;
+    if (!body) {
+        page.report = unfetchedPage(fetchError(FetchFailure::BadEncoding).reason);
+        return page;
+    }
+    bytes.assign(body->constData(), std::size_t(body->size()));
     std::map<std::string, ImageBytes> images;
     for (const std::string& address : imageAddresses(bytes, stdString(source.address)))
         images.insert_or_assign(address, fetchedImage(fetcher.fetchAndWait(from(QUrl(fromShiftJis(address))))));

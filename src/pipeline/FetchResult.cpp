@@ -46,6 +46,10 @@ QString reasonFor(FetchFailure failure)
         return said(QT_TRANSLATE_NOOP("Finding", "redirected to an address that is not a web page"));
     case FetchFailure::BadEncoding:
         return said(QT_TRANSLATE_NOOP("Finding", "the page's compression is broken or too large"));
+    case FetchFailure::SourceClosed:
+        return said(QT_TRANSLATE_NOOP("Finding", "the folder or archive this address belongs to is not open"));
+    case FetchFailure::LeftArchive:
+        return said(QT_TRANSLATE_NOOP("Finding", "the archive redirected to a server other than itself"));
     case FetchFailure::Other:
         break;
     }

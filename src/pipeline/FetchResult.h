@@ -28,6 +28,8 @@ enum class FetchFailure {
     NotRegularFile, // a local address naming a device, a pipe or a folder
     RedirectTarget, // a redirect to an address that is not a web page
     BadEncoding, // a packed body that is broken, too large unpacked or of an unknown coding
+    SourceClosed, // an address of a folder or archive file no longer open
+    LeftArchive, // an archive's capture redirected out of that archive
     Other,
 };
 

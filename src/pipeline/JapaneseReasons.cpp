@@ -2,6 +2,8 @@
 
 #include "platform/SystemReasons.h"
 
+#include <QDateTime>
+
 namespace orvane {
 
 QString japaneseReason(const FetchError& error)
@@ -41,6 +43,10 @@ QString japaneseReason(const FetchError& error)
         return QStringLiteral("転送先を開けません");
     case FetchFailure::BadEncoding:
         return QStringLiteral("ページの圧縮が壊れているか、展開すると大きすぎます");
+    case FetchFailure::SourceClosed:
+        return QStringLiteral("このアドレスのフォルダまたはアーカイブファイルは開かれていません");
+    case FetchFailure::LeftArchive:
+        return QStringLiteral("アーカイブが別のサーバーへ転送しました");
     default:
         return QStringLiteral("読み込めませんでした (%1)").arg(error.reason);
     }
@@ -64,15 +70,29 @@ QString localFromWebReason()
 QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter)
 {
     QString reason = QStringLiteral("アーカイブが混み合っていて応じませんでした (HTTP %1)").arg(httpStatus);
-    bool seconds = false;
-    const int wait = retryAfter.trimmed().toInt(&seconds);
-    if (seconds && wait > 0)
-        reason += QStringLiteral("。%1 秒ほど待ってから開き直してください").arg(wait);
-    else if (!retryAfter.trimmed().isEmpty())
-        reason += QStringLiteral("。%1 より後に開き直してください").arg(QString::fromLatin1(retryAfter.trimmed()));
+    // Seconds or an HTTP date, said in words; whatever else the server
+    // sent is not repeated.
+    const QByteArray said = retryAfter.trimmed();
+    constexpr qint64 kMinute = 60, kHour = 60 * kMinute, kDay = 24 * kHour, kLongest = 30 * kDay;
+    bool isSeconds = false;
+    qint64 wait = said.size() <= 12 ? said.toLongLong(&isSeconds) : 0;
+    if (!isSeconds) {
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(said.left(64)), Qt::RFC2822Date);
+        if (at.isValid())
+            wait = QDateTime::currentDateTimeUtc().secsTo(at);
+    }
+    if (wait <= 0 || wait > kLongest)
+        return reason + QStringLiteral("。しばらく待ってから開き直してください");
+    QString span;
+    if (wait < 2 * kMinute)
+        span = QStringLiteral("%1 秒").arg(wait);
+    else if (wait < 2 * kHour)
+        span = QStringLiteral("%1 分").arg((wait + kMinute - 1) / kMinute);
+    else if (wait < 2 * kDay)
+        span = QStringLiteral("%1 時間").arg((wait + kHour - 1) / kHour);
     else
-        reason += QStringLiteral("。しばらく待ってから開き直してください");
-    return reason;
+        span = QStringLiteral("%1 日").arg((wait + kDay - 1) / kDay);
+    return reason + QStringLiteral("。%1ほど待ってから開き直してください").arg(span);
 }
 
 QString notArchivedReason(const QString& caption)

@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -103,15 +104,20 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     if (hasScheme(url, QLatin1String("javascript")) && !m_view->navigationIsUsers())
         return;
     // An archive's address (typed, pasted, kept in a bookmark, or one of
-    // its captures chosen from a list): the site's page at that date.
+    // its captures chosen from a list): the site's page at that date. Only
+    // the user switches to another archive; a page's link, refresh or form
+    // may move the date of the archive in use, and is otherwise an address
+    // like any other of the source in use.
     if (const auto wayback = orvane::WaybackAddress::parse(QUrl(url))) {
         const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
         const bool inUse = archive && orvane::WebArchive::sameServer(archive->server(), wayback->server);
+        const bool usersWord = m_view->navigationIsUsers() || isOwnAddress(Global.CurrentUrl);
         if (inUse && archive->date() != wayback->timestamp)
             m_sources->use(archive->atDate(wayback->timestamp)); // the archive in use: its files stay open
-        else if (!inUse)
+        else if (!inUse && usersWord)
             m_sources->use(std::make_unique<orvane::WebArchive>(wayback->server, wayback->timestamp));
-        url = wayback->original.toString();
+        if (inUse || usersWord)
+            url = wayback->original.toString();
     }
     // A local file opens on the user's word, or from a local page the user
     // opened; a web page never leads to one.
@@ -172,7 +178,18 @@ void PageCycle::Timer_Timer()
         return;
     }
     // The fetch runs in the background; its result comes to onFetched.
-    m_ticket = Inet->OpenURL(m_sources->current().requestFor(QUrl(Global.CurrentUrl)), m_form ? &*m_form : nullptr);
+    const orvane::PageSource& source = m_sources->current();
+    orvane::PageFetcher::RedirectRule keeps;
+    if (source.isArchive()) {
+        // An archive's capture may lead to another of its captures, and
+        // nowhere else: the rule of the archive the page was asked of.
+        const QPointer<orvane::SourceChoice> sources(m_sources);
+        const auto* asked = &source;
+        keeps = [sources, asked](const QUrl& to) {
+            return sources && &sources->current() == asked && asked->keepsRedirect(to);
+        };
+    }
+    m_ticket = Inet->OpenURL(source.requestFor(QUrl(Global.CurrentUrl)), m_form ? &*m_form : nullptr, keeps);
 }
 
 void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
@@ -210,7 +227,13 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         = source.answered(result->address.isEmpty() ? QUrl(Global.CurrentUrl) : result->address);
     m_captured = found.captured;
     emit sourceCaptionChanged(sourceCaption());
-    showPage(source.pageBytes(result->body, orvane::kMaxPageBytes), found.original.toString(), result->httpStatus);
+    const std::optional<QByteArray> body = source.pageBytes(result->body, orvane::kMaxPageBytes);
+    if (!body) {
+        const orvane::FetchError broken = orvane::fetchError(orvane::FetchFailure::BadEncoding);
+        showFailure(Global.CurrentUrl, orvane::japaneseReason(broken), broken.reason);
+        return;
+    }
+    showPage(*body, found.original.toString(), result->httpStatus);
 }
 
 void PageCycle::showPage(const QByteArray& body, const QString& address, int httpStatus)
@@ -281,10 +304,17 @@ void PageCycle::onCaptures(const orvane::FetchResult& result)
     const orvane::PageSource& source = m_sources->current();
     const auto* archive = dynamic_cast<const orvane::WebArchive*>(&source);
     const QString reason = orvane::notArchivedReason(source.caption(QString()));
+    if (!result) {
+        // No list is no answer: the page may well be archived.
+        showFailure(Global.CurrentUrl, reason, QStringLiteral("the archive's list of captures: %1").arg(result.error().reason),
+            QStringLiteral("<p>保存の一覧を読めませんでした (%1)。</p>")
+                .arg(orvane::japaneseReason(result.error()).toHtmlEscaped()));
+        return;
+    }
     // Rows of the archive's list, after its header: time stamp second,
     // original address third. Captures of the page itself, or, where the
     // archive has none, what it holds of the page's host.
-    const QJsonArray rows = result ? QJsonDocument::fromJson(result->body).array() : QJsonArray();
+    const QJsonArray rows = QJsonDocument::fromJson(result->body).array();
     const std::string asked = addressKey(Global.CurrentUrl);
     bool ofThePage = false;
     for (qsizetype i = 1; i < rows.size() && !ofThePage; ++i)

@@ -2,6 +2,7 @@
 
 #include "core/ContentDecoding.h"
 #include "pipeline/LocalPageReader.h"
+#include "source/LocalSources.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -16,7 +17,8 @@ namespace orvane {
 bool isPageAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file")
+        || LocalSources::isSourceAddress(url);
 }
 
 namespace {
@@ -77,6 +79,26 @@ FetchResult unpacked(const QByteArray& body, const QByteArray& coding, int httpS
     return FetchedPage {QByteArray(decoded->data(), qsizetype(decoded->size())), httpStatus, address};
 }
 
+// An address of a source open in this run, answered in-process; its
+// redirects stay inside the same source.
+FetchResult fromSource(const QUrl& url)
+{
+    constexpr int kMostRedirects = 20;
+    QUrl at = url;
+    for (int k = 0; k <= kMostRedirects; ++k) {
+        const std::optional<LocalAnswer> answer = LocalSources::respond(at);
+        if (!answer)
+            return Unexpected(fetchError(FetchFailure::SourceClosed));
+        if (answer->location.isEmpty())
+            return FetchedPage {answer->body, answer->status, at};
+        const QUrl next = at.resolved(QUrl::fromEncoded(answer->location));
+        if (!LocalSources::isSourceAddress(next) || next.host() != at.host())
+            return Unexpected(fetchError(FetchFailure::RedirectTarget));
+        at = next;
+    }
+    return Unexpected(fetchError(FetchFailure::TooManyRedirects));
+}
+
 } // namespace
 
 // One fetch under way: the reply, the bytes so far, the whole-page clock.
@@ -101,7 +123,7 @@ void PageFetcher::report(quint64 ticket, const FetchResult& result)
     QTimer::singleShot(0, this, [this, ticket, result] { emit finished(ticket, result); });
 }
 
-quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form)
+quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form, const RedirectRule& keeps)
 {
     const quint64 ticket = m_nextTicket++;
     if (!url.isValid()) {
@@ -119,13 +141,18 @@ quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form)
         report(ticket, read);
         return ticket;
     }
+    if (LocalSources::isSourceAddress(url)) {
+        report(ticket, fromSource(url));
+        return ticket;
+    }
     if (url.host().isEmpty()) {
         report(ticket, Unexpected(fetchError(FetchFailure::InvalidAddress, QStringLiteral("no host"))));
         return ticket;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+        keeps ? QNetworkRequest::UserVerifiedRedirectPolicy : QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     // Named here, the codings are ours to undo, within the page limit; the
@@ -161,6 +188,18 @@ quint64 PageFetcher::OpenURL(const QUrl& url, const SentForm* form)
             transfer->reply->abort();
         }
     });
+    if (keeps) {
+        connect(transfer->reply, &QNetworkReply::redirected, this, [transfer, keeps](const QUrl& to) {
+            const bool lessSafe = transfer->reply->url().scheme() == QLatin1String("https")
+                && to.scheme() != QLatin1String("https");
+            if (lessSafe || !keeps(to)) {
+                transfer->stoppedFor = lessSafe ? FetchFailure::InsecureRedirect : FetchFailure::LeftArchive;
+                transfer->reply->abort();
+                return;
+            }
+            emit transfer->reply->redirectAllowed();
+        });
+    }
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, transfer] { receive(transfer); });
     connect(transfer->reply, &QNetworkReply::finished, this, [this, transfer] { finish(transfer); });
     return ticket;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -40,9 +42,13 @@ public:
     int deadline() const { return m_deadlineMs; }
     void setUserAgent(const QByteArray& userAgent) { m_userAgent = userAgent; }
 
+    // Whether a redirect to an address may be followed.
+    using RedirectRule = std::function<bool(const QUrl& to)>;
+
     // Starts a fetch and returns its ticket; finished() reports it. A POST
-    // form's fields are sent to a web address with their type.
-    quint64 OpenURL(const QUrl& url, const SentForm* form = nullptr);
+    // form's fields are sent to a web address with their type. A redirect
+    // that `keeps` refuses ends the fetch before the address is asked.
+    quint64 OpenURL(const QUrl& url, const SentForm* form = nullptr, const RedirectRule& keeps = {});
 
     // Fetches and waits (spinning a local event loop) for the result.
     FetchResult fetchAndWait(const QUrl& url);

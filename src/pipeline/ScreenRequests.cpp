@@ -3,6 +3,7 @@
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/FormCatcher.h"
 #include "pipeline/WorkFile.h"
+#include "source/LocalSources.h"
 #include "source/RootSlash.h"
 #include "source/SourceChoice.h"
 
@@ -18,7 +19,10 @@ void ScreenRequests::interceptRequest(QWebEngineUrlRequestInfo& info)
     const QUrl url = info.requestUrl();
     const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
     const QString scheme = url.scheme();
-    if (mainFrame && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_catcher
+    if (mainFrame
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+            || orvane::LocalSources::isSourceAddress(url))
+        && m_catcher
         && m_catcher->isListening() && !m_catcher->isCatchingAddress(url)) {
         // Any other page was refused before it was asked for: this is a form.
         info.redirect(m_catcher->catchingAddress(url));

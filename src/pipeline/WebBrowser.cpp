@@ -2,6 +2,7 @@
 
 #include "pipeline/DotScreen.h"
 #include "pipeline/EmojiPictures.h"
+#include "pipeline/SourcePictures.h"
 #include "pipeline/FetchIndicator.h"
 #include "pipeline/FormCatcher.h"
 #include "pipeline/GivenAddress.h"
@@ -59,6 +60,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_cover(new FetchIndicator(this))
 {
     new EmojiPictures(m_profile, this);
+    new SourcePictures(m_profile, this);
     m_requests = new ScreenRequests(m_catcher, EmojiPictures::schemeRegistered(), this);
     m_profile->setUrlRequestInterceptor(m_requests);
     connect(m_catcher, &orvane::FormCatcher::formSent, this, &WebBrowser::onFormSent);

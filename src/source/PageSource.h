@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstddef>
+#include <optional>
 
 namespace orvane {
 
@@ -27,11 +28,20 @@ public:
     virtual QUrl requestFor(const QUrl& original) const = 0;
     // What an answer from `fetched` (the address after any redirects) was.
     virtual SourcedAddress answered(const QUrl& fetched) const = 0;
-    // A page's bytes as they reach the converter, at most `limit` of them.
-    virtual QByteArray pageBytes(const QByteArray& body, std::size_t limit) const
+    // A page's bytes as they reach the converter, at most `limit` of them;
+    // nullopt when they cannot be had within it (a broken or bomb-like
+    // packing), which is told as such, never shown as the packed bytes.
+    virtual std::optional<QByteArray> pageBytes(const QByteArray& body, std::size_t limit) const
     {
         Q_UNUSED(limit);
         return body;
+    }
+    // Whether a redirect of one of its requests to `to` may be followed: an
+    // archive's captures lead only to its own captures.
+    virtual bool keepsRedirect(const QUrl& to) const
+    {
+        Q_UNUSED(to);
+        return true;
     }
     // Whether the screen's picture requests must be sent through requestFor.
     virtual bool servesPictures() const { return false; }

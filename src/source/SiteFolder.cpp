@@ -1,23 +1,15 @@
 #include "source/SiteFolder.h"
 
 #include "core/PageLimit.h"
+#include "source/LocalSources.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 
 namespace orvane {
 
 namespace {
-
-constexpr quint16 kFirstPort = 20000;
-constexpr quint16 kPorts = 30000;
-constexpr int kTries = 20; // ports tried after the preferred one is taken
 
 QByteArray mimeTypeOf(const QString& path)
 {
@@ -33,54 +25,46 @@ QByteArray mimeTypeOf(const QString& path)
     return "application/octet-stream";
 }
 
-} // namespace
-
-quint16 SiteFolder::preferredPort(const QString& canonicalFolder)
+// A dotfile or a dot folder (.ssh, .git, .htpasswd) is no page of a site.
+bool namesHiddenFile(const QString& inside)
 {
-    const QByteArray digest = QCryptographicHash::hash(canonicalFolder.toUtf8(), QCryptographicHash::Sha1);
-    const quint32 n = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
-        | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
-    return quint16(kFirstPort + n % kPorts);
+    for (const QString& part : inside.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part.startsWith(QLatin1Char('.')))
+            return true;
+    }
+    return false;
 }
+
+} // namespace
 
 Expected<std::unique_ptr<SiteFolder>, QString> SiteFolder::open(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
         return Unexpected(QStringLiteral("%1 is not a folder").arg(folder));
-    std::unique_ptr<SiteFolder> site(new SiteFolder(info.canonicalFilePath()));
-    const quint16 preferred = preferredPort(site->m_root);
-    for (int k = 0; k <= kTries && !site->m_port; ++k)
-        site->m_port = site->m_server->listen(
-            QHostAddress::LocalHost, quint16(kFirstPort + (preferred - kFirstPort + k) % kPorts));
-    if (!site->m_port)
-        return Unexpected(QStringLiteral("no port free on 127.0.0.1 to serve %1").arg(folder));
-    return site;
+    return std::unique_ptr<SiteFolder>(new SiteFolder(info.canonicalFilePath()));
 }
 
 SiteFolder::SiteFolder(const QString& root)
     : m_root(root)
-    , m_server(new QHttpServer(this))
+    , m_address(LocalSources::add(this))
 {
-    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        // The query of a GET form is the server's business; a folder has the page alone.
-        const QString file = fileFor(request.url().path(QUrl::FullyDecoded));
-        QFile content(file);
-        // Nothing past the page limit is read: the fetch would refuse it anyway.
-        if (file.isEmpty() || content.size() > kMaxPageBytes || !content.open(QIODevice::ReadOnly)) {
-            responder.write(QByteArray("<html><body>Not Found</body></html>"), "text/html",
-                QHttpServerResponder::StatusCode::NotFound);
-            return;
-        }
-        responder.write(content.readAll(), mimeTypeOf(file));
-    });
 }
 
-SiteFolder::~SiteFolder() = default;
-
-QUrl SiteFolder::root() const
+SiteFolder::~SiteFolder()
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+    LocalSources::remove(this);
+}
+
+LocalAnswer SiteFolder::respond(const QUrl& address) const
+{
+    // The query of a GET form is the server's business; a folder has the page alone.
+    const QString file = fileFor(address.path(QUrl::FullyDecoded));
+    QFile content(file);
+    // Nothing past the page limit is read: the fetch would refuse it anyway.
+    if (file.isEmpty() || content.size() > kMaxPageBytes || !content.open(QIODevice::ReadOnly))
+        return {404, "text/html", "<html><body>Not Found</body></html>", {}};
+    return {200, mimeTypeOf(file), content.read(kMaxPageBytes + 1), {}};
 }
 
 QString SiteFolder::caption(const QString&) const
@@ -99,6 +83,8 @@ QString SiteFolder::fileFor(const QString& path) const
     // ".." is taken away before the folder is joined; a link out of the
     // folder is found by where it really points.
     const QString inside = QDir::cleanPath(QStringLiteral("/") + path);
+    if (namesHiddenFile(inside))
+        return {};
     QFileInfo info(m_root + inside);
     if (info.isDir()) {
         for (const char* index : {"index.html", "index.htm", "index.chtml"}) {
@@ -112,7 +98,7 @@ QString SiteFolder::fileFor(const QString& path) const
     if (!info.isFile())
         return {};
     const QString real = info.canonicalFilePath();
-    if (!real.startsWith(m_root + QLatin1Char('/')))
+    if (!real.startsWith(m_root + QLatin1Char('/')) || namesHiddenFile(real.mid(m_root.size())))
         return {};
     return real;
 }

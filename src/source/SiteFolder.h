@@ -1,40 +1,37 @@
 #pragma once
-// A folder on disk served as a site's root on 127.0.0.1, so that its
-// root-relative links, pictures and GET forms behave as on the web server.
-// Its address stays the same from run to run while its port is free, so
-// bookmarks and history of its pages keep working. Only files inside the
-// folder are ever served.
+// A folder on disk as a site's root, answered in-process under an address
+// of its own, so that its root-relative links, pictures and GET forms
+// behave as on the web server. Only plain files inside the folder are ever
+// answered, and none whose name (or folder's name) starts with a dot.
 
 #include "core/Expected.h"
+#include "source/LocalServer.h"
 #include "source/PageSource.h"
 
-#include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QHttpServer;
-
 namespace orvane {
 
-class SiteFolder : public QObject, public PageSource {
-    Q_OBJECT
+class SiteFolder : public PageSource, public LocalServer {
 public:
-    // Starts serving the folder; fails with the reason.
+    // Opens the folder; fails with the reason.
     static Expected<std::unique_ptr<SiteFolder>, QString> open(const QString& folder);
     ~SiteFolder() override;
+    SiteFolder(const SiteFolder&) = delete;
+    SiteFolder& operator=(const SiteFolder&) = delete;
 
     QString folder() const { return m_root; }
-    // The site's root, "http://127.0.0.1:PORT/".
-    QUrl root() const;
+    // The site's root, "orvane-source://ID/".
+    QUrl root() const { return m_address; }
 
     QUrl requestFor(const QUrl& original) const override { return original; }
     SourcedAddress answered(const QUrl& fetched) const override { return {fetched, {}}; }
     QString caption(const QString&) const override;
     QString whyMissing(const QUrl& original) const override;
 
-    // The port a folder is served on when it is free: the same every run.
-    static quint16 preferredPort(const QString& canonicalFolder);
+    LocalAnswer respond(const QUrl& address) const override;
 
 private:
     explicit SiteFolder(const QString& root);
@@ -42,8 +39,7 @@ private:
     QString fileFor(const QString& path) const;
 
     QString m_root; // canonical
-    QHttpServer* m_server;
-    quint16 m_port = 0;
+    QUrl m_address;
 };
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include "core/WarcIndexer.h"
 #include "core/WarcRecords.h"
 #include "platform/ShiftJisCodec.h"
+#include "source/LocalSources.h"
 #include "source/SortedIndexWriter.h"
 #include "source/WaybackAddress.h"
 
@@ -17,10 +18,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -125,6 +122,34 @@ void letGo(std::string_view bytes)
     advise(bytes, MADV_DONTNEED);
 }
 
+// Text from the archive written into our own page: no markup of its own.
+// (Shift-JIS trail bytes are never below 0x40, so these bytes are always
+// characters of their own.) A title's own entities stay as written.
+std::string escaped(std::string_view text, bool keepEntities = false)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += keepEntities ? "&" : "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 // A time stamp of 4 to 14 digits as a moment: what it leaves out is the
 // start of the year, month or day it names.
 QDateTime momentOf(const QString& timestamp)
@@ -157,14 +182,14 @@ struct WarcServer::Archive {
 };
 
 WarcServer::WarcServer()
-    : m_server(new QHttpServer(this))
+    : m_address(LocalSources::add(this))
 {
-    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        answer(request, std::move(responder));
-    });
 }
 
-WarcServer::~WarcServer() = default;
+WarcServer::~WarcServer()
+{
+    LocalSources::remove(this);
+}
 
 QString WarcServer::indexPathFor(const QString& archive)
 {
@@ -303,15 +328,7 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         }
         server->m_archives.push_back(std::move(archive));
     }
-    server->m_port = server->m_server->listen(QHostAddress::LocalHost, 0);
-    if (!server->m_port)
-        return Unexpected(QStringLiteral("no port free on 127.0.0.1 to serve the archive"));
     return server;
-}
-
-QUrl WarcServer::root() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
 }
 
 QString WarcServer::name() const
@@ -343,7 +360,7 @@ std::vector<CdxjEntry> WarcServer::captures(const QString& address, bool wholeHo
     return found;
 }
 
-void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) const
+LocalAnswer WarcServer::respond(const QUrl& request) const
 {
     // However the answer goes: the mapped pages it read are let go after it.
     const std::unique_ptr<const WarcServer, void (*)(const WarcServer*)> afterwards(this, [](const WarcServer* server) {
@@ -352,17 +369,17 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
             letGo(archive->lines);
         }
     });
-    const QString target = QString::fromUtf8(request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
-    const auto notFound = [&] {
-        responder.write(QByteArray("<html><body>Not in the archive</body></html>"), "text/html",
-            QHttpServerResponder::StatusCode::NotFound);
-    };
-    if (request.url().path() == QLatin1String("/")) {
-        responder.write(contents(), "text/html; charset=Shift_JIS");
-        return;
-    }
-    if (request.url().path() == QLatin1String("/cdx/search/cdx")) {
-        const QString address = QUrlQuery(request.url()).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+    const LocalAnswer notFound {404, "text/html", "<html><body>Not in the archive</body></html>", {}};
+    if (request.path() == QLatin1String("/"))
+        return {200, "text/html; charset=Shift_JIS", contents(), {}};
+    if (request.path() == QLatin1String("/cdx/search/cdx")) {
+        const QString address = QUrlQuery(request).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+        // An address with its scheme and host, or nothing: an empty one
+        // would list the whole archive.
+        const QUrl asked(address, QUrl::StrictMode);
+        if (!asked.isValid() || asked.host().isEmpty()
+            || (asked.scheme() != QLatin1String("http") && asked.scheme() != QLatin1String("https")))
+            return {400, "text/html", "<html><body>No address to look up</body></html>", {}};
         std::vector<CdxjEntry> rows = captures(address, false);
         if (rows.empty())
             rows = captures(address, true); // what the host has, to go on from
@@ -371,37 +388,34 @@ void WarcServer::answer(const QHttpServerRequest& request, QHttpServerResponder&
             list.append(QJsonArray {QString::fromStdString(e.key), QString::fromStdString(e.timestamp),
                 QString::fromStdString(e.url), QString::fromStdString(e.mime), QString::fromStdString(e.status),
                 QString::fromStdString(e.digest), QString::number(e.length)});
-        responder.write(QJsonDocument(list).toJson(QJsonDocument::Compact), "application/json");
-        return;
+        return {200, "application/json", QJsonDocument(list).toJson(QJsonDocument::Compact), {}};
     }
-    QString ours = root().toString(QUrl::FullyEncoded);
-    ours.chop(1);
-    const auto asked = WaybackAddress::parse(QUrl(ours + target));
+    const auto asked = WaybackAddress::parse(request);
     if (!asked)
-        return notFound();
+        return notFound;
     const QString wanted = asked->timestamp;
     const QString address = asked->original.toString(QUrl::FullyEncoded);
     const std::vector<CdxjEntry> held = captures(address, false);
     if (held.empty())
-        return notFound();
+        return notFound;
     const auto nearest = std::min_element(held.begin(), held.end(), [&](const CdxjEntry& a, const CdxjEntry& b) {
         return gapBetween(a.timestamp, wanted) < gapBetween(b.timestamp, wanted);
     });
     if (QString::fromStdString(nearest->timestamp) != wanted) {
         // As the Wayback Machine does: to the capture itself.
         const WaybackAddress capture {root(), QString::fromStdString(nearest->timestamp), asked->original};
-        responder.write(
-            QByteArray(), {{"Location", capture.raw().toEncoded()}}, QHttpServerResponder::StatusCode::Found);
-        return;
+        return {302, {}, {}, capture.raw().toEncoded()};
     }
-    serveCapture(*nearest, address, std::move(responder));
+    return serveCapture(*nearest, address);
 }
 
 Expected<std::string, const char*> WarcServer::recordAt(const CdxjEntry& entry) const
 {
     const auto archive = std::find_if(
         m_archives.begin(), m_archives.end(), [&](const auto& a) { return a->path.toStdString() == entry.filename; });
-    if (archive == m_archives.end() || entry.offset + entry.length > (*archive)->bytes.size())
+    // Checked so that no offset or length, however large, wraps around.
+    if (archive == m_archives.end() || entry.offset > (*archive)->bytes.size()
+        || entry.length > (*archive)->bytes.size() - entry.offset)
         return Unexpected("The index does not match its archive.");
     const std::string_view stored = (*archive)->bytes.substr(entry.offset, entry.length);
     if (!startsGzip(stored)) {
@@ -456,15 +470,15 @@ QByteArray WarcServer::contents() const
     page += toShiftJis(QStringLiteral("%1 のページ:").arg(name())) + "<br>";
     int key = 0;
     for (const auto& [host, pages] : hosts) {
-        page += "<hr>" + host + "<br>";
+        page += "<hr>" + escaped(host) + "<br>";
         for (const auto& [url, entry] : pages) {
             std::string title = pageTitle(pageOf(entry));
             if (title.empty()) // the page's place on its host, short enough for the screen
                 title = QUrl(QString::fromStdString(url)).path().toStdString();
-            page += "<a href=\"" + url + "\"";
+            page += "<a href=\"" + escaped(url) + "\"";
             if (key < 9)
                 page += " accesskey=\"" + std::to_string(++key) + "\"";
-            page += ">" + title + "</a> " + entry.timestamp.substr(0, 4) + "/" + entry.timestamp.substr(4, 2) + "/"
+            page += ">" + escaped(title, true) + "</a> " + entry.timestamp.substr(0, 4) + "/" + entry.timestamp.substr(4, 2) + "/"
                 + entry.timestamp.substr(6, 2) + "<br>";
         }
     }
@@ -474,11 +488,10 @@ QByteArray WarcServer::contents() const
     return QByteArray::fromStdString(page);
 }
 
-void WarcServer::serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const
+LocalAnswer WarcServer::serveCapture(const CdxjEntry& entry, const QString& address) const
 {
-    const auto failed = [&](const char* why) {
-        responder.write(QByteArray("<html><body>") + why + "</body></html>", "text/html",
-            QHttpServerResponder::StatusCode::InternalServerError);
+    const auto failed = [](const char* why) {
+        return LocalAnswer {500, "text/html", QByteArray("<html><body>") + why + "</body></html>", {}};
     };
     const auto unpacked = recordAt(entry);
     if (!unpacked)
@@ -489,18 +502,30 @@ void WarcServer::serveCapture(const CdxjEntry& entry, const QString& address, QH
     const std::string* type = record->field("WARC-Type");
     if (type && sameFieldName(*type, "resource")) {
         const std::string* mime = record->field("Content-Type");
-        responder.write(QByteArray(record->block.data(), qsizetype(record->block.size())),
-            mime ? QByteArray::fromStdString(*mime) : QByteArray("application/octet-stream"));
-        return;
+        return {200, mime ? QByteArray::fromStdString(*mime) : QByteArray("application/octet-stream"),
+            QByteArray(record->block.data(), qsizetype(record->block.size())), {}};
     }
     if (type && sameFieldName(*type, "revisit")) {
-        // The same payload as an earlier capture: served from that one.
+        // The same payload as an earlier capture: served from that one,
+        // which must itself be a capture and not another revisit.
         const std::string* refersTo = record->field("WARC-Refers-To-Target-URI");
         const std::string* refersDate = record->field("WARC-Refers-To-Date");
         const QString original = refersTo ? QString::fromStdString(*refersTo) : address;
         for (const CdxjEntry& earlier : captures(original, false)) {
-            if (earlier.mime != "warc/revisit" && (!refersDate || earlier.timestamp == warcTimestamp(*refersDate)))
-                return serveCapture(earlier, original, std::move(responder));
+            if (earlier.mime == "warc/revisit" || (refersDate && earlier.timestamp != warcTimestamp(*refersDate)))
+                continue;
+            if (earlier.offset == entry.offset && earlier.filename == entry.filename)
+                continue;
+            // The index may say otherwise: the record itself is asked.
+            const auto text = recordAt(earlier);
+            if (!text)
+                continue;
+            const auto head = WarcRecords::head(*text);
+            if (!head)
+                continue;
+            if (const std::string* kind = head->field("WARC-Type"); kind && sameFieldName(*kind, "revisit"))
+                continue;
+            return serveCapture(earlier, original);
         }
         return failed("The capture this one repeats is not in the archive.");
     }
@@ -511,15 +536,11 @@ void WarcServer::serveCapture(const CdxjEntry& entry, const QString& address, QH
     if (response->status >= 300 && response->status < 400 && !response->field("Location").empty()) {
         // A redirect stays in the archive: to the address it names, at this date.
         const QUrl to = QUrl(address).resolved(QUrl(QString::fromStdString(response->field("Location"))));
-        responder.write(QByteArray(),
-            {{"Location",
-                QStringLiteral("/web/%1id_/%2").arg(QString::fromStdString(entry.timestamp), to.toString()).toUtf8()}},
-            QHttpServerResponder::StatusCode(response->status));
-        return;
+        const WaybackAddress capture {root(), QString::fromStdString(entry.timestamp), to};
+        return {response->status, {}, {}, capture.raw().toEncoded()};
     }
-    responder.write(QByteArray::fromStdString(response->body),
-        contentType.isEmpty() ? QByteArray("text/html") : contentType,
-        QHttpServerResponder::StatusCode(response->status));
+    return {response->status, contentType.isEmpty() ? QByteArray("text/html") : contentType,
+        QByteArray::fromStdString(response->body), {}};
 }
 
 } // namespace orvane

@@ -1,5 +1,5 @@
 #pragma once
-// WARC files served on 127.0.0.1 in the Wayback Machine's forms, so that
+// WARC files answered in-process in the Wayback Machine's forms, so that
 // the archive source reads them as it reads any web archive:
 // /web/<timestamp>[id_]/<address> answers with the capture nearest the
 // time stamp (a redirect to it when it is not the one asked for), and
@@ -9,6 +9,7 @@
 
 #include "core/Expected.h"
 #include "core/WarcIndexer.h"
+#include "source/LocalServer.h"
 
 #include <QObject>
 #include <QString>
@@ -22,13 +23,10 @@
 #include <vector>
 
 class QFile;
-class QHttpServer;
-class QHttpServerRequest;
-class QHttpServerResponder;
 
 namespace orvane {
 
-class WarcServer : public QObject {
+class WarcServer : public QObject, public LocalServer {
     Q_OBJECT
 public:
     // Files, or folders of them (.warc and .warc.gz), as one archive. An
@@ -41,8 +39,8 @@ public:
     static Expected<void, QString> indexWhereNeeded(const QStringList& files, const Progress& progress = {});
     ~WarcServer() override;
 
-    // "http://127.0.0.1:PORT/".
-    QUrl root() const;
+    // "orvane-source://ID/".
+    QUrl root() const { return m_address; }
     // The archive's name for the window: its first file's, and how many more.
     QString name() const;
 
@@ -63,13 +61,14 @@ public:
     // Another tool's index lines sorted into `to`, whole or not at all.
     static Expected<void, QString> sortIndex(const QString& from, std::string_view lines, const QString& to);
 
+    LocalAnswer respond(const QUrl& address) const override;
+
 private:
     struct Archive;
 
     WarcServer();
-    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder) const;
     std::vector<CdxjEntry> captures(const QString& address, bool wholeHost) const;
-    void serveCapture(const CdxjEntry& entry, const QString& address, QHttpServerResponder&& responder) const;
+    LocalAnswer serveCapture(const CdxjEntry& entry, const QString& address) const;
     // The start page: hosts and their pages with titles and dates.
     QByteArray contents() const;
     // A record's text as stored, unpacked, no larger than a page may be;
@@ -79,8 +78,7 @@ private:
     std::string pageOf(const CdxjEntry& entry) const;
 
     std::vector<std::unique_ptr<Archive>> m_archives;
-    QHttpServer* m_server;
-    quint16 m_port = 0;
+    QUrl m_address;
 };
 
 } // namespace orvane

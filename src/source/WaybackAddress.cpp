@@ -1,5 +1,7 @@
 #include "source/WaybackAddress.h"
 
+#include "source/LocalSources.h"
+
 #include <QRegularExpression>
 
 namespace orvane {
@@ -27,7 +29,8 @@ QString withServer(const QUrl& server, const QString& rest)
 
 std::optional<WaybackAddress> WaybackAddress::parse(const QUrl& address)
 {
-    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")
+        && !LocalSources::isSourceAddress(address))
         return std::nullopt;
     // The original's own query stays in the whole address's query.
     const QString whole = address.toString(QUrl::FullyEncoded | QUrl::RemoveFragment);

@@ -16,9 +16,10 @@ WebArchive::WebArchive(const QUrl& server, const QString& date)
 
 QUrl WebArchive::requestFor(const QUrl& original) const
 {
-    // An address of the archive itself (a picture the page names in full)
-    // is asked for as it is.
-    if (WaybackAddress::parse(original))
+    // An address of this archive itself (a picture the page names in full)
+    // is asked for as it is; another archive's is only an address like any
+    // other, asked of this one: a page never picks the server we ask.
+    if (const auto wayback = WaybackAddress::parse(original); wayback && sameServer(wayback->server, m_server))
         return original;
     if (original.scheme() != QLatin1String("http") && original.scheme() != QLatin1String("https"))
         return original; // a local file is no archive's
@@ -32,12 +33,20 @@ SourcedAddress WebArchive::answered(const QUrl& fetched) const
     return {fetched, {}};
 }
 
-QByteArray WebArchive::pageBytes(const QByteArray& body, std::size_t limit) const
+bool WebArchive::keepsRedirect(const QUrl& to) const
+{
+    const auto wayback = WaybackAddress::parse(to);
+    return wayback && sameServer(wayback->server, m_server);
+}
+
+std::optional<QByteArray> WebArchive::pageBytes(const QByteArray& body, std::size_t limit) const
 {
     if (!body.startsWith("\x1f\x8b"))
         return body;
     const auto unpacked = decodeContent(std::string_view(body.constData(), std::size_t(body.size())), "gzip", limit);
-    return unpacked ? QByteArray::fromStdString(*unpacked) : body;
+    if (!unpacked)
+        return std::nullopt;
+    return QByteArray::fromStdString(*unpacked);
 }
 
 QString WebArchive::caption(const QString& captured) const

@@ -33,7 +33,8 @@ public:
     SourcedAddress answered(const QUrl& fetched) const override;
     // A body the original server had compressed is kept so by the archive,
     // whatever its headers say: unpacked here.
-    QByteArray pageBytes(const QByteArray& body, std::size_t limit) const override;
+    std::optional<QByteArray> pageBytes(const QByteArray& body, std::size_t limit) const override;
+    bool keepsRedirect(const QUrl& to) const override;
     bool servesPictures() const override { return true; }
     QString caption(const QString& captured) const override;
     QString bookmarkAddress(const QUrl& original, const QString& captured) const override;

@@ -5,6 +5,7 @@
 
 #include "HeadlessWebEngine.h"
 #include "pipeline/EmojiPictures.h"
+#include "pipeline/SourcePictures.h"
 #include "platform/JapaneseFont.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ private:
     {
         prepareWebEngineEnvironment();
         EmojiPictures::registerScheme();
+        SourcePictures::registerScheme();
         return true;
     }
 
