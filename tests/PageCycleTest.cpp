@@ -6,6 +6,7 @@
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
+#include "pipeline/JapaneseReasons.h"
 #include "pipeline/NavigationPage.h"
 #include "pipeline/WebBrowser.h"
 #include "platform/IntervalTimer.h"
@@ -15,6 +16,8 @@
 #include "support/TestHttpServer.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -45,6 +48,8 @@ private slots:
     void newerNavigationDuringAFetchWins();
     void workFileInADirectoryWithAwkwardName();
     void sampleSiteShowsOnTheScreen();
+    void busyArchiveSaysWhenInWords_data();
+    void busyArchiveSaysWhenInWords();
 
 private:
     // The converted page on the screen.
@@ -262,5 +267,38 @@ void PageCycleTest::sampleSiteShowsOnTheScreen()
     }
 }
 
+void PageCycleTest::busyArchiveSaysWhenInWords_data()
+{
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<QString>("said"); // the end of the reason
+    const QString later = QStringLiteral("。しばらく待ってから開き直してください");
+    QTest::newRow("seconds") << QByteArray("30") << QStringLiteral("。30 秒ほど待ってから開き直してください");
+    QTest::newRow("minutes") << QByteArray(" 600 ") << QStringLiteral("。10 分ほど待ってから開き直してください");
+    QTest::newRow("hours") << QByteArray("36000") << QStringLiteral("。10 時間ほど待ってから開き直してください");
+    QTest::newRow("days") << QByteArray("864000") << QStringLiteral("。10 日ほど待ってから開き直してください");
+    QTest::newRow("a date in the past") << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << later;
+    QTest::newRow("beyond any sense") << QByteArray("1000000000000") << later;
+    QTest::newRow("nothing") << QByteArray() << later;
+    QTest::newRow("not said right") << QByteArray("<script>soon</script>") << later;
+    QTest::newRow("negative") << QByteArray("-5") << later;
+}
+
+void PageCycleTest::busyArchiveSaysWhenInWords()
+{
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(QString, said);
+    const QString reason = orvane::archiveBusyReason(429, retryAfter);
+    QVERIFY2(reason.startsWith(QStringLiteral("アーカイブが混み合っていて応じませんでした (HTTP 429)")), qPrintable(reason));
+    QVERIFY2(reason.endsWith(said), qPrintable(reason));
+    // A date ahead is said as the time left.
+    const QByteArray inTwoHours = QLocale::c()
+                                      .toString(QDateTime::currentDateTimeUtc().addSecs(2 * 3600 + 30),
+                                          QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                      .toLatin1();
+    QVERIFY(orvane::archiveBusyReason(503, inTwoHours).endsWith(QStringLiteral("。2 時間ほど待ってから開き直してください"))
+        || orvane::archiveBusyReason(503, inTwoHours).endsWith(QStringLiteral("。3 時間ほど待ってから開き直してください")));
+}
+
 ORVANE_GUI_TEST_MAIN(PageCycleTest)
+
 #include "PageCycleTest.moc"

@@ -115,11 +115,16 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
     ASSERT_TRUE(QFile::link(root.filePath("site/.htpasswd"), root.filePath("site/shown.txt")));
     auto site = orvane::SiteFolder::open(root.filePath("site"));
     ASSERT_TRUE(bool(site)) << site.error().toStdString();
-    // Answered in-process under an address of its own, new each time.
+    // Answered in-process under an address of its own, the same whenever
+    // the folder is open.
     EXPECT_EQ((*site)->root().scheme().toStdString(), "orvane-source");
     auto again = orvane::SiteFolder::open(root.filePath("site"));
     ASSERT_TRUE(bool(again));
-    EXPECT_NE((*site)->root(), (*again)->root());
+    EXPECT_EQ((*site)->root(), (*again)->root());
+    ASSERT_TRUE(root.mkpath("other"));
+    auto other = orvane::SiteFolder::open(root.filePath("other"));
+    ASSERT_TRUE(bool(other));
+    EXPECT_NE((*site)->root(), (*other)->root());
 
     orvane::PageFetcher fetcher;
     const auto get = [&](const QString& path) {
@@ -133,9 +138,12 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
              "%2essh/id_rsa", "sub/../.htpasswd", ".htpasswd", "shown.txt"})
         EXPECT_EQ(get(QString::fromLatin1(outside)).first, 404) << outside;
     EXPECT_FALSE(bool(orvane::SiteFolder::open(root.filePath("secret.txt"))));
-    // Once closed, its addresses are told as such, never answered.
-    const QUrl closed = (*again)->root();
+    // Closed, it no longer answers; while the same folder is open elsewhere,
+    // its addresses still are; once no source has them, they are told as such.
     again->reset();
+    EXPECT_EQ(get(""), std::pair(200, QByteArray("top")));
+    const QUrl closed = (*other)->root();
+    other->reset();
     const orvane::FetchResult gone = fetcher.fetchAndWait(closed);
     ASSERT_FALSE(bool(gone));
     EXPECT_EQ(gone.error().failure, orvane::FetchFailure::SourceClosed);

@@ -180,6 +180,44 @@ TEST_F(CommandLine, ShotOfAnArchivedPageAndOfAFolder)
     EXPECT_LT(qGray(shot.pixel(shot.width() / 2, 20)), 64) << "the folder's page is on the picture";
 }
 
+TEST_F(CommandLine, ArchiveAnswersStayInTheArchive)
+{
+    // A capture that redirects to another server's capture is not followed
+    // there, and a capture packed to unpack beyond a page's limit is an
+    // error: neither is pictured as the page.
+    TestHttpServer archiveServer;
+    ASSERT_TRUE(archiveServer.listen());
+    TestHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    orvane::test::WaybackStandIn archive(archiveServer);
+    const QString moved = server.url(QStringLiteral("/i/moved.html"));
+    TestHttpServer::Response away;
+    away.redirectTo = elsewhere.url(QStringLiteral("/web/20010605120000id_/") + moved);
+    archive.capture(moved, QStringLiteral("20010605120000"), away);
+    const QString bomb = server.url(QStringLiteral("/i/bomb.html"));
+    TestHttpServer::Response big;
+    big.headers = {{"Content-Type", "text/html"}};
+    big.body = QByteArray(5 << 20, ' ');
+    archive.capture(bomb, QStringLiteral("20010605120000"), big, true);
+    const struct {
+        QString original;
+        const char* said;
+    } rows[] = {
+        {moved, "redirected to a server other than itself"},
+        {bomb, "compression is broken or too large"},
+    };
+    for (const auto& row : rows) {
+        const Outcome shot = run({QStringLiteral("shot"), row.original, QStringLiteral("-o"), QStringLiteral("x.png"),
+            QStringLiteral("--archive"), QStringLiteral("20010605120000"), QStringLiteral("--archive-server"),
+            archive.server()});
+        ASSERT_TRUE(shot.finished);
+        EXPECT_NE(shot.exitCode, 0) << row.said;
+        EXPECT_TRUE(shot.err.contains(row.said)) << shot.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png")))) << row.said;
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
 TEST_F(CommandLine, ShotFailuresSayWhyAndLeaveNoPicture)
 {
     const QString refused = TestHttpServer::refusedUrl(QStringLiteral("/page.html"));

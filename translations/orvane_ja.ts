@@ -648,6 +648,14 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <source>the page&apos;s compression is broken or too large</source>
         <translation>ページの圧縮が壊れているか、大きすぎます</translation>
     </message>
+    <message>
+        <source>the folder or archive this address belongs to is not open</source>
+        <translation>このアドレスのフォルダまたはアーカイブファイルは開かれていません</translation>
+    </message>
+    <message>
+        <source>the archive redirected to a server other than itself</source>
+        <translation>アーカイブが別のサーバーへ転送しました</translation>
+    </message>
 </context>
 <context>
     <name>IndexCommand</name>

@@ -136,7 +136,9 @@ int ConvertCommand::run() const
         if (!sourced)
             return fail(tr("cannot fetch %1: %2").arg(m_source, sourced.error()));
         const std::unique_ptr<PageSource> source = std::move(*sourced);
-        read = fetcher.fetchAndWait(source ? source->requestFor(given.address()) : given.address());
+        read = source ? fetcher.fetchAndWait(source->requestFor(given.address()),
+                            [&source](const QUrl& to) { return source->keepsRedirect(to); })
+                      : fetcher.fetchAndWait(given.address());
         if (!read)
             return fail(tr("cannot fetch %1: %2").arg(m_source, read.error().reason));
         if (source) {

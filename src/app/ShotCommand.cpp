@@ -257,7 +257,8 @@ struct Fetched {
 
 Expected<Fetched, QString> fetchThrough(PageFetcher& fetcher, const PageSource& source, const QUrl& original)
 {
-    const FetchResult result = fetcher.fetchAndWait(source.requestFor(original));
+    const FetchResult result = fetcher.fetchAndWait(
+        source.requestFor(original), [&source](const QUrl& to) { return source.keepsRedirect(to); });
     if (!result)
         return Unexpected(result.error().reason);
     if (result->httpStatus >= 400)

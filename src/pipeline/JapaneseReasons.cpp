@@ -77,7 +77,11 @@ QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter)
     bool isSeconds = false;
     qint64 wait = said.size() <= 12 ? said.toLongLong(&isSeconds) : 0;
     if (!isSeconds) {
-        const QDateTime at = QDateTime::fromString(QString::fromLatin1(said.left(64)), Qt::RFC2822Date);
+        // An HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT") read as RFC 2822 reads it.
+        QString date = QString::fromLatin1(said.left(64));
+        if (date.endsWith(QLatin1String(" GMT")))
+            date = date.chopped(4) + QLatin1String(" +0000");
+        const QDateTime at = QDateTime::fromString(date, Qt::RFC2822Date);
         if (at.isValid())
             wait = QDateTime::currentDateTimeUtc().secsTo(at);
     }

@@ -218,11 +218,11 @@ void PageFetcher::receive(Transfer* transfer)
     }
 }
 
-FetchResult PageFetcher::fetchAndWait(const QUrl& url)
+FetchResult PageFetcher::fetchAndWait(const QUrl& url, const RedirectRule& keeps)
 {
     FetchResult result;
     QEventLoop loop;
-    const quint64 wanted = OpenURL(url);
+    const quint64 wanted = OpenURL(url, nullptr, keeps);
     const auto connection = connect(this, &PageFetcher::finished, &loop, [&](quint64 ticket, const FetchResult& r) {
         if (ticket == wanted) {
             result = r;

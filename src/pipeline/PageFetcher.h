@@ -51,7 +51,7 @@ public:
     quint64 OpenURL(const QUrl& url, const SentForm* form = nullptr, const RedirectRule& keeps = {});
 
     // Fetches and waits (spinning a local event loop) for the result.
-    FetchResult fetchAndWait(const QUrl& url);
+    FetchResult fetchAndWait(const QUrl& url, const RedirectRule& keeps = {});
 
 signals:
     void finished(quint64 ticket, const orvane::FetchResult& result);

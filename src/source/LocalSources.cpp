@@ -2,10 +2,11 @@
 
 #include "source/LocalServer.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 
 namespace orvane {
 
@@ -13,7 +14,7 @@ namespace {
 
 struct Registry {
     QMutex lock;
-    QHash<QString, const LocalServer*> byHost;
+    QHash<QString, QList<const LocalServer*>> byHost; // the newest last
 };
 
 Registry& registry()
@@ -24,16 +25,13 @@ Registry& registry()
 
 } // namespace
 
-QUrl LocalSources::add(const LocalServer* server)
+QUrl LocalSources::add(const LocalServer* server, const QString& name)
 {
+    const QString host = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
     Registry& r = registry();
     const QMutexLocker locked(&r.lock);
-    QString host;
-    do {
-        const quint64 id = QRandomGenerator::system()->generate64();
-        host = QString::number(id, 16).rightJustified(16, QLatin1Char('0'));
-    } while (r.byHost.contains(host));
-    r.byHost.insert(host, server);
+    r.byHost[host].append(server);
     return QUrl(QStringLiteral("%1://%2/").arg(kScheme, host));
 }
 
@@ -42,7 +40,8 @@ void LocalSources::remove(const LocalServer* server)
     Registry& r = registry();
     const QMutexLocker locked(&r.lock);
     for (auto it = r.byHost.begin(); it != r.byHost.end();) {
-        if (it.value() == server)
+        it->removeAll(server);
+        if (it->isEmpty())
             it = r.byHost.erase(it);
         else
             ++it;
@@ -60,10 +59,10 @@ std::optional<LocalAnswer> LocalSources::respond(const QUrl& address)
         return std::nullopt;
     Registry& r = registry();
     const QMutexLocker locked(&r.lock); // held while it answers: it cannot close meanwhile
-    const LocalServer* server = r.byHost.value(address.host().toLower());
-    if (!server)
+    const QList<const LocalServer*> servers = r.byHost.value(address.host().toLower());
+    if (servers.isEmpty())
         return std::nullopt;
-    return server->respond(address);
+    return servers.last()->respond(address);
 }
 
 } // namespace orvane

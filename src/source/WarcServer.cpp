@@ -181,10 +181,7 @@ struct WarcServer::Archive {
     std::string_view lines;
 };
 
-WarcServer::WarcServer()
-    : m_address(LocalSources::add(this))
-{
-}
+WarcServer::WarcServer() = default;
 
 WarcServer::~WarcServer()
 {
@@ -328,6 +325,11 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         }
         server->m_archives.push_back(std::move(archive));
     }
+    // Named by its files: the same files, opened again, answer the same addresses.
+    QStringList names;
+    for (const auto& archive : server->m_archives)
+        names << QFileInfo(archive->path).canonicalFilePath();
+    server->m_address = LocalSources::add(server.get(), QStringLiteral("warc:") + names.join(QLatin1Char('\n')));
     return server;
 }
 
