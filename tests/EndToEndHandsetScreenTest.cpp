@@ -1,20 +1,26 @@
 // 表示 > 実機表示 as a user meets it on the real program and a real X
 // display: the page drawn as the handset drew it (two tones, no colour, no
 // table borders), its links followed by dial key and by the cursor keys, a
-// long page scrolled, and the desktop view back again. Judged by the
-// screen's pixels and the requests the local server logs.
+// long page scrolled, and the desktop view back again; a page of hostile
+// GIFs that leaves the keys working and the memory low. Judged by the
+// screen's pixels, the requests the local server logs and the program's
+// memory as the kernel counts it.
 
 #include "support/EndToEndSupport.h"
 #include "support/HandsetScenario.h"
+#include "support/MadeGif.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
 #include "support/XDisplay.h"
 #include "support/XInput.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
+using orvane::test::MadeGif;
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
@@ -55,12 +61,34 @@ int reddish(const QImage& picture)
     return count;
 }
 
+// A field of a process's /proc status (VmRSS, VmHWM), in MiB; -1 unread.
+double memoryMiB(qint64 pid, const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+TestHttpServer::Response gifAnswer(const QByteArray& gif)
+{
+    TestHttpServer::Response r;
+    r.headers = {{"Content-Type", "image/gif"}};
+    r.body = gif;
+    return r;
+}
+
 class EndToEndHandsetScreenTest : public orvane::test::HandsetScenario {
     Q_OBJECT
 
 private slots:
     void handsetScreenShowsThePageAsTheHandsetDid();
     void sampleSiteOnTheHandsetScreen();
+    void hostileGifsLeaveTheKeysWorking();
 
 private:
     // The dot screen on show: nothing but its two tones and the body.
@@ -181,6 +209,83 @@ void EndToEndHandsetScreenTest::sampleSiteOnTheHandsetScreen()
     XInput::key(QStringLiteral("1"));
     QVERIFY(RunningHandset::waitFor([&] { return showsDots() && settledScreen() != top; }, kPageWait));
     save(QStringLiteral("sample-1"));
+}
+
+void EndToEndHandsetScreenTest::hostileGifsLeaveTheKeysWorking()
+{
+    // The attack on the P501i's dot screen, which plays animations: three
+    // GIFs of 6.9 KB, each a 5000 x 5000 canvas of 300 frames, and three
+    // within the canvas's bound with more frames than a picture keeps, after
+    // a small animation of its own. The dial key acts at once while they
+    // come and are decoded, the animation plays, and the program's memory
+    // stays far below what the attack took (about 1.5 GB).
+    QByteArray pictures;
+    m_server->setRoute(QStringLiteral("/h/blink.gif"),
+        gifAnswer(MadeGif {.screenWidth = 24, .screenHeight = 24, .frames = 6, .frame = {0, 0, 24, 24}}.bytes()));
+    for (int k = 0; k < 3; ++k) {
+        const QString attack = QStringLiteral("/h/attack%1.gif").arg(k);
+        const QString heavy = QStringLiteral("/h/heavy%1.gif").arg(k);
+        m_server->setRoute(
+            attack, gifAnswer(MadeGif {.screenWidth = 5000, .screenHeight = 5000, .frames = 300}.bytes()));
+        m_server->setRoute(
+            heavy, gifAnswer(MadeGif {.screenWidth = 1024, .screenHeight = 1024, .frames = 200}.bytes()));
+        pictures += "<img src=\"" + attack.mid(3).toLatin1() + "\" alt=\"A\"><img src=\"" + heavy.mid(3).toLatin1()
+            + "\" alt=\"H\">";
+    }
+    m_server->setRoute(QStringLiteral("/h/top.html"),
+        TestHttpServer::shiftJisPage("<html><body><a href=\"one.html\" accesskey=\"1\">one</a><br>"
+                                     "<img src=\"blink.gif\" alt=\"B\"><br>"
+            + pictures + "</body></html>"));
+    m_server->setRoute(
+        QStringLiteral("/h/one.html"), TestHttpServer::shiftJisPage(sjis("<html><body>一ページ目</body></html>")));
+    const auto allAsked = [&] {
+        for (const char* gif : {"/h/blink.gif", "/h/attack0.gif", "/h/attack1.gif", "/h/attack2.gif", "/h/heavy0.gif",
+                 "/h/heavy1.gif", "/h/heavy2.gif"})
+            if (requests(gif) < 1)
+                return false;
+        return true;
+    };
+
+    // The dot screen on from the start, as kept from an earlier run.
+    QVERIFY(start({.args = {url("/h/top.html")}, .settings = QStringLiteral("HandsetScreen=1\n")}));
+    QVERIFY(RunningHandset::waitFor(allAsked, kPageWait));
+    // The moment the pictures have come: dial key 1.
+    QElapsedTimer clock;
+    clock.start();
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/h/one.html") >= 1; }, kPageWait));
+    const qint64 firstKey = clock.elapsed();
+    QVERIFY(RunningHandset::waitFor([&] { return showsDots(); }, kPageWait));
+    save(QStringLiteral("one"));
+
+    // Back to the page, its pictures asked for and decoded afresh, and the
+    // key pressed again as they come; meanwhile the small animation plays.
+    XInput::key(QStringLiteral("BackSpace"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/h/blink.gif") >= 2; }, kPageWait));
+    clock.restart();
+    XInput::key(QStringLiteral("1"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/h/one.html") >= 2; }, kPageWait));
+    const qint64 secondKey = clock.elapsed();
+    XInput::key(QStringLiteral("BackSpace"));
+    QVERIFY(RunningHandset::waitFor([&] { return requests("/h/blink.gif") >= 3; }, kPageWait));
+    QTest::qWait(1500); // every picture in, the first frames of the large ones drawn
+    const QImage one = screen();
+    bool plays = false;
+    for (int k = 0; k < 20 && !plays; ++k) {
+        QTest::qWait(60);
+        plays = screen() != one;
+    }
+    save(QStringLiteral("top"));
+
+    const double peak = memoryMiB(m_app->pid(), "VmHWM");
+    const double now = memoryMiB(m_app->pid(), "VmRSS");
+    qInfo("dial key after %lld ms and %lld ms; memory %.0f MiB, at most %.0f MiB", firstKey, secondKey, now, peak);
+    QVERIFY2(
+        firstKey < 3000 && secondKey < 3000, qPrintable(QStringLiteral("%1 ms, %2 ms").arg(firstKey).arg(secondKey)));
+    QVERIFY(plays);
+    QVERIFY(peak > 0);
+    QVERIFY2(peak < 600, qPrintable(QString::number(peak)));
+    QVERIFY(showsDots());
 }
 
 } // namespace

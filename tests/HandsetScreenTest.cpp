@@ -1,11 +1,12 @@
 // The handset screen in the real view: emoji pictures drawn when nobody
-// supplied them, the model's identity on every request, and local pages
-// through the same cycle as network ones.
+// supplied them, the model's identity on every request (the dot screen's
+// pictures' too), and local pages through the same cycle as network ones.
 
 #include "core/PageConverter.h"
 #include "core/UrlBases.h"
 #include "handset/AddressBar.h"
 #include "handset/FrmMain.h"
+#include "pipeline/DotScreen.h"
 #include "pipeline/EmojiPictures.h"
 #include "pipeline/EmojiTable.h"
 #include "pipeline/FetchIndicator.h"
@@ -18,6 +19,7 @@
 #include "state/Global.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
+#include "support/MadeGif.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -78,6 +80,7 @@ private slots:
     void picturesAreDrawnOrPlaceholders();
     void emojiShowOnTheScreen();
     void everyRequestCarriesTheModelsIdentity();
+    void dotScreenPicturesCarryTheModelsIdentity();
     void localPagesGoThroughTheCycle_data();
     void localPagesGoThroughTheCycle();
     void coverNamesTheAddressBeingFetched();
@@ -310,6 +313,55 @@ void HandsetScreenTest::everyRequestCarriesTheModelsIdentity()
         m_rig->server.clearRequests();
         QVERIFY2(showAndWait(who), step.name);
         QVERIFY2(agentsOk(), step.name);
+    }
+}
+
+void HandsetScreenTest::dotScreenPicturesCarryTheModelsIdentity()
+{
+    // 実機表示 on: the dot screen asks for the page's picture itself, with
+    // the identity of the model chosen, from the moment it is chosen.
+    m_rig->server.setRoute(QStringLiteral("/dots.html"),
+        TestHttpServer::shiftJisPage("<html><body><img src=\"dot.gif\" alt=\"dot\"> dots</body></html>"));
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = orvane::test::MadeGif {.screenWidth = 8, .screenHeight = 8, .frames = 2}.bytes();
+    m_rig->server.setRoute(QStringLiteral("/dot.gif"), gif);
+    m_rig->window.Form_Load();
+    m_rig->window.IDM_DOTS->setChecked(true);
+    m_rig->window.IDM_DOTS_Click();
+    QVERIFY(m_rig->window.browser()->handsetScreen());
+
+    struct Step {
+        const char* name;
+        void (FrmMain::*choose)();
+        QByteArray userAgent;
+    };
+    const Step steps[] = {
+        {"P501i chosen", &FrmMain::IDM_P_Click, "DoCoMo/1.0/P501i"},
+        {"N501i chosen", &FrmMain::IDM_N_Click, "DoCoMo/1.0/N501i"},
+        {"D501i/F501i chosen", &FrmMain::IDM_DF_Click, "DoCoMo/1.0/D501i"},
+    };
+    for (const Step& step : steps) {
+        (m_rig->window.*step.choose)();
+        m_rig->server.clearRequests();
+        QVERIFY2(showAndWait(m_rig->server.url(QStringLiteral("/dots.html"))), step.name);
+        // The dot screen's own request for the picture (the view beneath it
+        // may ask too, with the same identity).
+        const auto dotScreensRequests = [&] {
+            int n = 0;
+            for (const auto& request : m_rig->server.requests())
+                n += request.path == "/dot.gif" && !fromTheView(request) ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(dotScreensRequests() >= 1, step.name, kPageWait);
+        // (The view's own requests are everyRequestCarriesTheModelsIdentity's;
+        // the view beneath may ask for the last page's picture late.)
+        for (const auto& request : m_rig->server.requests())
+            QVERIFY2(fromTheView(request) || request.header("User-Agent") == step.userAgent,
+                qPrintable(QStringLiteral("%1: %2 sent %3")
+                               .arg(QLatin1String(step.name), QString::fromLatin1(request.path),
+                                   QString::fromLatin1(request.header("User-Agent")))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->window.browser()->dots()->layout().pictures.size(), std::size_t(1), kPageWait);
     }
 }
 

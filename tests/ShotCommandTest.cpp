@@ -3,7 +3,9 @@
 // identity sent, and the failures.
 
 #include "support/ChildProcess.h"
+#include "support/FileOpens.h"
 #include "support/FullDisk.h"
+#include "support/MadeGif.h"
 #include "support/Packed.h"
 #include "support/TestHttpServer.h"
 #include "support/WaybackStandIn.h"
@@ -13,12 +15,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 using orvane::test::TestHttpServer;
 
@@ -143,6 +147,70 @@ TEST_F(CommandLine, ShotOfEachModelIsItsScreenSize)
         for (const QByteArray& agent : userAgents())
             EXPECT_EQ(agent.toStdString(), c.userAgent.toStdString());
     }
+}
+
+TEST_F(CommandLine, HandsetShotAsksForPicturesAsTheScreenDoes)
+{
+    // A web page names a file of ours as its picture, beside a picture of
+    // its own and the GIF that attacked the dot screen: the file is never
+    // opened, the page and its picture are asked for with the model's
+    // identity, and the shot is made as ever.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString secret = scratch.filePath(QStringLiteral("secret.gif"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(orvane::test::MadeGif {.screenWidth = 8, .screenHeight = 8}.bytes());
+    }
+    orvane::test::FileOpens opens(secret);
+    ASSERT_TRUE(opens.watching());
+    TestHttpServer::Response gif;
+    gif.headers = {{"Content-Type", "image/gif"}};
+    gif.body = orvane::test::MadeGif {.screenWidth = 8, .screenHeight = 8}.bytes();
+    server.setRoute(QStringLiteral("/i/dot.gif"), gif);
+    gif.body = orvane::test::MadeGif {.screenWidth = 5000, .screenHeight = 5000, .frames = 300}.bytes();
+    server.setRoute(QStringLiteral("/i/attack.gif"), gif);
+    server.setRoute(QStringLiteral("/i/pictures.html"),
+        TestHttpServer::shiftJisPage("<html><body><img src=\"" + QUrl::fromLocalFile(secret).toEncoded()
+            + "\" alt=\"secret\"><img src=\"dot.gif\" alt=\"dot\"><img src=\"attack.gif\" alt=\"attack\">"
+              "</body></html>"));
+    const struct {
+        const char* model;
+        QByteArray userAgent;
+    } cases[] = {{"D", "DoCoMo/1.0/D501i"}, {"P", "DoCoMo/1.0/P501i"}, {"N", "DoCoMo/1.0/N501i"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        server.clearRequests();
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome result = run({QStringLiteral("shot"), QStringLiteral("--screen"), QStringLiteral("handset"),
+            QStringLiteral("--model"), QLatin1String(c.model), server.url(QStringLiteral("/i/pictures.html")),
+            QStringLiteral("-o"), QStringLiteral("pictures.png")});
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_FALSE(QImage(path(QStringLiteral("pictures.png"))).isNull());
+        EXPECT_EQ(opens.count(), 0) << "the web page's local picture was opened";
+        EXPECT_EQ(server.requestCount(QStringLiteral("/i/dot.gif")), 1);
+        EXPECT_EQ(server.requestCount(QStringLiteral("/i/pictures.html")), 1);
+        for (const auto& request : server.requests())
+            EXPECT_EQ(request.header("User-Agent").toStdString(), c.userAgent.toStdString()) << request.path.data();
+    }
+
+    // A local page of the user's own shows its local picture (which also
+    // proves that the watch sees the file opened).
+    {
+        QFile page(scratch.filePath(QStringLiteral("page.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><img src=\"secret.gif\" alt=\"secret\"></body></html>");
+    }
+    const Outcome local = run({QStringLiteral("shot"), QStringLiteral("--screen"), QStringLiteral("handset"),
+        scratch.filePath(QStringLiteral("page.html")), QStringLiteral("-o"), QStringLiteral("local.png")});
+    ASSERT_TRUE(local.finished);
+    EXPECT_EQ(local.exitCode, 0) << local.err.toStdString();
+    EXPECT_GT(opens.count(), 0);
 }
 
 TEST_F(CommandLine, ShotOfAnArchivedPageAndOfAFolder)

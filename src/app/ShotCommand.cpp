@@ -7,6 +7,7 @@
 #include "core/LinkTarget.h"
 #include "core/PageLimit.h"
 #include "pipeline/DotPainter.h"
+#include "pipeline/DotPictures.h"
 #include "pipeline/DotScreen.h"
 #include "pipeline/GivenAddress.h"
 #include "pipeline/PageCycle.h"
@@ -286,6 +287,8 @@ int ShotCommand::runHandset() const
     if (several && !QDir().mkpath(m_out))
         return fail(tr("cannot write to the folder %1").arg(m_out));
     PageFetcher fetcher;
+    // The page and its pictures asked for as the model asked for them.
+    fetcher.setUserAgent(m_model->userAgent);
     int failures = 0;
     for (const QString& given : m_addresses) {
         const auto failed = [&](const QString& why) {
@@ -310,30 +313,32 @@ int ShotCommand::runHandset() const
             continue;
         }
         const std::string base = toShiftJis(page->address.toString());
-        // Its pictures, each asked for and made two-tone once.
-        struct Picture {
-            QImage dots;
-            std::size_t bytes = 0;
-        };
-        QHash<QString, Picture> pictures;
+        // Its pictures, each asked for and made two-tone once, by the
+        // screen's rules: a web page's from the web only, within the page's
+        // frame budget; a first frame is all a picture shows.
+        QHash<QString, dots::TwoTonePicture> pictures;
+        dots::FrameBudget budget;
         const auto lookup = [&](std::string_view src) -> std::optional<PictureFacts> {
             const QString at = fromShiftJis(resolveLink(base, src));
             auto found = pictures.find(at);
             if (found == pictures.end()) {
-                const auto got = fetchThrough(fetcher, source, QUrl(at));
-                const QByteArray bytes = got ? got->body : QByteArray();
-                found
-                    = pictures.insert(at, {DotScreen::twoTones(bytes, screen->animatesGif), std::size_t(bytes.size())});
+                const QUrl original(at);
+                dots::TwoTonePicture made;
+                if (dots::mayAsk(original, page->address)) {
+                    if (const auto got = fetchThrough(fetcher, source, original))
+                        made = dots::twoTonePicture(got->body, screen->animatesGif, false, &budget);
+                }
+                found = pictures.insert(at, made);
             }
-            if (found->dots.isNull())
+            if (!found->shown())
                 return std::nullopt;
-            return PictureFacts {found->dots.width(), found->dots.height(), found->bytes};
+            return PictureFacts {found->size.width(), found->size.height(), found->bytes};
         };
         const PageLayout layout = layoutPage(
             std::string_view(page->body.constData(), std::size_t(page->body.size())), screen->widthDots, lookup);
         QList<QImage> drawn;
         for (const LayoutPicture& p : layout.pictures)
-            drawn << pictures.value(fromShiftJis(resolveLink(base, p.src))).dots;
+            drawn << pictures.value(fromShiftJis(resolveLink(base, p.src))).frames.value(0);
         DotPainter::Screen dots;
         dots.widthDots = screen->widthDots;
         // The whole page, as scrolling through it would show it, or its top.

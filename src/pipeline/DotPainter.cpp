@@ -57,7 +57,11 @@ public:
         if (mono.isNull())
             return;
         const bool darkIsOne = mono.colorCount() < 2 || qGray(mono.color(1)) < qGray(mono.color(0));
-        for (int row = 0; row < mono.height(); ++row) {
+        // Only the rows on the screen: a tall picture costs no more than a
+        // screenful each time it is drawn.
+        const int firstRow = std::max(0, m_top - y);
+        const int endRow = std::min(mono.height(), m_top + m_image.height() - y);
+        for (int row = firstRow; row < endRow; ++row) {
             for (int column = 0; column < std::min(width, mono.width()); ++column) {
                 const bool one = mono.pixelIndex(column, row) == 1;
                 if (one == darkIsOne)

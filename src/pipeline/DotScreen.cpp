@@ -9,13 +9,13 @@
 #include "platform/ShiftJisCodec.h"
 #include "source/SourceChoice.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
-#include <QImageReader>
+#include <QFutureWatcher>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -23,17 +23,6 @@ namespace {
 
 // The handset's body around its screen.
 constexpr QRgb kBezel = 0xFF5A5F66;
-
-QImage mono(const QImage& picture, bool dithers)
-{
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white); // what is transparent shows the screen
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return flat.convertToFormat(
-        QImage::Format_Mono, Qt::MonoOnly | (dithers ? Qt::DiffuseDither : Qt::ThresholdDither));
-}
 
 // An emoji drawn in 12 dots with a monochrome emoji font (Debian's
 // fonts-symbola), its outline cut at a threshold as the handset's own
@@ -60,8 +49,12 @@ QImage drawnEmoji(const QString& emoji)
 DotScreen::DotScreen(QWidget* parent)
     : QWidget(parent)
     , m_fetcher(new orvane::PageFetcher(this))
+    , m_budget(std::make_shared<orvane::dots::FrameBudget>())
     , m_frames(new QTimer(this))
 {
+    // One picture at a time: a page's pictures are small, and the window's
+    // thread keeps the other core.
+    m_decoder.setMaxThreadCount(1);
     m_frames->setInterval(50);
     connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_clock.start();
@@ -73,22 +66,43 @@ DotScreen::DotScreen(QWidget* parent)
     });
 }
 
+DotScreen::~DotScreen()
+{
+    // Decodes still waiting end at once; the one under way, at its next frame.
+    m_budget->cancel();
+    m_decoder.waitForDone();
+}
+
+void DotScreen::setUserAgent(const QByteArray& userAgent)
+{
+    m_fetcher->setUserAgent(userAgent);
+}
+
 void DotScreen::setScreen(int widthDots, int heightDots, bool dithers)
 {
     m_screen.widthDots = widthDots;
     m_screen.heightDots = heightDots;
     if (m_dithers != dithers) {
         m_dithers = dithers;
-        m_pictures.clear(); // made again in the new way
+        forgetPictures(); // made again in the new way
     }
     layOut();
+}
+
+void DotScreen::forgetPictures()
+{
+    m_budget->cancel();
+    m_budget = std::make_shared<orvane::dots::FrameBudget>();
+    m_pictures.clear();
+    m_asked.clear();
+    m_decoding = 0;
 }
 
 void DotScreen::showPage(const QByteArray& page, const std::string& pageUrl)
 {
     m_page = page;
     m_pageUrl = pageUrl;
-    m_pictures.clear(); // each page's pictures asked for afresh, as the view does
+    forgetPictures(); // each page's pictures asked for afresh, as the view does
     m_screen.top = 0;
     m_selected = -1;
     layOut();
@@ -108,9 +122,9 @@ void DotScreen::layOut()
             fetchPicture(address);
             return std::nullopt;
         }
-        if (found->failed || found->dots.isNull())
+        if (!found->shown())
             return std::nullopt;
-        return orvane::PictureFacts {found->dots.width(), found->dots.height(), found->bytes};
+        return orvane::PictureFacts {found->size.width(), found->size.height(), found->bytes};
     };
     m_layout = orvane::layoutPage(
         std::string_view(m_page.constData(), std::size_t(m_page.size())), m_screen.widthDots, lookup);
@@ -130,62 +144,54 @@ void DotScreen::layOut()
 
 void DotScreen::fetchPicture(const QString& address)
 {
+    m_pictures.insert(address, Picture {}); // asked once; its alt text meanwhile
+    // Pictures follow the pages' rule: a web page's come from the web, and
+    // only a local page the user opened shows local files.
     const QUrl original(address);
-    if (!original.isValid() || original.isRelative()) {
-        m_pictures.insert(address, Picture {QImage(), 0, true});
+    if (!orvane::dots::mayAsk(original, QUrl(orvane::fromShiftJis(m_pageUrl))))
         return;
-    }
-    m_pictures.insert(address, Picture {QImage(), 0, true}); // asked once
     const QUrl request = m_sources ? m_sources->current().requestFor(original) : original;
-    m_asked.insert(m_fetcher->OpenURL(request), address);
+    m_asked.insert(m_fetcher->OpenURL(request), Asked {address, m_budget});
 }
 
 void DotScreen::pictureFetched(quint64 ticket, const QByteArray& body, bool ok)
 {
-    const QString address = m_asked.take(ticket);
-    if (address.isEmpty())
-        return;
-    const QImage dots = ok ? twoTones(body, m_dithers) : QImage();
-    if (dots.isNull())
+    const Asked asked = m_asked.take(ticket);
+    if (asked.page != m_budget || !ok)
+        return; // another page's, or its alt text stays
+    // Made off the window's thread; only the P501i played animations, the
+    // others showed the first frame.
+    const bool dithers = m_dithers;
+    const std::shared_ptr<orvane::dots::FrameBudget> page = asked.page;
+    auto* decoded = new QFutureWatcher<Picture>(this);
+    connect(decoded, &QFutureWatcher<Picture>::finished, this, [this, decoded, address = asked.address, page] {
+        decoded->deleteLater();
+        if (decoded->future().isValid() && decoded->future().resultCount() > 0)
+            pictureDecoded(address, page, decoded->result());
+        else if (page == m_budget)
+            --m_decoding;
+    });
+    ++m_decoding;
+    decoded->setFuture(QtConcurrent::run(&m_decoder,
+        [body, dithers, page] { return orvane::dots::twoTonePicture(body, dithers, dithers, page.get()); }));
+}
+
+void DotScreen::pictureDecoded(
+    const QString& address, const std::shared_ptr<orvane::dots::FrameBudget>& page, const Picture& picture)
+{
+    if (page != m_budget)
+        return; // the page has gone: dropped
+    --m_decoding;
+    if (!picture.shown())
         return; // its alt text stays
-    Picture picture {dots, std::size_t(body.size()), false, {}, {}};
-    // Only the P501i played animations; the others showed the first frame.
-    if (m_dithers) {
-        const auto frames = twoToneFrames(body, true);
-        for (const auto& [frame, delay] : frames) {
-            picture.frames << frame;
-            picture.delays << std::max(delay, 20);
-        }
-    }
     m_pictures.insert(address, picture);
     layOut();
-}
-
-QImage DotScreen::twoTones(const QByteArray& gif, bool dithers)
-{
-    if (!gif.startsWith("GIF8"))
-        return {};
-    const QImage decoded = QImage::fromData(gif, "GIF"); // the first frame
-    return decoded.isNull() ? QImage() : mono(decoded, dithers);
-}
-
-QList<QPair<QImage, int>> DotScreen::twoToneFrames(const QByteArray& gif, bool dithers)
-{
-    QList<QPair<QImage, int>> frames;
-    if (!gif.startsWith("GIF8"))
-        return frames;
-    QBuffer bytes;
-    bytes.setData(gif);
-    QImageReader reader(&bytes, "GIF");
-    for (QImage frame; reader.read(&frame) && frames.size() < 256;)
-        frames.append({mono(frame, dithers), reader.nextImageDelay()});
-    return frames;
 }
 
 QImage DotScreen::frameNow(const Picture& picture) const
 {
     if (picture.frames.size() < 2)
-        return picture.dots;
+        return picture.frames.value(0);
     int total = 0;
     for (const int delay : picture.delays)
         total += delay;
@@ -195,7 +201,7 @@ QImage DotScreen::frameNow(const Picture& picture) const
             return picture.frames[k];
         at -= picture.delays[k];
     }
-    return picture.dots;
+    return picture.frames.value(0);
 }
 
 QImage DotScreen::glyphFor(const orvane::LayoutItem& item)
@@ -215,7 +221,7 @@ QImage DotScreen::glyphFor(const orvane::LayoutItem& item)
     const QImage picture = ownFile.isFile() && ownFile.size() <= orvane::kMaxPageBytes ? QImage(own) : QImage();
     const QImage dots = picture.isNull()
         ? drawnEmoji(orvane::EmojiTable::system().unicodeFor(int(item.code)))
-        : mono(picture.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
+        : orvane::dots::twoTones(picture.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
     emoji.insert(item.code, dots);
     return dots;
 }

@@ -274,6 +274,7 @@ void WebBrowser::showMessagePage(const QString& html)
 void WebBrowser::setUserAgent(const QString& userAgent)
 {
     m_profile->setHttpUserAgent(userAgent);
+    m_dots->setUserAgent(userAgent.toLatin1());
 }
 
 void WebBrowser::pressKey(PageKey key)

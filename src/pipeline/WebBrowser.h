@@ -55,7 +55,7 @@ public:
     bool handsetScreen() const { return m_dotsOn; }
     DotScreen* dots() const { return m_dots; }
 
-    // The User-Agent sent with the view's own requests.
+    // The User-Agent sent with the view's own requests and the dot screen's.
     void setUserAgent(const QString& userAgent);
 
     // The handset keys' effects on the page, done by the page itself so that
