@@ -34,6 +34,10 @@ TEST(WaybackAddress, ReadsTheFormsArchivesUse)
         // A pywb under a path of its own; "http:/" as some browsers fold it.
         {"http://127.0.0.1:8080/pywb/web/200106im_/http:/example.co.jp/", "http://127.0.0.1:8080/pywb", "200106",
             "http://example.co.jp/"},
+        // Archive files on this machine, as their pages are kept.
+        {"file:///home/u/warcs/site.warc.gz/web/20010605120000/http://example.co.jp/i/?a=1", "file:///home/u/warcs/site.warc.gz",
+            "20010605120000", "http://example.co.jp/i/?a=1"},
+        {"file:///home/u/site/news.html", "", "", ""},
         {"https://example.com/web/page.html", "", "", ""},
         {"https://web.archive.org/web/abc/http://example.co.jp/", "", "", ""},
         {"https://web.archive.org/web/2001/ftp://example.co.jp/", "", "", ""},

@@ -24,6 +24,7 @@
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
+#include "source/KnownSiteFolders.h"
 #include "source/SiteFolder.h"
 #include "source/SourceChoice.h"
 #include "source/WarcArchive.h"
@@ -114,12 +115,20 @@ FrmMain::FrmMain(QWidget* parent)
     });
     cycle->setHomePage([this] { return startPage(); });
     connect(cycle, &PageCycle::ownEntryChosen, this, &FrmMain::openOwnEntry);
+    // A kept address of WARC files not open now: opened again (indexed if
+    // need be, with the progress bar), then the page at its date.
+    connect(cycle, &PageCycle::archiveFileWanted, this,
+        [this](const QString& file, const QString& date, const QString& original) {
+            QString why;
+            if (!openWarcFiles({file}, &why, date, original.isEmpty()))
+                orvane::desktopopen::showMessage(this, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
+            else if (!original.isEmpty())
+                m_browser->Navigate(original, true);
+        });
     // Pages shown are offered again on the start page, next run too.
     connect(cycle, &PageCycle::pageShown, this, [this](bool ok) {
-        // A page of WARC files is served on a port chosen afresh at each
-        // start: its address would lead nowhere next time.
-        const bool lasting = !dynamic_cast<const orvane::WarcArchive*>(&cycle->sources()->current());
-        if (ok && lasting && !PageCycle::isOwnAddress(Global.CurrentUrl))
+        // Kept as the address that opens it again, whatever its source.
+        if (ok && !PageCycle::isOwnAddress(Global.CurrentUrl))
             m_recent.remember({cycle->bookmarkAddress(), cycle->shownTitle()});
         if (std::exchange(m_launchStartPage, false) && PageCycle::isOwnAddress(Global.CurrentUrl))
             Global.PushHistory = 0;
@@ -526,7 +535,9 @@ bool FrmMain::openSiteFolder(const QString& folder, QString* why)
             *why = site.error();
         return false;
     }
-    const QUrl root = (*site)->root();
+    // Its pages are kept as their files' addresses: known as a site's from now on.
+    orvane::KnownSiteFolders::remember((*site)->folder());
+    const QUrl root = (*site)->shownRoot();
     cycle->sources()->use(std::move(*site));
     m_browser->Navigate(root.toString(), true);
     return true;

@@ -3,6 +3,7 @@
 #include "platform/SystemReasons.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace orvane {
 
@@ -102,6 +103,27 @@ QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter)
 QString notArchivedReason(const QString& caption)
 {
     return QStringLiteral("%1にこのページはありません").arg(caption);
+}
+
+QString archiveUnreachableReason(const QString& server, const FetchError& error)
+{
+    return QStringLiteral("アーカイブ %1 に接続できません (%2)").arg(server, japaneseReason(error));
+}
+
+QString missingFolderReason(const QString& folder)
+{
+    return QStringLiteral("サイトのフォルダ %1 がありません").arg(QDir::toNativeSeparators(folder));
+}
+
+QString missingArchiveReason(const QString& file)
+{
+    return QStringLiteral("アーカイブファイル %1 がありません").arg(QDir::toNativeSeparators(file));
+}
+
+QString staleAddressReason()
+{
+    return QStringLiteral("このアドレスは以前の実行で開いていたサイトフォルダか WARC ファイルのもので、今は使えません。"
+                          "フォルダかファイルを開き直し、そのページを取得し直してください");
 }
 
 } // namespace orvane

@@ -22,5 +22,13 @@ QString localFromWebReason();
 QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter);
 // A page the archive does not hold at the date; caption: the archive's.
 QString notArchivedReason(const QString& caption);
+// The archive itself could not be reached; server: its address.
+QString archiveUnreachableReason(const QString& server, const FetchError& error);
+// A kept address of a folder or of archive files that are gone.
+QString missingFolderReason(const QString& folder);
+QString missingArchiveReason(const QString& file);
+// An address of a port of this machine where nothing answers, as earlier
+// runs kept for folders and WARC files.
+QString staleAddressReason();
 
 } // namespace orvane

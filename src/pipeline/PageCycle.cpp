@@ -11,14 +11,22 @@
 #include "platform/IntervalTimer.h"
 #include "platform/ShiftJisCodec.h"
 #include "source/RootSlash.h"
+#include "pipeline/OlderRunAddress.h"
+#include "source/KnownSiteFolders.h"
+#include "source/LocalSources.h"
+#include "source/SiteFolder.h"
 #include "source/SourceChoice.h"
+#include "source/WarcArchive.h"
 #include "source/WaybackAddress.h"
 #include "source/WebArchive.h"
 #include "state/Global.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -103,22 +111,12 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // one that cannot be opened.
     if (hasScheme(url, QLatin1String("javascript")) && !m_view->navigationIsUsers())
         return;
-    // An archive's address (typed, pasted, kept in a bookmark, or one of
-    // its captures chosen from a list): the site's page at that date. Only
-    // the user switches to another archive; a page's link, refresh or form
-    // may move the date of the archive in use, and is otherwise an address
-    // like any other of the source in use.
-    if (const auto wayback = orvane::WaybackAddress::parse(QUrl(url))) {
-        const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
-        const bool inUse = archive && orvane::WebArchive::sameServer(archive->server(), wayback->server);
-        const bool usersWord = m_view->navigationIsUsers() || isOwnAddress(Global.CurrentUrl);
-        if (inUse && archive->date() != wayback->timestamp)
-            m_sources->use(archive->atDate(wayback->timestamp)); // the archive in use: its files stay open
-        else if (!inUse && usersWord)
-            m_sources->use(std::make_unique<orvane::WebArchive>(wayback->server, wayback->timestamp));
-        if (inUse || usersWord)
-            url = wayback->original.toString();
-    }
+    // A converted page links to its folder's or archive's own addresses:
+    // the user sees and keeps the ones that open the page in a later run.
+    if (orvane::LocalSources::isSourceAddress(QUrl(url)))
+        url = m_sources->current().shownAddress(QUrl(url)).toString();
+    if (!chooseSource(url))
+        return;
     // A local file opens on the user's word, or from a local page the user
     // opened; a web page never leads to one.
     // The start page is the user's own: its bookmarks may be local files.
@@ -159,6 +157,91 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // Fetched once the engine is told: never from within its callback.
     Timer->tickSoon();
     m_view->SetVisible(false);
+}
+
+bool PageCycle::chooseSource(QString& url)
+{
+    // The start page is the user's own: its entries are the user's word.
+    const bool usersWord = m_view->navigationIsUsers() || isOwnAddress(Global.CurrentUrl);
+    const QUrl address(url);
+    const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
+    const auto endHere = [this](const QString& shown, const QString& reason, const QString& detail) {
+        m_ticket = 0;
+        Timer->setInterval(0);
+        // Shown once the engine has dropped the navigation it is telling us of.
+        QTimer::singleShot(0, this, [this, shown, reason, detail] { showFailure(shown, reason, detail); });
+        return false;
+    };
+    // A port of this machine that an earlier run served a folder or WARC
+    // files on: the folder's page now, or said to be stale. (An address
+    // the source in use answers for, such as a site captured on this
+    // machine, is the source's business.)
+    const auto asked = orvane::WaybackAddress::parse(address);
+    const bool direct = asked ? !(archive && archive->isServer(asked->server))
+                              : m_sources->current().requestFor(address) == address;
+    if (usersWord && direct && orvane::isLoopbackAddress(address) && address.scheme().startsWith(QLatin1String("http"))
+        && !orvane::answersNow(address)) {
+        if (const QUrl page = orvane::folderPageFor(address); !page.isEmpty()) {
+            url = page.toString();
+            return chooseSource(url);
+        }
+        const auto wayback = orvane::WaybackAddress::parse(address);
+        if (wayback && archive && !archive->isServer(wayback->server) && dynamic_cast<const orvane::WarcArchive*>(archive)) {
+            // The WARC files open now are the best guess at what it was.
+            url = orvane::WaybackAddress {archive->server(), wayback->timestamp, wayback->original}.replay().toString();
+            return chooseSource(url);
+        }
+        return endHere(url, orvane::staleAddressReason(),
+            QStringLiteral("nothing answers on %1:%2").arg(address.host()).arg(address.port()));
+    }
+    // An archive's address (typed, pasted, kept in a bookmark, or one of
+    // its captures chosen from a list): the site's page at that date. Only
+    // the user switches to another archive; a page's link, refresh or form
+    // may move the date of the archive in use, and is otherwise an address
+    // like any other of the source in use.
+    if (const auto wayback = orvane::WaybackAddress::parse(address)) {
+        const bool inUse = archive && archive->isServer(wayback->server);
+        if (inUse && archive->date() != wayback->timestamp)
+            m_sources->use(archive->atDate(wayback->timestamp)); // the archive in use: its files stay open
+        if (!inUse && usersWord && wayback->server.isLocalFile()) {
+            // Archive files kept in the address: opened again by the window.
+            const QString file = wayback->server.toLocalFile();
+            if (!QFileInfo::exists(file))
+                return endHere(url, orvane::missingArchiveReason(file), QStringLiteral("%1 is gone").arg(file));
+            QTimer::singleShot(0, this, [this, file, wayback] {
+                emit archiveFileWanted(file, wayback->timestamp, wayback->original.toString());
+            });
+            return false;
+        }
+        if (!inUse && usersWord)
+            m_sources->use(std::make_unique<orvane::WebArchive>(wayback->server, wayback->timestamp));
+        if (inUse || usersWord)
+            url = wayback->original.toString();
+        return true;
+    }
+    if (!address.isLocalFile() || !usersWord)
+        return true;
+    const QString path = QDir::cleanPath(address.toLocalFile());
+    // A WARC file's own address: its contents, from the files opened again
+    // when they are not open now.
+    static const QRegularExpression warcName(
+        QStringLiteral("\\.warc(\\.gz)?$"), QRegularExpression::CaseInsensitiveOption);
+    if (warcName.match(path).hasMatch() && !(archive && archive->isServer(address))) {
+        if (!QFileInfo::exists(path))
+            return endHere(url, orvane::missingArchiveReason(path), QStringLiteral("%1 is gone").arg(path));
+        QTimer::singleShot(0, this, [this, path] { emit archiveFileWanted(path, QString(), QString()); });
+        return false;
+    }
+    // A page of a folder opened as a site before: its site again.
+    const QString root = orvane::KnownSiteFolders::holding(path);
+    const auto* site = dynamic_cast<const orvane::SiteFolder*>(&m_sources->current());
+    if (root.isEmpty() || (site && site->folder() == root))
+        return true;
+    auto opened = orvane::SiteFolder::open(root);
+    if (!opened)
+        return endHere(url, orvane::missingFolderReason(root), opened.error());
+    m_sources->use(std::move(*opened));
+    return true;
 }
 
 void PageCycle::Timer_Timer()
@@ -203,6 +286,17 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
         return; // a newer navigation took over
     m_ticket = 0;
     if (!result) {
+        // An archive that does not answer is the archive's fault, not the page's.
+        const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
+        const orvane::FetchFailure failure = result.error().failure;
+        const bool unreachable = failure == orvane::FetchFailure::Refused
+            || failure == orvane::FetchFailure::UnknownHost || failure == orvane::FetchFailure::TimedOut
+            || failure == orvane::FetchFailure::Closed || failure == orvane::FetchFailure::Tls;
+        if (archive && unreachable && !QUrl(Global.CurrentUrl).isLocalFile()) {
+            showFailure(Global.CurrentUrl, orvane::archiveUnreachableReason(archive->server().toString(), result.error()),
+                QStringLiteral("the archive %1: %2").arg(archive->server().toString(), result.error().reason));
+            return;
+        }
         showFailure(Global.CurrentUrl, orvane::japaneseReason(result.error()), result.error().reason);
         return;
     }

@@ -81,8 +81,15 @@ signals:
     // One of the program's own addresses that is not a page was followed:
     // what it names ("sample" for "orvane:sample").
     void ownEntryChosen(const QString& name);
+    // The user opened an address of WARC files that are not open: their
+    // page `original` at `date` (both empty: their contents).
+    void archiveFileWanted(const QString& file, const QString& date, const QString& original);
 
 private:
+    // Switches the page source when the user's address names another, and
+    // puts the address in the source's terms; false when the navigation
+    // ends here (a message shown, or the window opens the source first).
+    bool chooseSource(QString& url);
     void onFetched(quint64 ticket, const orvane::FetchResult& result);
     // The archive's nearest captures of a page it does not hold.
     void onCaptures(const orvane::FetchResult& result);

@@ -26,6 +26,10 @@ public:
 
     // The address a request for the site's `original` goes to.
     virtual QUrl requestFor(const QUrl& original) const = 0;
+    // The address the user sees and keeps for one of the source's own
+    // (an "orvane-source:" address a converted page links to): one that
+    // opens the same page in a later run.
+    virtual QUrl shownAddress(const QUrl& request) const { return request; }
     // What an answer from `fetched` (the address after any redirects) was.
     virtual SourcedAddress answered(const QUrl& fetched) const = 0;
     // A page's bytes as they reach the converter, at most `limit` of them;

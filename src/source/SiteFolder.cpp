@@ -67,6 +67,41 @@ LocalAnswer SiteFolder::respond(const QUrl& address) const
     return {200, mimeTypeOf(file), content.read(kMaxPageBytes + 1), {}};
 }
 
+QUrl SiteFolder::shownRoot() const
+{
+    return QUrl::fromLocalFile(m_root + QLatin1Char('/'));
+}
+
+QUrl SiteFolder::requestFor(const QUrl& original) const
+{
+    if (!original.isLocalFile())
+        return original;
+    const QString path = QDir::cleanPath(original.toLocalFile());
+    if (path != m_root && !path.startsWith(m_root + QLatin1Char('/')))
+        return original;
+    QUrl request = m_address;
+    QString inside = path.mid(m_root.size());
+    if (original.path().endsWith(QLatin1Char('/')) && !inside.endsWith(QLatin1Char('/')))
+        inside += QLatin1Char('/'); // a folder's index
+    request.setPath(inside.isEmpty() ? QStringLiteral("/") : inside);
+    request.setQuery(original.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    request.setFragment(original.fragment(QUrl::FullyEncoded), QUrl::StrictMode);
+    return request;
+}
+
+QUrl SiteFolder::shownAddress(const QUrl& request) const
+{
+    if (request.scheme() != m_address.scheme() || request.host() != m_address.host())
+        return request;
+    const QString inside = QDir::cleanPath(QStringLiteral("/") + request.path(QUrl::FullyDecoded));
+    QUrl shown = QUrl::fromLocalFile(m_root + (inside == QLatin1String("/") ? QString() : inside));
+    if (request.path().endsWith(QLatin1Char('/')))
+        shown.setPath(shown.path() + (shown.path().endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")));
+    shown.setQuery(request.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    shown.setFragment(request.fragment(QUrl::FullyEncoded), QUrl::StrictMode);
+    return shown;
+}
+
 QString SiteFolder::caption(const QString&) const
 {
     return QStringLiteral("サイトフォルダ %1").arg(QDir::toNativeSeparators(m_root));
@@ -74,8 +109,11 @@ QString SiteFolder::caption(const QString&) const
 
 QString SiteFolder::whyMissing(const QUrl& original) const
 {
+    const QUrl asked = requestFor(original);
+    if (!QFileInfo(m_root).isDir())
+        return QStringLiteral("フォルダ %1 がありません").arg(QDir::toNativeSeparators(m_root));
     return QStringLiteral("フォルダ %1 に %2 はありません")
-        .arg(QDir::toNativeSeparators(m_root), original.path(QUrl::FullyDecoded));
+        .arg(QDir::toNativeSeparators(m_root), asked.path(QUrl::FullyDecoded));
 }
 
 QString SiteFolder::fileFor(const QString& path) const

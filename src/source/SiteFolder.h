@@ -23,10 +23,16 @@ public:
     SiteFolder& operator=(const SiteFolder&) = delete;
 
     QString folder() const { return m_root; }
-    // The site's root, "orvane-source://ID/".
+    // The site's root, "orvane-source://ID/": where its pages are asked for.
     QUrl root() const { return m_address; }
+    // The site's root as the user sees and keeps it: the folder's file://
+    // address, "file:///home/u/site/".
+    QUrl shownRoot() const;
 
-    QUrl requestFor(const QUrl& original) const override { return original; }
+    // A file of the folder (file:///home/u/site/news.html) is asked for
+    // under the site's root; other addresses as they are.
+    QUrl requestFor(const QUrl& original) const override;
+    QUrl shownAddress(const QUrl& request) const override;
     SourcedAddress answered(const QUrl& fetched) const override { return {fetched, {}}; }
     QString caption(const QString&) const override;
     QString whyMissing(const QUrl& original) const override;

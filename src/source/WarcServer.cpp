@@ -325,6 +325,8 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
         }
         server->m_archives.push_back(std::move(archive));
     }
+    const QFileInfo first(given.first());
+    server->m_openedAs = first.canonicalFilePath().isEmpty() ? first.absoluteFilePath() : first.canonicalFilePath();
     // Named by its files: the same files, opened again, answer the same addresses.
     QStringList names;
     for (const auto& archive : server->m_archives)

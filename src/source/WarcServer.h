@@ -43,6 +43,9 @@ public:
     QUrl root() const { return m_address; }
     // The archive's name for the window: its first file's, and how many more.
     QString name() const;
+    // The first file or folder it was opened with, absolute: what its
+    // pages' kept addresses name, to open it again.
+    QString openedAs() const { return m_openedAs; }
 
     // Where the index of `archive` goes: beside it, or, when its folder
     // cannot be written, in the user's cache folder.
@@ -79,6 +82,7 @@ private:
 
     std::vector<std::unique_ptr<Archive>> m_archives;
     QUrl m_address;
+    QString m_openedAs;
 };
 
 } // namespace orvane

@@ -29,8 +29,10 @@ QString withServer(const QUrl& server, const QString& rest)
 
 std::optional<WaybackAddress> WaybackAddress::parse(const QUrl& address)
 {
+    // A web archive's, one of our own sources', or archive files' on this
+    // machine (file:///…/site.warc.gz/web/…).
     if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")
-        && !LocalSources::isSourceAddress(address))
+        && address.scheme() != QLatin1String("file") && !LocalSources::isSourceAddress(address))
         return std::nullopt;
     // The original's own query stays in the whole address's query.
     const QString whole = address.toString(QUrl::FullyEncoded | QUrl::RemoveFragment);

@@ -19,8 +19,8 @@ QUrl WebArchive::requestFor(const QUrl& original) const
     // An address of this archive itself (a picture the page names in full)
     // is asked for as it is; another archive's is only an address like any
     // other, asked of this one: a page never picks the server we ask.
-    if (const auto wayback = WaybackAddress::parse(original); wayback && sameServer(wayback->server, m_server))
-        return original;
+    if (const auto wayback = WaybackAddress::parse(original); wayback && isServer(wayback->server))
+        return wayback->server == m_server ? original : WaybackAddress {m_server, wayback->timestamp, wayback->original}.raw();
     if (original.scheme() != QLatin1String("http") && original.scheme() != QLatin1String("https"))
         return original; // a local file is no archive's
     return WaybackAddress {m_server, m_date, withOneRootSlash(original.adjusted(QUrl::RemoveFragment))}.raw();
@@ -36,7 +36,7 @@ SourcedAddress WebArchive::answered(const QUrl& fetched) const
 bool WebArchive::keepsRedirect(const QUrl& to) const
 {
     const auto wayback = WaybackAddress::parse(to);
-    return wayback && sameServer(wayback->server, m_server);
+    return wayback && isServer(wayback->server);
 }
 
 std::optional<QByteArray> WebArchive::pageBytes(const QByteArray& body, std::size_t limit) const

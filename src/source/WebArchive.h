@@ -26,6 +26,8 @@ public:
     QString date() const { return m_date; }
     // Whether two addresses name one archive ("http://host/" and "http://host").
     static bool sameServer(const QUrl& a, const QUrl& b);
+    // Whether `server` (of a Wayback address) names this archive.
+    virtual bool isServer(const QUrl& server) const { return sameServer(server, m_server); }
     // The same archive at another date (a capture chosen from its list).
     virtual std::unique_ptr<WebArchive> atDate(const QString& date) const;
 
