@@ -145,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(Converter, FragmentTable,
             .linkMode = 0,
             .lastLink = "",
             .slot = -1},
-        FragmentCase {.name = "capital_scheme_gets_prefix",
+        FragmentCase {.name = "capital_scheme_is_kept",
             .fragment = "<img src=\"HTTP://x/a.gif\">",
-            .written = "<img src=\"http://host.example/i/menu/HTTP://x/a.gif\">",
+            .written = "<img src=\"HTTP://x/a.gif\">",
             .linkMode = 0,
             .lastLink = "",
             .slot = -1},
-        FragmentCase {.name = "http_inside_query",
+        FragmentCase {.name = "http_inside_query_is_no_scheme",
             .fragment = "<a href=\"/cgi?u=http://x\">",
-            .written = "<a href=\"/cgi?u=http://x\">",
+            .written = "<a href=\"http://host.example//cgi?u=http://x\">",
             .linkMode = 1,
-            .lastLink = "/cgi?u=http://x",
+            .lastLink = "http://host.example//cgi?u=http://x",
             .slot = -1},
         FragmentCase {.name = "empty_value",
             .fragment = "<a href=\"\">",
@@ -333,6 +333,83 @@ INSTANTIATE_TEST_SUITE_P(Converter, FragmentTable,
             .lastLink = "",
             .slot = -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One rule for every address the converter writes: a value that starts
+// with a scheme (a letter, then letters, digits, "+", "-" or ".", then
+// ":"), in any case, is kept as written; any other is made absolute, also
+// when a scheme stands later in it.
+struct SchemeCase {
+    const char* value;
+    std::string address; // where it leads from the menu page
+};
+
+class SchemeRule : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(SchemeRule, SameForLinkPictureFormAndRefresh)
+{
+    const SchemeCase& c = GetParam();
+    const std::string value = c.value;
+    const struct {
+        std::string before;
+        std::string after;
+    } carriers[] = {
+        {"<a href=\"", "\" accesskey=\"1\">"},
+        {"<img src=\"", "\">"},
+        {"<form method=\"post\" action=\"", "\">"},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=", "\">"},
+    };
+    for (const auto& carrier : carriers) {
+        SCOPED_TRACE(carrier.before);
+        PageState state = menuPage();
+        const std::string page = "<br>" + carrier.before + value + carrier.after;
+        const std::string written = ConvertPageText(page, state);
+        EXPECT_EQ(written, "<br>" + carrier.before + c.address + carrier.after);
+        literal::State model;
+        model.SiteRoot = state.SiteRoot;
+        model.BaseDir = state.BaseDir;
+        model.PageUrl = state.PageUrl;
+        EXPECT_EQ(literal::convertPage(page, model), written) << "the model reads it otherwise";
+        if (carrier.before.starts_with("<a ")) {
+            EXPECT_EQ(state.LastLinkUrl, c.address);
+            EXPECT_EQ(state.AccessKeyUrl[1], c.address);
+        }
+    }
+}
+
+const std::string kMenu = "http://host.example/i/menu/";
+
+INSTANTIATE_TEST_SUITE_P(Converter, SchemeRule,
+    ::testing::Values(
+        // Kept: the web's own schemes in any case, the program's own
+        // entries and sources, and schemes the screen answers or refuses.
+        SchemeCase {"http://other.example/a.html", "http://other.example/a.html"},
+        SchemeCase {"HTTP://X/", "HTTP://X/"},
+        SchemeCase {"Https://secure.example/", "Https://secure.example/"},
+        SchemeCase {"ftp://files.example/f.lzh", "ftp://files.example/f.lzh"},
+        SchemeCase {"orvane:sample", "orvane:sample"},
+        SchemeCase {"ORVANE:HELP", "ORVANE:HELP"},
+        SchemeCase {"orvane-source://3f2a/index.html", "orvane-source://3f2a/index.html"},
+        SchemeCase {"mailto:a@example.com", "mailto:a@example.com"},
+        SchemeCase {"Tel:0312345678", "Tel:0312345678"},
+        SchemeCase {"javascript:void(0)", "javascript:void(0)"},
+        SchemeCase {"file:///etc/hostname", "file:///etc/hostname"},
+        SchemeCase {"x-y.z+1:rest", "x-y.z+1:rest"},
+        SchemeCase {"http:", "http:"},
+        // "a" is a scheme by the same rule a browser follows.
+        SchemeCase {"a:b.html", "a:b.html"},
+        SchemeCase {"#top:x", "#top:x"},
+        // Made absolute: a scheme after the start is text of the address.
+        SchemeCase {"/jump.cgi?u=http://x.example/", "http://host.example//jump.cgi?u=http://x.example/"},
+        SchemeCase {"jump.cgi?u=HTTPS://x.example/", kMenu + "jump.cgi?u=HTTPS://x.example/"},
+        SchemeCase {"?go=http://x", kMenu + "?go=http://x"},
+        SchemeCase {"./a:b.html", kMenu + "./a:b.html"},
+        SchemeCase {"1a:b", kMenu + "1a:b"},
+        SchemeCase {"a_b:c", kMenu + "a_b:c"},
+        SchemeCase {":x", kMenu + ":x"},
+        SchemeCase {"http", kMenu + "http"},
+        SchemeCase {"a b:c", kMenu + "a b:c"},
+        SchemeCase {"\x83\x41:x", kMenu + "\x83\x41:x"},
+        SchemeCase {"\x83h" "ttp://x", kMenu + "\x83h" "ttp://x"}));
 
 // A trail byte that is an ASCII letter never starts a keyword: 0x83 0x48
 // is one character with "H" as its second byte, so "\x83HREF" holds no HREF.

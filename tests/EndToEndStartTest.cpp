@@ -13,6 +13,7 @@
 #include "support/TestHttpServer.h"
 #include "support/XInput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -26,6 +27,7 @@ using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 using C = RunningHandset::Control;
+using orvane::test::e2e::barOf;
 using orvane::test::e2e::barPage;
 using orvane::test::e2e::kPageWait;
 
@@ -43,6 +45,10 @@ class EndToEndStartTest : public orvane::test::HandsetScenario {
 private slots:
     void startPageLeadsToBookmarksAndBack();
     void startPageEntriesForArchiveAndHelp();
+    void startPageEntriesAfterPagesWereVisited();
+    void backReturnsToTheStartPageItWasOpenedFrom_data();
+    void backReturnsToTheStartPageItWasOpenedFrom();
+    void pageCannotOpenTheStartPagesEntries();
     void pagesVisitedComeBackNextRun();
     void installedCopyFromTheMenuOpensOnIt();
     void startPageOnTheDotScreen();
@@ -67,6 +73,33 @@ private:
     bool showsAgain(const QImage& page)
     {
         return RunningHandset::waitFor([&] { return Picture::differingPixels(screen(), page) == 0; }, kPageWait);
+    }
+    // The archive window comes up and goes again with Escape.
+    bool archiveWindowComesAndGoes(const QString& shot)
+    {
+        const QRect archive = m_app->findWindow(QStringLiteral("アーカイブから見る"));
+        if (archive.isEmpty())
+            return false;
+        RunningHandset::savePicture(RunningHandset::grab(archive.adjusted(-4, -30, 4, 4)), shot);
+        XInput::key(QStringLiteral("Escape"));
+        const bool gone = RunningHandset::waitFor(
+            [&] { return m_app->findWindow(QStringLiteral("アーカイブから見る"), 0).isEmpty(); });
+        m_app->activate();
+        return gone;
+    }
+    // The lines the opener has been asked for so far.
+    static QStringList asked(const QString& bin)
+    {
+        QFile file(QDir(bin).filePath(QStringLiteral("asked")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Nothing moves on the screen for a while: no page was asked for.
+    bool staysOn(const QImage& page)
+    {
+        QTest::qWait(1500);
+        return Picture::differingPixels(screen(), page) == 0;
     }
     QString bookmarks() const
     {
@@ -135,6 +168,150 @@ void EndToEndStartTest::startPageEntriesForArchiveAndHelp()
     QFile file(asked);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY2(file.readAll().contains("orvane.htm"), "the help document");
+}
+
+void EndToEndStartTest::startPageEntriesAfterPagesWereVisited()
+{
+    // The entries are the program's own addresses, which no page's folder
+    // may be put before: they work on the start page however it is
+    // reached, after a web page and after the sample site alike.
+    QTemporaryDir bin;
+    QVERIFY(orvane::test::e2e::writeOpener(bin.path(), 0));
+    m_server->setRoute(QStringLiteral("/s/one.html"), TestHttpServer::shiftJisPage(barPage(1)));
+    QVERIFY(start({.args = {url("/s/one.html")}, .pathFirst = bin.path()}));
+    QVERIFY(shows(1, QStringLiteral("page")));
+
+    for (int round = 1; round <= 2; ++round) {
+        // Home by Alt+Home from the web page, then by ﾌｧｲﾙ > ホーム from
+        // the sample site.
+        if (round == 1) {
+            XInput::key(QStringLiteral("alt+Home"));
+        } else {
+            XInput::key(QStringLiteral("alt+f"));
+            XInput::key(QStringLiteral("h"));
+        }
+        QVERIFY(RunningHandset::waitFor([&] { return !logoShown(screen()) && barOf(screen()).length != 1; }, kPageWait));
+        const QImage home = settled();
+        save(QStringLiteral("home-%1").arg(round));
+        QVERIFY2(!orvane::test::e2e::looksLikeErrorPage(home), "the start page");
+
+        // ＊: the archive's window; ＃: the help, to the desktop's opener.
+        XInput::key(QStringLiteral("asterisk"));
+        QVERIFY2(archiveWindowComesAndGoes(QStringLiteral("startPageEntriesAfterPagesWereVisited-archive-%1").arg(round)),
+            "the archive window");
+        XInput::key(QStringLiteral("numbersign"));
+        QVERIFY2(RunningHandset::waitFor([&] { return asked(bin.path()).size() == round; }, 10000), "the opener was asked");
+        QVERIFY2(asked(bin.path()).last().contains(QLatin1String("orvane.htm")), qPrintable(asked(bin.path()).join(' ')));
+
+        // 0: the sample site, with its logo.
+        XInput::key(QStringLiteral("0"));
+        QVERIFY2(RunningHandset::waitFor([&] { return logoShown(screen()); }, kPageWait), "the sample site");
+        const QImage sample = settled();
+        save(QStringLiteral("sample-%1").arg(round));
+        QVERIFY(!orvane::test::e2e::looksLikeErrorPage(sample));
+    }
+    // The entries never went to the web server as paths of its site.
+    for (const auto& request : m_server->requests())
+        QVERIFY2(!request.target.contains("orvane"), request.target.constData());
+    QCOMPARE(requests("/s/one.html"), 1);
+}
+
+void EndToEndStartTest::backReturnsToTheStartPageItWasOpenedFrom_data()
+{
+    QTest::addColumn<QString>("key"); // the dial key that opens a page
+    QTest::addColumn<QString>("back"); // how Back is asked for
+    QTest::newRow("bookmark, Backspace") << QStringLiteral("1") << QStringLiteral("BackSpace");
+    QTest::newRow("sample site, the 戻る button") << QStringLiteral("0") << QString();
+    QTest::newRow("sample site, Alt+Left") << QStringLiteral("0") << QStringLiteral("alt+Left");
+}
+
+void EndToEndStartTest::backReturnsToTheStartPageItWasOpenedFrom()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, back);
+    const auto pressBack = [&] {
+        if (back.isEmpty())
+            m_app->click(C::CmdBack);
+        else
+            XInput::key(back);
+    };
+    m_server->setRoute(QStringLiteral("/s/one.html"), TestHttpServer::shiftJisPage(barPage(1)));
+    m_server->setRoute(QStringLiteral("/s/two.html"), TestHttpServer::shiftJisPage(barPage(2)));
+    QVERIFY(start({.bookmarkFile = bookmarks()}));
+    const QImage launch = settled();
+    save(QStringLiteral("launch"));
+
+    // Back from the start page shown at launch: there is nothing before it.
+    pressBack();
+    QVERIFY2(staysOn(launch), "Back on the start page at launch went somewhere");
+    QVERIFY(m_server->requests().isEmpty());
+
+    // A page opened from it, then Back: the start page again.
+    XInput::key(key);
+    if (key == QLatin1String("0"))
+        QVERIFY2(RunningHandset::waitFor([&] { return logoShown(screen()); }, kPageWait), "the sample site");
+    else
+        QVERIFY(shows(1, QStringLiteral("opened")));
+    pressBack();
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            const QImage now = screen();
+            return !logoShown(now) && barOf(now).length != 1 && !Picture::darkBands(now).isEmpty();
+        },
+        kPageWait));
+    const QImage again = settled();
+    save(QStringLiteral("back"));
+    QVERIFY2(!orvane::test::e2e::looksLikeErrorPage(again), "the start page, not an error");
+    // It is the start page: its bookmarks at their places (the sample site
+    // adds the source's name above them, so against ホーム's own), and Back
+    // once more goes nowhere.
+    if (key == QLatin1String("1"))
+        QVERIFY(showsStartAgain(launch));
+    pressBack();
+    QVERIFY2(staysOn(again), "a second Back went somewhere");
+    XInput::key(QStringLiteral("alt+Home"));
+    QVERIFY(showsStartAgain(again));
+    QCOMPARE(requests("/s/one.html"), key == QLatin1String("1") ? 1 : 0);
+
+    // Twice: from the start page Back led to, another bookmark and Back.
+    XInput::key(QStringLiteral("2"));
+    QVERIFY(shows(2, QStringLiteral("second")));
+    pressBack();
+    QVERIFY(showsStartAgain(again));
+    save(QStringLiteral("back-again"));
+}
+
+void EndToEndStartTest::pageCannotOpenTheStartPagesEntries()
+{
+    // A web page's links to the entries (kept as written, as any address
+    // with a scheme is): the sample site does not open, the help is not
+    // handed to the desktop; the page says why instead.
+    QTemporaryDir bin;
+    QVERIFY(orvane::test::e2e::writeOpener(bin.path(), 0));
+    m_server->setRoute(QStringLiteral("/s/entries.html"),
+        TestHttpServer::shiftJisPage(barPage(1,
+            "<a href=\"orvane:sample\" accesskey=\"1\">s</a><br><a href=\"ORVANE:help\" accesskey=\"2\">h</a>")));
+    QVERIFY(start({.args = {url("/s/entries.html")}, .pathFirst = bin.path()}));
+    QVERIFY(shows(1, QStringLiteral("page")));
+    const QString title = m_app->title();
+    for (const char* key : {"1", "2"}) {
+        if (QByteArray(key) == "2") {
+            typeAddress(url("/s/entries.html"));
+            XInput::key(QStringLiteral("Return"));
+            QVERIFY(shows(1, QStringLiteral("page-again")));
+        }
+        XInput::key(QString::fromLatin1(key));
+        QVERIFY2(RunningHandset::waitFor([&] { return orvane::test::e2e::looksLikeErrorPage(screen()); }, kPageWait),
+            key);
+        save(QStringLiteral("refused-%1").arg(QLatin1String(key)));
+        QVERIFY(!logoShown(screen()));
+    }
+    QTest::qWait(1000); // time for an opener to be asked
+    QVERIFY2(asked(bin.path()).isEmpty(), qPrintable(asked(bin.path()).join(' ')));
+    QCOMPARE(m_app->title(), title);
+    QVERIFY(m_app->findWindow(QStringLiteral("アーカイブから見る"), 0).isEmpty());
+    for (const auto& request : m_server->requests())
+        QVERIFY2(!request.target.contains("orvane"), request.target.constData());
 }
 
 void EndToEndStartTest::pagesVisitedComeBackNextRun()

@@ -293,15 +293,6 @@ std::vector<Case> cases()
             .says
             = "The screen goes to http://host.example///other.example/x where the handset goes to http://other.example/x",
             .rule = "screen.link-elsewhere"},
-        {.name = "href_upper_case_scheme",
-            .page = head + "<a href=\"HTTP://other.example/\">o</a>",
-            .model = 'P',
-            .images = {},
-            .kind = "screen",
-            .severity = Severity::Note,
-            .line = 2,
-            .says = "only \"http://\" in lower case",
-            .rule = "screen.link-elsewhere"},
         {.name = "image_jpeg",
             .page = head + "<img src=\"photo.jpg\">",
             .model = 'P',
@@ -538,6 +529,13 @@ std::vector<RuleCase> ruleCases()
                   "<a href=\"#top\">t</a> <a href=\"?p=2\">q</a><a name=\"top\"></a>",
             {}},
         {"link_under_base", "<head><base href=\"http://mirror.example/site/\"></head><body>\n<a href=\"x.html\">x</a>",
+            {}},
+        // The converter keeps a scheme in any case and makes a link counter
+        // ("?u=http://...") absolute: the screen goes where the handset goes.
+        {"links_with_a_scheme_in_capitals_or_in_the_query",
+            head
+                + "<a href=\"HTTP://other.example/\">o</a>\n<a href=\"/jump.cgi?u=http://other.example/\">j</a>"
+                  "<a href=\"count.cgi?u=http://other.example/\">c</a>",
             {}},
         {"link_the_screen_leaves_relative", head + "<a href=next.html>n</a>", {"screen.link-relative@2:1"}},
 

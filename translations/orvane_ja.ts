@@ -469,18 +469,6 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <translation>変換処理が書き換えるのはタグの最初の二重引用符の値（ここでは %1）で、href ではありません</translation>
     </message>
     <message>
-        <source>the converter takes only &quot;http://&quot; addresses as absolute and puts the page&apos;s folder before this one</source>
-        <translation>変換処理は「http://」のアドレスだけを絶対アドレスとみなし、このアドレスの前にページのフォルダを付けます</translation>
-    </message>
-    <message>
-        <source>the converter takes only &quot;http://&quot; in lower case as absolute and puts the page&apos;s folder before this one</source>
-        <translation>変換処理は小文字の「http://」だけを絶対アドレスとみなし、このアドレスの前にページのフォルダを付けます</translation>
-    </message>
-    <message>
-        <source>the converter puts the page&apos;s folder before any address that is not &quot;http://&quot;</source>
-        <translation>変換処理は「http://」でないアドレスの前にはページのフォルダを付けます</translation>
-    </message>
-    <message>
         <source>the converter puts the page&apos;s folder before an address that starts with &quot;//&quot;</source>
         <translation>変換処理は「//」で始まるアドレスの前にページのフォルダを付けます</translation>
     </message>

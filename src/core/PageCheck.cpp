@@ -708,16 +708,6 @@ private:
                             "the converter rewrites the first double-quoted value of a tag, here %1, not its href"),
                     {attribute.name}};
         }
-        const std::string lower = lowerAscii(href.value);
-        if (lower.rfind("https://", 0) == 0)
-            return {ORVANE_TRANSLATE_NOOP("Finding",
-                "the converter takes only \"http://\" addresses as absolute and puts the page's folder before this one")};
-        if (lower.rfind("http://", 0) == 0)
-            return {ORVANE_TRANSLATE_NOOP("Finding",
-                "the converter takes only \"http://\" in lower case as absolute and puts the page's folder before this one")};
-        if (hasScheme(href.value))
-            return {ORVANE_TRANSLATE_NOOP(
-                "Finding", "the converter puts the page's folder before any address that is not \"http://\"")};
         if (href.value.rfind("//", 0) == 0)
             return {ORVANE_TRANSLATE_NOOP(
                 "Finding", "the converter puts the page's folder before an address that starts with \"//\"")};

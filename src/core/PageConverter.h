@@ -47,9 +47,9 @@ struct AbsoluteResult {
 
 // Prefixes the first double-quoted value of a fragment so that it becomes
 // an absolute address. Unchanged, with no target, when the fragment has
-// fewer than two double quotes. A value that is already an address the
-// screen can follow ("http://" anywhere, an anchor "#...", "tel:" or
-// "mailto:") gets no prefix.
+// fewer than two double quotes. A value that starts with a scheme
+// ("http:", "HTTPS:", "tel:", "orvane:": letters, digits, "+", "-" or "."
+// after a first letter, then ":") or an anchor "#..." gets no prefix.
 AbsoluteResult MakeAbsolute(std::string_view fragment, const PageState& state);
 
 // Rewrites one fragment (a piece of the page with its ">" appended) and

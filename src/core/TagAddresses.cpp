@@ -1,5 +1,6 @@
 #include "core/TagAddresses.h"
 
+#include "core/LinkTarget.h"
 #include "core/ShiftJis.h"
 
 #include <optional>
@@ -84,25 +85,6 @@ std::optional<Span> attributeValue(std::string_view text, std::size_t from, std:
     return std::nullopt;
 }
 
-// A form's or a refresh's address that names its scheme ("https:",
-// "file:", ...) is taken as it stands: a web page's refresh to a local file
-// must reach the screen as one, to be refused there.
-bool startsWithScheme(std::string_view value)
-{
-    std::size_t k = 0;
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    while (k < value.size()
-        && (letter(value[k])
-            || (k > 0 && ((value[k] >= '0' && value[k] <= '9') || value[k] == '+' || value[k] == '-' || value[k] == '.'))))
-        ++k;
-    return k > 0 && k < value.size() && value[k] == ':';
-}
-
-std::string_view tagPrefixFor(std::string_view value, const PageState& state)
-{
-    return startsWithScheme(value) ? std::string_view() : prefixFor(value, state);
-}
-
 std::string replaced(std::string_view text, Span span, std::string_view prefix, std::string_view value)
 {
     std::string out;
@@ -115,11 +97,13 @@ std::string replaced(std::string_view text, Span span, std::string_view prefix, 
 
 std::string_view prefixFor(std::string_view value, const PageState& state)
 {
-    if (sjis::findExact(value, "http://") != std::string_view::npos)
+    // Only a scheme at the start makes an address absolute: a link counter's
+    // "/jump.cgi?u=http://..." is a path of this site. A scheme the screen
+    // cannot follow ("file:", "orvane:" from a web page) is left for it to
+    // refuse.
+    if (hasScheme(value))
         return {};
     if (!value.empty() && value[0] == '#')
-        return {};
-    if (wordAt(value, 0, "TEL:") || wordAt(value, 0, "MAILTO:"))
         return {};
     if (!value.empty() && value[0] == '/')
         return state.SiteRoot;
@@ -142,7 +126,7 @@ std::string withFormAction(std::string_view fragment, const PageState& state)
     // An empty action is the page itself, as a missing one is.
     if (value.empty())
         return replaced(fragment, *action, state.PageUrl, {});
-    return replaced(fragment, *action, tagPrefixFor(value, state), value);
+    return replaced(fragment, *action, prefixFor(value, state), value);
 }
 
 std::string withRefreshAddress(std::string_view fragment, const PageState& state)
@@ -169,7 +153,7 @@ std::string withRefreshAddress(std::string_view fragment, const PageState& state
         const std::string_view url = value.substr(address.start, address.end - address.start);
         if (url.empty())
             return std::string(fragment);
-        return replaced(fragment, address, tagPrefixFor(url, state), url);
+        return replaced(fragment, address, prefixFor(url, state), url);
     }
     return std::string(fragment);
 }

@@ -12,14 +12,14 @@
 namespace orvane::converter {
 
 // What goes before a value to make it an address (the prefix rule of
-// links): nothing for "http://" anywhere, an anchor, "tel:" or "mailto:",
-// the site root for a value from the root, else the page's folder.
+// links): nothing for a value that starts with a scheme ("http:", "tel:",
+// "orvane:", any case) or an anchor, the site root for a value from the
+// root, else the page's folder.
 std::string_view prefixFor(std::string_view value, const PageState& state);
 
 // The fragment (a piece of the page with its ">") with the action of its
 // first "<FORM" made absolute, or added when it has none. Unchanged when
-// there is nothing to do. A form's or a refresh's address that starts with
-// a scheme ("https:", "file:") is left as it is.
+// there is nothing to do.
 std::string withFormAction(std::string_view fragment, const PageState& state);
 
 // The fragment with the address after "URL=" in the CONTENT of a "<META"

@@ -61,8 +61,9 @@ public:
     // Start-up: flags, stored model, position and bookmark window.
     void Form_Load();
     // The start page, when the program is started with no address. Left
-    // for another page, it is not kept in the history: Back from the first
-    // page goes nowhere, as before there was a start page.
+    // by the address box or the bookmark window, it is not kept in the
+    // history, so Back from the page typed goes nowhere, as before there
+    // was a start page; a page opened from it comes back to it.
     void showStartPageAtLaunch();
 
     // Opens the bookmark list (or brings it to the front), reading this

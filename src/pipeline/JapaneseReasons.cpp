@@ -68,6 +68,11 @@ QString localFromWebReason()
     return QStringLiteral("ウェブページからはローカルファイルを開けません");
 }
 
+QString ownEntryFromPageReason()
+{
+    return QStringLiteral("この項目はホーム画面からだけ開けます");
+}
+
 QString archiveBusyReason(int httpStatus, const QByteArray& retryAfter)
 {
     QString reason = QStringLiteral("アーカイブが混み合っていて応じませんでした (HTTP %1)").arg(httpStatus);

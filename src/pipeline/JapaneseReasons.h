@@ -16,6 +16,8 @@ QString noHostReason(const QString& why);
 QString workFileReason(const QString& path, const QString& why);
 // A web page that led to a local file.
 QString localFromWebReason();
+// A page that led to one of the start page's entries ("orvane:sample").
+QString ownEntryFromPageReason();
 
 // An archive that refused for now (HTTP 429 or 503), with when to try again
 // if it said so.

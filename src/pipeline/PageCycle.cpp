@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // The reason comes first and a long address wraps anywhere: the screen
@@ -104,7 +106,21 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
         return;
     }
     if (isOwnAddress(url) && QUrl(url).path() != QUrl(kHomeAddress).path()) {
+        // The start page's entries open dialogs and switch the source: the
+        // user's, never a page's.
+        if (!m_startPageShown && !m_view->navigationIsUsers()) {
+            m_ticket = 0;
+            Timer->setInterval(0);
+            QTimer::singleShot(0, this, [this, url] {
+                showFailure(url, orvane::ownEntryFromPageReason(),
+                    QStringLiteral("only the start page or the address box opens the program's entries"));
+            });
+            return;
+        }
+        // The page the entry opens, if any, is opened from the start page.
+        const bool before = std::exchange(m_openingEntry, true);
         emit ownEntryChosen(QUrl(url).path());
+        m_openingEntry = before;
         return;
     }
     // Pages run no scripts; an address typed with one is answered below as
@@ -121,7 +137,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // opened; a web page never leads to one.
     // The start page is the user's own: its bookmarks may be local files.
     if (isLocalAddress(url) && !m_view->navigationIsUsers() && !isLocalAddress(Global.CurrentUrl)
-        && !isOwnAddress(Global.CurrentUrl)) {
+        && !m_startPageShown) {
         m_ticket = 0;
         Timer->setInterval(0);
         // Shown once the engine has dropped the navigation it is telling us of.
@@ -135,8 +151,14 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
     // and takes over.
     Global.WatchNavigate = 0;
     emit addressChanged(url);
-    if (!Global.CurrentUrl.isEmpty() && Global.PushHistory == 1)
+    // A page opened from the start page (a link, a dial key, an entry)
+    // comes back to it, also to the one shown at launch, which the address
+    // box or the bookmark window leave without a trace.
+    if (m_startPageShown && !isOwnAddress(url) && (m_openingEntry || !m_view->navigationIsUsers()))
+        emit pageLeft(kHomeAddress);
+    else if (!Global.CurrentUrl.isEmpty() && Global.PushHistory == 1)
         emit pageLeft(Global.CurrentUrl);
+    m_startPageShown = false;
     Global.CurrentUrl = url;
     Global.PushHistory = 1;
     m_fragment = QUrl(url).fragment(QUrl::FullyEncoded);
@@ -162,7 +184,7 @@ void PageCycle::WebBrowser_BeforeNavigate2(const QString& reported)
 bool PageCycle::chooseSource(QString& url)
 {
     // The start page is the user's own: its entries are the user's word.
-    const bool usersWord = m_view->navigationIsUsers() || isOwnAddress(Global.CurrentUrl);
+    const bool usersWord = m_view->navigationIsUsers() || m_startPageShown;
     const QUrl address(url);
     const auto* archive = dynamic_cast<const orvane::WebArchive*>(&m_sources->current());
     const auto endHere = [this](const QString& shown, const QString& reason, const QString& detail) {
@@ -337,6 +359,7 @@ void PageCycle::showPage(const QByteArray& body, const QString& address, int htt
         Global.BaseDir = bases->BaseDir;
     }
     Global.PageUrl = orvane::toShiftJis(QUrl(address).adjusted(QUrl::RemoveFragment).toString());
+    m_startPageShown = address == kHomeAddress;
     if (const auto converted = orvane::ConvertPage(body); !converted) {
         showFailure(Global.CurrentUrl, orvane::workFileReason(orvane::workFilePath(), converted.error()),
             QStringLiteral("cannot write %1: %2").arg(orvane::workFilePath(), converted.error()));
@@ -469,6 +492,7 @@ QString PageCycle::bookmarkAddress() const
 void PageCycle::showFailure(const QString& url, const QString& reason, const QString& detail, const QString& moreHtml)
 {
     m_failureDetail = detail;
+    m_startPageShown = false;
     m_shownPage.clear();
     m_shownStatus = 0;
     const QString message = failurePage(url, reason, moreHtml);

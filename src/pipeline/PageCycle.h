@@ -114,4 +114,8 @@ private:
     std::string m_screenUrl;
     quint64 m_pagesShown = 0;
     std::function<QByteArray()> m_homePage;
+    // The start page is on the screen: Global.CurrentUrl may have been
+    // emptied since, by Back with nothing to go back to.
+    bool m_startPageShown = false;
+    bool m_openingEntry = false; // while the window acts on an entry of the start page
 };

@@ -81,18 +81,28 @@ inline bool looksLikeErrorPage(const QImage& screen)
     return ScreenPicture::darkBands(screen).size() >= 3 && barOf(screen).length >= 8;
 }
 
-// An xdg-open in `bin` that finds no program for anything, as on a desktop
-// without one: it writes each address it is asked for to bin/asked, then
-// fails. False when it could not be written.
-inline bool writeFailingOpener(const QString& bin)
+// An xdg-open in `bin` that writes each address it is asked for to
+// bin/asked, a line each, and exits with `exitStatus`. False when it could
+// not be written.
+inline bool writeOpener(const QString& bin, int exitStatus)
 {
     QFile opener(QDir(bin).filePath(QStringLiteral("xdg-open")));
     if (!opener.open(QIODevice::WriteOnly))
         return false;
-    opener.write("#!/bin/sh\necho \"$1\" >> \"" + QDir(bin).filePath(QStringLiteral("asked")).toLocal8Bit()
-        + "\"\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.write("#!/bin/sh\necho \"$1\" >> \"" + QDir(bin).filePath(QStringLiteral("asked")).toLocal8Bit() + "\"\n");
+    if (exitStatus != 0)
+        opener.write("echo \"xdg-open: no method available for opening '$1'\" >&2\n");
+    opener.write("exit " + QByteArray::number(exitStatus) + "\n");
     opener.close();
     return opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// An xdg-open in `bin` that finds no program for anything, as on a desktop
+// without one: it writes each address it is asked for to bin/asked, then
+// fails.
+inline bool writeFailingOpener(const QString& bin)
+{
+    return writeOpener(bin, 3);
 }
 
 // Runs a suite on an X display of its own. The display comes first: the

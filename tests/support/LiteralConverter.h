@@ -145,17 +145,26 @@ struct Absolute {
     bool rewritten = false;
 };
 
-// The prefix of a value: nothing for a value holding "http://", starting
-// with "#", or starting with "TEL:" or "MAILTO:" in any case; the site root
-// for one starting with "/"; else the base directory.
+// Whether the value starts with a scheme: a letter, then letters, digits,
+// "+", "-" or ".", then ":".
+inline bool startsWithScheme(const Chars& value)
+{
+    const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto other = [](char16_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; };
+    std::size_t k = 0;
+    while (k < value.size() && (letter(value[k]) || (k > 0 && other(value[k]))))
+        ++k;
+    return k > 0 && k < value.size() && value[k] == u':';
+}
+
+// The prefix of a value: nothing for a value starting with a scheme or
+// with "#"; the site root for one starting with "/"; else the base
+// directory.
 inline Chars prefixOf(const Chars& value, const State& state)
 {
-    if (inStr(1, value, word("http://")) != 0)
+    if (startsWithScheme(value))
         return {};
     if (mid(value, 1, 1) == word("#"))
-        return {};
-    const Chars u = upperCased(value);
-    if (mid(u, 1, 4) == word("TEL:") || mid(u, 1, 7) == word("MAILTO:"))
         return {};
     if (mid(value, 1, 1) == word("/"))
         return decode(state.SiteRoot);
@@ -242,21 +251,6 @@ inline Chars replacedBetween(const Chars& f, std::size_t first, std::size_t last
     return mid(f, 1, first - 1) + with + mid(f, last + 1);
 }
 
-// A form's or a refresh's address starting with a scheme (a letter, then
-// letters, digits, "+", "-" or ".", then ":") gets no prefix; any other
-// gets the prefix of links.
-inline Chars tagPrefixOf(const Chars& value, const State& state)
-{
-    std::size_t k = 0;
-    const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto other = [](char16_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; };
-    while (k < value.size() && (letter(value[k]) || (k > 0 && other(value[k]))))
-        ++k;
-    if (k > 0 && k < value.size() && value[k] == u':')
-        return {};
-    return prefixOf(value, state);
-}
-
 // FORM: the ACTION of the first "<FORM" made absolute with its prefix; an
 // empty one becomes the page's address; a form without one gets
 // ' action="' + the page's address + '"' right after "<FORM".
@@ -274,7 +268,7 @@ inline Chars formRule(const Chars& f, const State& state)
     const Chars value = mid(f, action.first, action.last + 1 - action.first);
     if (value.empty())
         return replacedBetween(f, action.first, action.last, decode(state.PageUrl));
-    return replacedBetween(f, action.first, action.last, tagPrefixOf(value, state) + value);
+    return replacedBetween(f, action.first, action.last, prefixOf(value, state) + value);
 }
 
 // META refresh: in a fragment with "<META" and "REFRESH" after it, the text
@@ -305,7 +299,7 @@ inline Chars refreshRule(const Chars& f, const State& state)
         if (last + 1 <= first)
             return f;
         const Chars url = mid(f, first, last + 1 - first);
-        return replacedBetween(f, first, last, tagPrefixOf(url, state) + url);
+        return replacedBetween(f, first, last, prefixOf(url, state) + url);
     }
     return f;
 }
