@@ -474,6 +474,8 @@ void EndToEndSourcesTest::sampleSiteOpensAsAFolder()
             return logoShown(top);
         },
         kPageWait));
+    // The emoji on its dial-key lines may come after the logo.
+    top = settledScreen();
     save(QStringLiteral("top"));
     QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
 
