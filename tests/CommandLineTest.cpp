@@ -4,11 +4,18 @@
 
 #include "support/ChildProcess.h"
 
+#include "app/WindowCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -158,6 +165,65 @@ TEST(CommandLine, AnsweredInJapaneseWithoutADisplay)
             EXPECT_TRUE(QString::fromUtf8(run.out).contains(c.out)) << run.out.toStdString();
         EXPECT_EQ(QString::fromUtf8(run.err), c.err);
     }
+}
+
+// Paths on the window's command line are the user's: taken from the folder
+// it was started in, and still naming the same files once --data-folder has
+// moved the program into its own folder. Addresses and bare words (web
+// hosts) stay as given.
+TEST(CommandLine, PathsAreTakenFromWhereItStarted)
+{
+    QTemporaryDir start, dataHome;
+    ASSERT_TRUE(start.isValid() && dataHome.isValid());
+    const QDir here(start.path());
+    ASSERT_TRUE(here.mkpath(QStringLiteral("site")) && here.mkpath(QStringLiteral("warcs")));
+    for (const char* name : {"site/page1.html", "warcs/a.warc", "warcs/b.warc.gz", "example.com"}) {
+        QFile file(here.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString before = QDir::currentPath();
+    const std::optional<QByteArray> dataHomeBefore
+        = qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+
+    const auto at = [&](const char* relative) { return QDir::cleanPath(here.filePath(QString::fromLatin1(relative))); };
+    const struct {
+        QString given;
+        QString taken; // the address the window opens
+    } cases[] = {
+        {QStringLiteral("site/page1.html"), at("site/page1.html")},
+        {QStringLiteral("site"), at("site")},
+        {QStringLiteral("site/../site/page1.html"), at("site/page1.html")},
+        {QStringLiteral("./site/missing.html"), at("site/missing.html")}, // a path, there or not
+        {QStringLiteral("../") + QFileInfo(start.path()).fileName(), at(".")},
+        {QStringLiteral("example.com"), at("example.com")}, // a file of that name is there
+        {QStringLiteral("example.net"), QStringLiteral("example.net")}, // a web host
+        {QStringLiteral("site/missing.html"), QStringLiteral("site/missing.html")},
+        {QStringLiteral("http://example.com/site/page1.html"), QStringLiteral("http://example.com/site/page1.html")},
+        {QStringLiteral("orvane:home"), QStringLiteral("orvane:home")},
+        {at("site/page1.html"), at("site/page1.html")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        orvane::WindowCommand command;
+        ASSERT_FALSE(command.parse({QStringLiteral("--data-folder"), QStringLiteral("--warc"),
+            QStringLiteral("warcs/a.warc"), QStringLiteral("--warc=./warcs/b.warc.gz"), c.given}));
+        EXPECT_EQ(command.address(), c.taken);
+        EXPECT_EQ(command.sourceOptions().warcFiles(), QStringList({at("warcs/a.warc"), at("warcs/b.warc.gz")}));
+        ASSERT_TRUE(command.inDataFolder());
+        ASSERT_TRUE(orvane::WindowCommand::enterDataFolder());
+        EXPECT_EQ(QDir::currentPath(), QDir(dataHome.path()).filePath(QStringLiteral("orvane")));
+        for (const QString& file : command.sourceOptions().warcFiles())
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        ASSERT_TRUE(QDir::setCurrent(start.path()));
+    }
+
+    QDir::setCurrent(before);
+    if (dataHomeBefore)
+        qputenv("XDG_DATA_HOME", *dataHomeBefore);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void archivedSiteIsBrowsedWithTheKeypadAtItsDate();
     void archiveAnswersThatAreNoPageAreTold();
     void archiveChosenFromTheMenuIsKeptInABookmark();
+    void archiveMenuShowsThePageAtItsDate();
     void sampleSiteOpensAsAFolder();
     void warcFilesAreBrowsedOffline();
     void largeWarcFileShowsItsIndexing();
@@ -201,6 +203,7 @@ void EndToEndSourcesTest::archiveChosenFromTheMenuIsKeptInABookmark()
     const QRect dialog = m_app->findWindow(QStringLiteral("アーカイブから見る"));
     QVERIFY(!dialog.isEmpty());
     XInput::type(QStringLiteral("200106"));
+    XInput::key(QStringLiteral("Tab")); // the page to see: none, on the start page
     XInput::key(QStringLiteral("Tab"));
     XInput::key(QStringLiteral("ctrl+a"));
     XInput::type(archive.server());
@@ -234,6 +237,96 @@ void EndToEndSourcesTest::archiveChosenFromTheMenuIsKeptInABookmark()
     QVERIFY(showsBar(1, QStringLiteral("from-bookmark")));
     QVERIFY2(m_app->title().contains(QStringLiteral("2001年6月5日のアーカイブ")), qPrintable(m_app->title()));
     QCOMPARE(m_live->requests().size(), 0);
+}
+
+void EndToEndSourcesTest::archiveMenuShowsThePageAtItsDate()
+{
+    // A live page on screen, ﾌｧｲﾙ > アーカイブから見る, a date: the archive's
+    // capture of that page shows; another page given in the dialog shows at
+    // that date too. The archive given there is offered again next run.
+    WaybackStandIn archive(*m_server);
+    const QString top = original("/i/");
+    const QString other = original("/i/other.html");
+    m_live->setRoute(QStringLiteral("/i/"), TestHttpServer::shiftJisPage(barPage(7)));
+    archive.capture(top, QStringLiteral("20010605120000"), TestHttpServer::shiftJisPage(barPage(1)));
+    archive.capture(other, QStringLiteral("20010620000000"), TestHttpServer::shiftJisPage(barPage(2)));
+    const auto askArchive = [this] {
+        m_app->activate();
+        XInput::key(QStringLiteral("alt+f"));
+        XInput::key(QStringLiteral("a"));
+        return !m_app->findWindow(QStringLiteral("アーカイブから見る")).isEmpty();
+    };
+    const auto closed = [this] {
+        return RunningHandset::waitFor(
+            [&] { return m_app->findWindow(QStringLiteral("アーカイブから見る"), 200).isEmpty(); }, 5000);
+    };
+    const auto titled = [this](const char* date) {
+        return RunningHandset::waitFor([&] { return m_app->title().contains(QString::fromUtf8(date)); }, kPageWait);
+    };
+
+    QVERIFY(start({.args = {top}}));
+    QVERIFY(showsBar(7, QStringLiteral("live")));
+    QCOMPARE(m_live->requestCount(QStringLiteral("/i/")), 1);
+
+    // The date typed; the page on screen kept; the archive's address given.
+    QVERIFY(askArchive());
+    XInput::type(QStringLiteral("200106"));
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(archive.server());
+    const QRect dialog = m_app->findWindow(QStringLiteral("アーカイブから見る"));
+    RunningHandset::savePicture(RunningHandset::grab(dialog.adjusted(-4, -30, 4, 4)),
+        QStringLiteral("archiveMenuShowsThePageAtItsDate-dialog"));
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(closed());
+    QVERIFY(showsBar(1, QStringLiteral("archived")));
+    QVERIFY2(titled("2001年6月5日のアーカイブ"), qPrintable(m_app->title()));
+    QVERIFY(m_server->requestCount(QStringLiteral("/web/200106id_/") + top) >= 1);
+
+    // Another page, typed over the one on screen, at the date kept.
+    QVERIFY(askArchive());
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(other);
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(closed());
+    QVERIFY(showsBar(2, QStringLiteral("other")));
+    QVERIFY2(titled("2001年6月20日のアーカイブ"), qPrintable(m_app->title()));
+    int otherAsked = 0; // at the date kept, or at the capture shown before
+    for (const auto& request : m_server->requests())
+        otherAsked += QString::fromUtf8(request.target).endsWith(QStringLiteral("id_/") + other) ? 1 : 0;
+    QVERIFY(otherAsked >= 1);
+    QCOMPARE(m_live->requests().size(), 1);
+
+    // A page that is no web address: told in the dialog, which stays.
+    QVERIFY(askArchive());
+    XInput::key(QStringLiteral("Tab"));
+    XInput::key(QStringLiteral("ctrl+a"));
+    XInput::type(QStringLiteral("file:///etc/hostname"));
+    XInput::key(QStringLiteral("Return"));
+    QTest::qWait(500);
+    const QRect refused = m_app->findWindow(QStringLiteral("アーカイブから見る"), 1000);
+    QVERIFY(!refused.isEmpty());
+    RunningHandset::savePicture(RunningHandset::grab(refused.adjusted(-4, -30, 4, 4)),
+        QStringLiteral("archiveMenuShowsThePageAtItsDate-refused"));
+    XInput::key(QStringLiteral("Escape"));
+    QVERIFY(closed());
+
+    // The next run, live: the dialog offers the archive given last.
+    const QString ini = m_app->folder() + QStringLiteral("/config/Velmora/Velmora.ini");
+    const QString kept = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("orvane/ArchiveServer")).toString();
+    QVERIFY2(kept.startsWith(archive.server()), qPrintable(kept));
+    m_app.reset();
+    QVERIFY(start({.args = {top}, .settings = QStringLiteral("ArchiveServer=%1\n").arg(kept)}));
+    QVERIFY(showsBar(7, QStringLiteral("live-next-run")));
+    QVERIFY(askArchive());
+    XInput::type(QStringLiteral("2001"));
+    XInput::key(QStringLiteral("Return")); // the page and the archive as offered
+    QVERIFY(closed());
+    QVERIFY(showsBar(1, QStringLiteral("archived-next-run")));
+    QVERIFY(m_server->requestCount(QStringLiteral("/web/2001id_/") + top) >= 1);
+    QVERIFY2(titled("2001年6月5日のアーカイブ"), qPrintable(m_app->title()));
 }
 
 void EndToEndSourcesTest::warcFilesAreBrowsedOffline()
@@ -381,6 +474,8 @@ void EndToEndSourcesTest::sampleSiteOpensAsAFolder()
             return logoShown(top);
         },
         kPageWait));
+    // The emoji on its dial-key lines may come after the logo.
+    top = settledScreen();
     save(QStringLiteral("top"));
     QVERIFY2(m_app->title().contains(QStringLiteral("サイトフォルダ")), qPrintable(m_app->title()));
 

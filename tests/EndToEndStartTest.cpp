@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +53,18 @@ private slots:
     void pagesVisitedComeBackNextRun();
     void installedCopyFromTheMenuOpensOnIt();
     void startPageOnTheDotScreen();
+    void pathsAreTakenFromWhereItStarted_data();
+    void pathsAreTakenFromWhereItStarted();
+    void messageAtLaunchOpensOverTheWindow();
 
 private:
+    // A folder to start in, holding site/ (a top page and page1.html) and
+    // warcs/site.warc (one page); the data folder is made under dataHome.
+    struct StartFolder {
+        QTemporaryDir start;
+        QTemporaryDir dataHome;
+    };
+    static bool fill(const StartFolder& folder);
     // The screen once it has stopped changing, and is not blank.
     QImage settled()
     {
@@ -444,6 +455,123 @@ void EndToEndStartTest::startPageOnTheDotScreen()
     QVERIFY(RunningHandset::waitFor(
         [&] { return dots(screen()) && Picture::differingPixels(settled(), home) > 0; }, kPageWait));
     save(QStringLiteral("sample"));
+}
+
+bool EndToEndStartTest::fill(const StartFolder& folder)
+{
+    const QDir start(folder.start.path());
+    if (!folder.start.isValid() || !folder.dataHome.isValid() || !start.mkpath(QStringLiteral("site"))
+        || !start.mkpath(QStringLiteral("warcs")))
+        return false;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(start.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray block = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\n\r\n" + barPage(3);
+    const QByteArray record = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://h.example.jp/i/index.html\r\n"
+                              "WARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: "
+        + QByteArray::number(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+    return write("site/index.html", barPage(2)) && write("site/page1.html", barPage(4))
+        && write("warcs/site.warc", record);
+}
+
+void EndToEndStartTest::pathsAreTakenFromWhereItStarted_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("contentsFirst"); // a WARC's contents, its first page on key 1
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("caption"); // in the title, after "orvane — "
+
+    const QString dataFolder = QStringLiteral("--data-folder");
+    const QString warc = QStringLiteral("--warc");
+    QTest::newRow("page") << QStringList {dataFolder, QStringLiteral("site/page1.html")} << false << 4 << QString();
+    QTest::newRow("folder") << QStringList {dataFolder, QStringLiteral("site")} << false << 2
+                            << QStringLiteral("サイトフォルダ");
+    QTest::newRow("warc") << QStringList {dataFolder, warc, QStringLiteral("warcs/site.warc")} << true << 3
+                          << QStringLiteral("WARC site.warc");
+    QTest::newRow("warc, no data folder") << QStringList {warc, QStringLiteral("./warcs/../warcs/site.warc")} << true
+                                          << 3 << QStringLiteral("WARC site.warc");
+}
+
+void EndToEndStartTest::pathsAreTakenFromWhereItStarted()
+{
+    // Started from a folder with paths relative to it: they name what is
+    // there, however far the program moves to work in its data folder.
+    QFETCH(QStringList, args);
+    QFETCH(bool, contentsFirst);
+    QFETCH(int, bar);
+    QFETCH(QString, caption);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
+    StartFolder folder;
+    QVERIFY(fill(folder));
+    QVERIFY(start({.args = args, .folder = folder.start.path(), .dataHome = folder.dataHome.path()}));
+    if (contentsFirst) {
+        QVERIFY(RunningHandset::waitFor([&] { return Picture::darkBands(screen()).size() >= 2; }, kPageWait));
+        save(tag + QStringLiteral("-contents"));
+        XInput::key(QStringLiteral("1"));
+    }
+    QVERIFY(shows(bar, tag));
+    QVERIFY(!orvane::test::e2e::looksLikeErrorPage(screen()));
+    if (caption.isEmpty())
+        QCOMPARE(m_app->title(), QStringLiteral("orvane"));
+    else
+        QVERIFY2(m_app->title().contains(caption), qPrintable(m_app->title()));
+    // The page went through the folder it works in.
+    const bool inDataFolder = args.contains(QStringLiteral("--data-folder"));
+    const QString dataWork = folder.dataHome.filePath(QStringLiteral("orvane/work.htm"));
+    const QString startWork = folder.start.filePath(QStringLiteral("work.htm"));
+    QCOMPARE(QFile::exists(dataWork), inDataFolder);
+    QCOMPARE(QFile::exists(startWork), !inDataFolder);
+}
+
+void EndToEndStartTest::messageAtLaunchOpensOverTheWindow()
+{
+    // A WARC file that is not there, named relative to where it started:
+    // the message names it in full, over the window and in front of it,
+    // and the window goes on working once it is closed.
+    StartFolder folder;
+    QVERIFY(fill(folder));
+    QVERIFY(
+        start({.args = {QStringLiteral("--data-folder"), QStringLiteral("--warc"), QStringLiteral("warcs/gone.warc")},
+            .folder = folder.start.path(),
+            .dataHome = folder.dataHome.path()}));
+    // The message shares the window's title; the window is the larger.
+    QRect message;
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            message = m_app->findWindow(QStringLiteral("orvane"), 200);
+            return !message.isEmpty() && message.height() < m_app->frame().height() / 2;
+        },
+        kPageWait));
+    QTest::qWait(500); // the window manager's last word on the stacking
+    const auto topmost = [&] {
+        const QList<QRect> stacked = m_app->windowsBottomToTop();
+        return stacked.isEmpty() ? QRect() : stacked.last();
+    };
+    RunningHandset::savePicture(RunningHandset::grab(message.united(m_app->frame()).adjusted(-8, -40, 8, 8)),
+        QStringLiteral("messageAtLaunchOpensOverTheWindow-message"));
+    QVERIFY2(message.intersects(m_app->frame()), "the message stands over the handset");
+    QCOMPARE(topmost(), message);
+    // The window brought to the front: the message stays over it, as a
+    // dialog of that window does.
+    m_app->activate();
+    QTest::qWait(300);
+    QCOMPARE(topmost(), message);
+    const QString missing = QDir(folder.start.path()).filePath(QStringLiteral("warcs/gone.warc"));
+    QVERIFY2(m_app->log().contains(missing), qPrintable(m_app->log()));
+
+    XInput::click(QPoint(message.center().x(), message.top() - 10)); // its title bar
+    XInput::key(QStringLiteral("Return"));
+    QVERIFY(RunningHandset::waitFor(
+        [&] {
+            const QRect left = m_app->findWindow(QStringLiteral("orvane"), 200);
+            return left.isEmpty() || left.height() >= m_app->frame().height() / 2;
+        },
+        5000));
+    m_app->activate();
+    QVERIFY(RunningHandset::waitFor([&] { return Picture::darkBands(screen()).size() >= 3; }, kPageWait));
+    save(QStringLiteral("start-page"));
 }
 
 } // namespace

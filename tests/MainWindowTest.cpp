@@ -1,6 +1,7 @@
 // The main window as laid out: controls, captions, menu, tab order.
 
 #include "handset/AddressBar.h"
+#include "handset/FrmArchive.h"
 #include "handset/FrmMain.h"
 #include "handset/Keypad.h"
 #include "pipeline/WebBrowser.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +34,8 @@ private slots:
     void helpOpensTheDocumentOrSaysSo();
     void helpSaysHowToOpenItWhenTheDesktopCannot_data();
     void helpSaysHowToOpenItWhenTheDesktopCannot();
+    void archiveDialogTakesWhatAnArchiveAnswers_data();
+    void archiveDialogTakesWhatAnArchiveAnswers();
 };
 
 namespace {
@@ -376,6 +380,50 @@ void MainWindowTest::helpSaysHowToOpenItWhenTheDesktopCannot()
     QVERIFY(window.isVisible());
     box->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainWindowTest::archiveDialogTakesWhatAnArchiveAnswers_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("refusal"); // how the message starts; empty: accepted
+
+    const QString page = QStringLiteral("http://example.co.jp/i/");
+    const QString server = QStringLiteral("https://web.archive.org");
+    QTest::newRow("the page on screen") << "20010605" << page << server << QString();
+    QTest::newRow("no page: the source alone") << "2001" << QString() << server << QString();
+    QTest::newRow("a host typed bare") << "2001-06"
+                                       << "example.co.jp/i/" << server << QString();
+    QTest::newRow("a date in words") << "June 2001" << page << server << QStringLiteral("日付は");
+    QTest::newRow("no date") << "" << page << server << QStringLiteral("日付は");
+    QTest::newRow("a local file") << "2001"
+                                  << "file:///etc/hostname" << server << QStringLiteral("見るページは");
+    QTest::newRow("a mail address") << "2001"
+                                    << "mailto:a@example.co.jp" << server << QStringLiteral("見るページは");
+    QTest::newRow("an archive no web server")
+        << "2001" << page << "ftp://archive.example" << QStringLiteral("アーカイブのアドレスは");
+}
+
+void MainWindowTest::archiveDialogTakesWhatAnArchiveAnswers()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, address);
+    QFETCH(QString, server);
+    QFETCH(QString, refusal);
+    FrmArchive ask(QString(), QString(), QUrl(QStringLiteral("https://web.archive.org")));
+    ask.TxtDate->setText(date);
+    ask.TxtAddress->setText(address);
+    ask.TxtServer->setText(server);
+    ask.accept();
+    QCOMPARE(ask.result() == QDialog::Accepted, refusal.isEmpty());
+    QString told;
+    for (const QLabel* label : ask.findChildren<QLabel*>())
+        told += label->wordWrap() ? label->text() : QString();
+    if (refusal.isEmpty())
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+    else
+        QVERIFY2(told.startsWith(refusal), qPrintable(told));
 }
 
 ORVANE_GUI_TEST_MAIN(MainWindowTest)

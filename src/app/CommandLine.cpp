@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "pipeline/GivenAddress.h"
 #include "platform/Translations.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -92,6 +95,22 @@ Expected<void, QString> parse(
     if (parser.parse(QStringList {QStringLiteral("orvane")} + words))
         return {};
     return Unexpected(reason(parser, options, words));
+}
+
+QString pathFromStart(const QString& path, const QString& startFolder)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QDir(startFolder).absoluteFilePath(path));
+}
+
+QString addressFromStart(const QString& address, const QString& startFolder)
+{
+    const GivenAddress given = GivenAddress::of(address, startFolder);
+    if (given.kind() != GivenAddress::Kind::LocalPath)
+        return address;
+    // "example.com" names a web host unless a file of that name is there.
+    const bool pathLike = address == QLatin1String(".") || address == QLatin1String("..")
+        || address.startsWith(QLatin1String("./")) || address.startsWith(QLatin1String("../"));
+    return pathLike || QFileInfo::exists(given.path()) ? given.path() : address;
 }
 
 bool helpAsked(const QCommandLineParser& parser)

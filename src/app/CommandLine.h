@@ -34,6 +34,15 @@ int fail(const char* command, const QString& message, int status = kExitFailure)
 Expected<void, QString> parse(
     QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& words);
 
+// A file given on the command line, absolute against the folder the
+// command was started in: the window may work in another folder later.
+QString pathFromStart(const QString& path, const QString& startFolder);
+
+// An ADDRESS given on the command line, the same way: a path that is there
+// (or that starts with ./ or ../) made absolute; an address with a scheme,
+// "-" and a bare word that names nothing there (a web host) as given.
+QString addressFromStart(const QString& address, const QString& startFolder);
+
 // Whether parse() found -h or --help.
 bool helpAsked(const QCommandLineParser& parser);
 

@@ -1,5 +1,6 @@
 #include "app/SourceOptions.h"
 
+#include "app/CommandLine.h"
 #include "source/WarcArchive.h"
 #include "source/WarcServer.h"
 #include "source/WaybackAddress.h"
@@ -29,6 +30,12 @@ Expected<void, QString> SourceOptions::read(const QCommandLineParser& parser)
     m_date = date;
     m_serverUrl = server;
     return {};
+}
+
+void SourceOptions::takeFilesFrom(const QString& startFolder)
+{
+    for (QString& file : m_warcFiles)
+        file = commandline::pathFromStart(file, startFolder);
 }
 
 Expected<std::unique_ptr<PageSource>, QString> SourceOptions::source() const

@@ -36,6 +36,10 @@ public:
     // Reads them from a parsed command line; why not, when they make no sense.
     Expected<void, QString> read(const QCommandLineParser& parser);
 
+    // The WARC files named relative to startFolder, made absolute: read
+    // later, from wherever the program works then.
+    void takeFilesFrom(const QString& startFolder);
+
     QString date() const { return m_date; }
     QUrl server() const { return m_serverUrl; }
     QStringList warcFiles() const { return m_warcFiles; }

@@ -51,11 +51,14 @@ std::optional<int> WindowCommand::parse(const QStringList& words)
         const QStringList addresses = parser.positionalArguments();
         if (addresses.size() > 1)
             parsed = Unexpected(tr("more than one ADDRESS given"));
-        else
-            m_address = addresses.value(0);
+        // Paths are the user's, taken from where the command was given,
+        // before --data-folder moves the program elsewhere.
+        const QString start = QDir::currentPath();
+        m_address = commandline::addressFromStart(addresses.value(0), start);
         m_inDataFolder = parser.isSet(dataFolder);
         if (parsed)
             parsed = m_sourceOptions.read(parser);
+        m_sourceOptions.takeFilesFrom(start);
     }
     return commandline::stopForUsage("", tr(kUsage), parsed, help);
 }

@@ -12,12 +12,12 @@
 #include "platform/DesktopOpen.h"
 #include "platform/JapaneseFont.h"
 #include "platform/Translations.h"
+#include "platform/WindowUp.h"
 #include "state/Global.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -93,8 +93,13 @@ int main(int argc, char* argv[])
     main->show();
 
     // Once the window is up and drawn: WARC files may take a while to
-    // index, with a progress bar over the window.
-    QTimer::singleShot(0, main, [main, &windowCommand] {
+    // index, with a progress bar over the window, and any message goes over
+    // the window, which the window manager must know of by then.
+    orvane::WindowUp::then(main, [main, &windowCommand] {
+        const auto tell = [main](const QString& message, const QString& why) {
+            orvane::commandline::fail("", why);
+            orvane::desktopopen::showMessage(main, message.arg(why));
+        };
         QUrl startPage;
         bool contentsShown = false;
         const orvane::SourceOptions& sources = windowCommand.sourceOptions();
@@ -103,14 +108,12 @@ int main(int argc, char* argv[])
             // indexed, and their contents when no address is given.
             QString why;
             const bool showContents = windowCommand.address().isEmpty();
-            if (main->openWarcFiles(sources.warcFiles(), &why, sources.date(), showContents)) {
+            if (main->openWarcFiles(sources.warcFiles(), &why, sources.date(), showContents))
                 contentsShown = showContents;
-            } else {
-                orvane::commandline::fail("", why);
-                orvane::desktopopen::showMessage(main, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
-            }
+            else
+                tell(QStringLiteral("WARC ファイルを開けませんでした: %1"), why);
         } else if (auto source = sources.source(); !source) {
-            orvane::commandline::fail("", source.error());
+            tell(QStringLiteral("ページの取得元を開けませんでした: %1"), source.error());
         } else if (*source) {
             startPage = (*source)->startPage();
             main->useSource(std::move(*source));
@@ -123,7 +126,7 @@ int main(int argc, char* argv[])
             QString why;
             if (QFileInfo(address).isDir()) {
                 if (!main->openSiteFolder(address, &why))
-                    orvane::commandline::fail("", why);
+                    tell(QStringLiteral("フォルダを開けませんでした: %1"), why);
             } else {
                 // As if typed into the address box and Go pressed.
                 main->GrpToolbar->setAddressText(address);

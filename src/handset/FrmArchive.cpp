@@ -9,9 +9,20 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-FrmArchive::FrmArchive(const QString& date, const QUrl& server, QWidget* parent)
+namespace {
+
+bool isWebAddress(const QUrl& address)
+{
+    return (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"))
+        && !address.host().isEmpty();
+}
+
+} // namespace
+
+FrmArchive::FrmArchive(const QString& date, const QString& address, const QUrl& server, QWidget* parent)
     : QDialog(parent)
     , TxtDate(new QLineEdit(date, this))
+    , TxtAddress(new QLineEdit(address, this))
     , TxtServer(new QLineEdit(server.toString(), this))
     , m_why(new QLabel(this))
 {
@@ -19,12 +30,17 @@ FrmArchive::FrmArchive(const QString& date, const QUrl& server, QWidget* parent)
     setWindowTitle(QStringLiteral("アーカイブから見る"));
     TxtDate->setObjectName(QStringLiteral("TxtDate"));
     TxtDate->setPlaceholderText(QStringLiteral("20010605"));
+    TxtAddress->setObjectName(QStringLiteral("TxtAddress"));
+    TxtAddress->setPlaceholderText(QStringLiteral("http://example.co.jp/i/"));
+    // Wide enough for a page's whole address.
+    TxtAddress->setMinimumWidth(TxtAddress->fontMetrics().horizontalAdvance(QLatin1Char('m')) * 32);
     TxtServer->setObjectName(QStringLiteral("TxtServer"));
     m_why->setWordWrap(true);
     m_why->setTextFormat(Qt::PlainText);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("日付 (YYYY、YYYYMM、YYYYMMDD):"), TxtDate);
+    fields->addRow(QStringLiteral("見るページ:"), TxtAddress);
     fields->addRow(QStringLiteral("アーカイブのアドレス:"), TxtServer);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &FrmArchive::accept);
@@ -40,6 +56,11 @@ QString FrmArchive::date() const
     return TxtDate->text().trimmed().remove(QLatin1Char('-')).remove(QLatin1Char('/'));
 }
 
+QString FrmArchive::address() const
+{
+    return TxtAddress->text().trimmed();
+}
+
 QUrl FrmArchive::server() const
 {
     return QUrl::fromUserInput(TxtServer->text().trimmed());
@@ -50,6 +71,13 @@ void FrmArchive::accept()
     if (!orvane::WaybackAddress::isTimestamp(date())) {
         m_why->setText(QStringLiteral("日付は 2001、200106、20010605 のように数字で入れてください。"));
         TxtDate->setFocus();
+        return;
+    }
+    // An archive keeps web pages: "example.co.jp/i/" is one, a file is not.
+    if (!address().isEmpty() && !isWebAddress(QUrl::fromUserInput(address()))) {
+        m_why->setText(
+            QStringLiteral("見るページは http://example.co.jp/i/ のようなウェブのアドレスで入れてください。"));
+        TxtAddress->setFocus();
         return;
     }
     if (!orvane::WebArchive::isServerAddress(server())) {

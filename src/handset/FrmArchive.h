@@ -1,6 +1,7 @@
 #pragma once
-// アーカイブから見る: asks for the date of the captures to see, and for the
-// archive's address (any archive with the Wayback Machine's interface).
+// アーカイブから見る: asks for the date of the captures to see, the page to
+// see at that date (the one on screen unless changed), and the archive's
+// address (any archive with the Wayback Machine's interface).
 
 #include <QDialog>
 #include <QString>
@@ -12,12 +13,15 @@ class QLineEdit;
 class FrmArchive : public QDialog {
     Q_OBJECT
 public:
-    FrmArchive(const QString& date, const QUrl& server, QWidget* parent = nullptr);
+    FrmArchive(const QString& date, const QString& address, const QUrl& server, QWidget* parent = nullptr);
 
     QLineEdit* TxtDate;
+    QLineEdit* TxtAddress;
     QLineEdit* TxtServer;
 
     QString date() const;
+    // The page to open at that date, or empty for none.
+    QString address() const;
     QUrl server() const;
 
 public slots:

@@ -545,15 +545,27 @@ bool FrmMain::openSiteFolder(const QString& folder, QString* why)
 
 void FrmMain::IDM_ARCHIVE_Click()
 {
+    using namespace orvane::settings;
     const auto* archive = dynamic_cast<const orvane::WebArchive*>(&cycle->sources()->current());
-    FrmArchive ask(archive ? archive->date() : QString(),
-        archive ? archive->server() : QUrl(orvane::WebArchive::kDefaultServer), this);
+    // The archive in use, else the one given here last time.
+    QUrl server(GetSetting(kApplication, kSection, QStringLiteral("ArchiveServer"), QString()).trimmed());
+    if (archive)
+        server = archive->server();
+    else if (!orvane::WebArchive::isServerAddress(server))
+        server = QUrl(orvane::WebArchive::kDefaultServer);
+    // The page on screen, when it is one an archive may hold.
+    const QUrl onScreen(Global.CurrentUrl);
+    const bool webPage = onScreen.scheme() == QLatin1String("http") || onScreen.scheme() == QLatin1String("https");
+    FrmArchive ask(archive ? archive->date() : QString(), webPage ? Global.CurrentUrl : QString(), server, this);
     if (ask.exec() != QDialog::Accepted)
         return;
+    SaveSetting(kApplication, kSection, QStringLiteral("ArchiveServer"), ask.server().toString());
     useArchive(ask.server(), ask.date());
-    // The page on show, as the archive has it at that date.
-    if (!Global.CurrentUrl.isEmpty())
-        m_browser->Navigate(Global.CurrentUrl, true);
+    // The page asked for, as the archive has it at that date; with none,
+    // the page on screen (the start page tells the archive chosen).
+    const QString address = ask.address().isEmpty() ? Global.CurrentUrl : ask.address();
+    if (!address.isEmpty())
+        m_browser->Navigate(address, true);
 }
 
 bool FrmMain::openWarcFiles(const QStringList& files, QString* why, const QString& date, bool showContents)

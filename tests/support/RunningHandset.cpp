@@ -158,6 +158,8 @@ RunningHandset::RunningHandset(const Options& options)
     else if (geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    if (!options.dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), options.dataHome);
     if (!options.pathFirst.isEmpty())
         env.insert(QStringLiteral("PATH"), options.pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     m_process.setProcessEnvironment(env);

@@ -26,6 +26,7 @@ public:
         QString settings; // more lines of the [orvane] settings section
         QString folder; // the working folder, if not a scratch one
         bool asSudoStartsIt = false; // nothing said about the engine's sandbox
+        QString dataHome; // XDG_DATA_HOME, where --data-folder works, if not the user's
     };
 
     explicit RunningHandset(const Options& options);
