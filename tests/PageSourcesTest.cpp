@@ -119,12 +119,19 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
     ASSERT_TRUE(QFile::link(root.filePath("site/.htpasswd"), root.filePath("site/shown.txt")));
     auto site = orvane::SiteFolder::open(root.filePath("site"));
     ASSERT_TRUE(bool(site)) << site.error().toStdString();
-    // Answered in-process under an address of its own, the same whenever
-    // the folder is open.
+    // Answered in-process under an address of its own, made afresh each
+    // time, that no web page can guess; the user sees the folder's own.
     EXPECT_EQ((*site)->root().scheme().toStdString(), "orvane-source");
+    EXPECT_GE((*site)->root().host().size(), 32);
     auto again = orvane::SiteFolder::open(root.filePath("site"));
     ASSERT_TRUE(bool(again));
-    EXPECT_EQ((*site)->root(), (*again)->root());
+    EXPECT_NE((*site)->root(), (*again)->root());
+    EXPECT_EQ((*site)->shownRoot(), (*again)->shownRoot());
+    QUrl shown = QUrl::fromLocalFile(QDir((*site)->folder()).filePath("sub/a.html"));
+    shown.setQuery("q=1");
+    EXPECT_EQ((*site)->shownAddress(QUrl((*site)->root().toString() + "sub/a.html?q=1")), shown);
+    EXPECT_EQ((*site)->requestFor(QUrl::fromLocalFile(QDir((*site)->folder()).filePath("sub/a.html"))),
+        QUrl((*site)->root().toString() + "sub/a.html"));
     ASSERT_TRUE(root.mkpath("other"));
     auto other = orvane::SiteFolder::open(root.filePath("other"));
     ASSERT_TRUE(bool(other));
@@ -142,10 +149,11 @@ TEST(SiteFolder, ServesTheFolderAndNothingOutsideIt)
              "%2essh/id_rsa", "sub/../.htpasswd", ".htpasswd", "shown.txt"})
         EXPECT_EQ(get(QString::fromLatin1(outside)).first, 404) << outside;
     EXPECT_FALSE(bool(orvane::SiteFolder::open(root.filePath("secret.txt"))));
-    // Closed, it no longer answers; while the same folder is open elsewhere,
-    // its addresses still are; once no source has them, they are told as such.
+    // Closed, it no longer answers; the other is still open.
+    const QUrl closedFirst = (*again)->root();
     again->reset();
     EXPECT_EQ(get(""), std::pair(200, QByteArray("top")));
+    EXPECT_FALSE(bool(fetcher.fetchAndWait(closedFirst)));
     const QUrl closed = (*other)->root();
     other->reset();
     const orvane::FetchResult gone = fetcher.fetchAndWait(closed);

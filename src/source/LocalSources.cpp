@@ -2,11 +2,11 @@
 
 #include "source/LocalServer.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 namespace orvane {
 
@@ -25,12 +25,16 @@ Registry& registry()
 
 } // namespace
 
-QUrl LocalSources::add(const LocalServer* server, const QString& name)
+QUrl LocalSources::add(const LocalServer* server)
 {
-    const QString host = QString::fromLatin1(
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
     Registry& r = registry();
     const QMutexLocker locked(&r.lock);
+    QString host;
+    do {
+        host.clear();
+        for (int k = 0; k < 2; ++k)
+            host += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+    } while (r.byHost.contains(host));
     r.byHost[host].append(server);
     return QUrl(QStringLiteral("%1://%2/").arg(kScheme, host));
 }

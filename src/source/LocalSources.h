@@ -2,9 +2,10 @@
 // The sources on this machine that are open in this run, each under an
 // address of its own: "orvane-source://ID/". The fetch and the screen ask
 // here instead of a server on 127.0.0.1, so no other process, and no other
-// user, can ever read what they hold. The ID is made from what the source
-// is (a folder's path), so that its addresses name the same pages whenever
-// it is open again; an address of a source not open now is told as such.
+// user, can ever read what they hold. The ID is made afresh, unguessable,
+// each time a source opens: only the source's own pages link to it, and no
+// web page can name it. What the user keeps names the folder or file
+// instead (the source's shownAddress).
 
 #include "source/LocalAnswer.h"
 
@@ -21,9 +22,8 @@ class LocalSources {
 public:
     static inline const QString kScheme = QStringLiteral("orvane-source");
 
-    // Opens `server` under the root address "orvane-source://ID/", ID made
-    // from `name`. The same name opened twice answers from the newer.
-    static QUrl add(const LocalServer* server, const QString& name);
+    // Opens `server` under a new root address, "orvane-source://ID/".
+    static QUrl add(const LocalServer* server);
     // Closes it: its addresses are answered no more.
     static void remove(const LocalServer* server);
 

@@ -47,7 +47,7 @@ Expected<std::unique_ptr<SiteFolder>, QString> SiteFolder::open(const QString& f
 
 SiteFolder::SiteFolder(const QString& root)
     : m_root(root)
-    , m_address(LocalSources::add(this, QStringLiteral("folder:") + root))
+    , m_address(LocalSources::add(this))
 {
 }
 

@@ -327,11 +327,7 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
     }
     const QFileInfo first(given.first());
     server->m_openedAs = first.canonicalFilePath().isEmpty() ? first.absoluteFilePath() : first.canonicalFilePath();
-    // Named by its files: the same files, opened again, answer the same addresses.
-    QStringList names;
-    for (const auto& archive : server->m_archives)
-        names << QFileInfo(archive->path).canonicalFilePath();
-    server->m_address = LocalSources::add(server.get(), QStringLiteral("warc:") + names.join(QLatin1Char('\n')));
+    server->m_address = LocalSources::add(server.get());
     return server;
 }
 
