@@ -4,6 +4,7 @@
 // pixels of the window. One program start per scenario.
 
 #include "support/EndToEndSupport.h"
+#include "support/FileOpens.h"
 #include "support/HandsetScenario.h"
 #include "support/Packed.h"
 #include "support/RunningHandset.h"
@@ -27,10 +28,10 @@
 #include <memory>
 #include <utility>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using orvane::test::FileOpens;
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
 namespace XInput = orvane::test::XInput;
@@ -50,41 +51,6 @@ namespace {
 const QByteArray kRedGif = QByteArray::fromHex("474946383961010001008000"
                                                "00ff0000000000"
                                                "2c00000000010001000002024401003b");
-
-// Counts the times any process opens a file, as the kernel sees them.
-class FileOpens {
-public:
-    explicit FileOpens(const QString& path)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
-    }
-    ~FileOpens()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool watching() const { return m_fd >= 0; }
-    int count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                return m_count;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                ++m_count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_fd;
-    int m_count = 0;
-};
 
 // Chromium's focus ring round a focused link.
 int focusRingPixels(const QImage& screen)
