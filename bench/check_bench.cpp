@@ -136,9 +136,11 @@ void BM_CheckMirror(benchmark::State& state)
     for (auto _ : state) {
         orvane::SiteCheck check(*orvane::facts::screenFor('P'), "DoCoMo/1.0/P501i");
         check.add(folder);
-        const auto reports = check.run(threads);
-        pages += reports.size();
-        benchmark::DoNotOptimize(reports.data());
+        std::size_t findings = 0;
+        pages += check.run(threads, [&findings](const orvane::CheckedPage& page, std::size_t, bool) {
+            findings += page.report.findings.size();
+        });
+        benchmark::DoNotOptimize(findings);
     }
     state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
 }
@@ -156,9 +158,11 @@ void BM_CrawlSite(benchmark::State& state)
     for (auto _ : state) {
         orvane::SiteCheck check(*orvane::facts::screenFor('P'), "DoCoMo/1.0/P501i");
         check.crawl(start, int(state.range(0)));
-        const auto reports = check.run();
-        pages += reports.size();
-        benchmark::DoNotOptimize(reports.data());
+        std::size_t findings = 0;
+        pages += check.run(0, [&findings](const orvane::CheckedPage& page, std::size_t, bool) {
+            findings += page.report.findings.size();
+        });
+        benchmark::DoNotOptimize(findings);
     }
     state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
 }

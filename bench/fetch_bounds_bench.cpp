@@ -1,13 +1,16 @@
 // Peak memory of "orvane convert" and "orvane check" when the page comes from
 // a server or a file that would take all a machine's memory if let: endless
 // bodies (chunked, fast), compression bombs, a redirect loop, a link to
-// /dev/zero, endless standard input, a 2 GB file. Beside them, the same
-// command fetching an honest 3 MB page, the most a page may need. Each case
+// /dev/zero, endless standard input, a 2 GB file, a crawl of a site whose
+// pages hold 113,000 links each (once 3 GB within 28 pages) or a thousand
+// pictures. Beside them, the same command fetching an honest 3 MB page, the
+// most a page may need, and crawling an honest site of 28 pages. Each case
 // runs RUNS times (default 3); peak RSS is the kernel's own count for the
 // child (wait4's ru_maxrss), the median first.
 //
 //   cmake --build build -j2 --target orvane fetch_bounds_bench
-//   build/bench/fetch_bounds_bench [--runs=N]
+//   build/bench/fetch_bounds_bench [--runs=N] [--only=TEXT]
+// --only runs the cases whose names hold TEXT ("crawl", "gzip", ...).
 
 #include "support/Packed.h"
 #include "support/TestHttpServer.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,9 +107,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 3;
-    for (int k = 1; k < argc; ++k)
+    const char* only = "";
+    for (int k = 1; k < argc; ++k) {
         if (std::strncmp(argv[k], "--runs=", 7) == 0)
             runs = std::max(1, std::atoi(argv[k] + 7));
+        else if (std::strncmp(argv[k], "--only=", 7) == 0)
+            only = argv[k] + 7;
+    }
 
     TestHttpServer server;
     if (!server.listen()) {
@@ -138,6 +146,30 @@ int main(int argc, char** argv)
     loop.redirectTo = server.url(QStringLiteral("/loop"));
     server.setRoute(QStringLiteral("/loop"), loop);
 
+    // Sites made as they are asked for: /crawl/KIND/N.html, each page with
+    // links to ten (honest) or 113,000 (links) pages of the same kind, or
+    // with ten links and a thousand pictures (pictures).
+    server.setResolver([](const TestHttpServer::Request& request) -> std::optional<TestHttpServer::Response> {
+        const QList<QByteArray> parts = request.path.split('/');
+        if (parts.size() != 4 || parts[1] != "crawl")
+            return std::nullopt;
+        if (parts[2] == "picture") {
+            TestHttpServer::Response gif;
+            gif.headers = {{"Content-Type", "image/gif"}};
+            gif.body = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
+            return gif;
+        }
+        const qint64 n = parts[3].left(parts[3].indexOf('.')).toLongLong();
+        const qint64 links = parts[2] == "links" ? 113000 : 10;
+        const qint64 pictures = parts[2] == "pictures" ? 1000 : 0;
+        QByteArray body = "<html><body>\r\n";
+        for (qint64 k = 0; k < links; ++k)
+            body += "<a href=\"" + QByteArray::number(n * 1000000 + k + 1) + ".html\">x</a>\r\n";
+        for (qint64 k = 0; k < pictures; ++k)
+            body += "<img src=\"../picture/" + QByteArray::number(n) + "-" + QByteArray::number(k) + ".gif\">\r\n";
+        return TestHttpServer::shiftJisPage(body + "</body></html>");
+    });
+
     QTemporaryDir folder;
     QFile::link(QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("zero.htm")));
     {
@@ -149,6 +181,11 @@ int main(int argc, char** argv)
         return QStringList {QStringLiteral("convert"), QStringLiteral("-o"), QStringLiteral("out.htm"), source};
     };
     const auto check = [](const QString& source) { return QStringList {QStringLiteral("check"), source}; };
+    const auto crawl = [&server](const char* kind) {
+        return QStringList {QStringLiteral("check"), QStringLiteral("--crawl"),
+            server.url(QStringLiteral("/crawl/%1/1.html").arg(QLatin1String(kind))), QStringLiteral("--max-pages"),
+            QStringLiteral("28")};
+    };
     const QString page = server.url(QStringLiteral("/page-3MB.html"));
     const std::vector<Case> cases = {
         {"convert, 3 MB page (reference)", convert(page), {}},
@@ -166,11 +203,16 @@ int main(int argc, char** argv)
         {"check, gzip bomb (1 MB -> 1 GiB)", check(server.url(QStringLiteral("/gzip-bomb"))), {}},
         {"check, link to /dev/zero", check(QStringLiteral("zero.htm")), {}},
         {"check, - < /dev/zero", check(QStringLiteral("-")), QStringLiteral("/dev/zero")},
+        {"check --crawl, 28 honest pages (reference)", crawl("honest"), {}},
+        {"check --crawl, pages of 113,000 links", crawl("links"), {}},
+        {"check --crawl, pages of 1,000 pictures", crawl("pictures"), {}},
     };
 
     std::printf("%-40s %10s %s\n", "case", "peak MB", "(every run, MB; exit status; seconds)");
     double reference = 0;
     for (const Case& c : cases) {
+        if (!std::strstr(c.name, only))
+            continue;
         std::vector<Run> done;
         for (int k = 0; k < runs; ++k)
             done.push_back(runChild(c.args, folder.path(), c.input, 90000));

@@ -2,6 +2,7 @@
 // scripts use it: on files, folders, standard input and addresses.
 
 #include "support/ChildProcess.h"
+#include "support/FileOpens.h"
 #include "support/Packed.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHttpServer.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using orvane::test::TestHttpServer;
@@ -235,7 +237,137 @@ TEST_F(CheckCommand, ACrawledSiteIsCheckedWithItsBrokenLinks)
     const auto one = check({QStringLiteral("--format=json"), QStringLiteral("--crawl"), top,
         QStringLiteral("--max-pages"), QStringLiteral("1")});
     EXPECT_EQ(one.out.count('\n'), 1) << one.out.constData();
+    // The limit reached, told on the crawl's first page among its own findings.
+    QStringList rules;
+    const QJsonObject first = QJsonDocument::fromJson(one.out).object();
+    EXPECT_EQ(first.value("notes").toInt(), 2) << one.out.constData();
+    const QJsonArray findings = first.value("findings").toArray();
+    for (const QJsonValue finding : findings)
+        rules << finding.toObject().value("rule").toString();
+    EXPECT_EQ(rules, (QStringList {"size.within", "site.crawl-limit"})) << one.out.constData();
+    EXPECT_TRUE(one.out.contains(
+        "The crawl stopped at its limit of fetches (--max-pages 1). Pages it found and did not check: 2."))
+        << one.out.constData();
     EXPECT_EQ(check({QStringLiteral("--max-pages"), QStringLiteral("3"), top}).exitCode, 2);
+}
+
+// A hostile site, generated as it is asked: /h/LINKS-PICTURES-GONE/N.html
+// is a page with LINKS links to further pages of the same kind, PICTURES
+// pictures (each a GIF) and GONE links to pages the site lacks. Every
+// fetch counts toward --max-pages, pictures and links that lead nowhere
+// too, and the server sees no more; the report says what was left
+// unchecked. (The memory of such a crawl is fetch_bounds_bench's.)
+TEST_F(CheckCommand, AHostileSiteCannotMakeACrawlFetchOrKeepWithoutBound)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResolver([](const TestHttpServer::Request& request) -> std::optional<TestHttpServer::Response> {
+        if (request.path.startsWith("/pic/")) {
+            TestHttpServer::Response gif;
+            gif.headers = {{"Content-Type", "image/gif"}};
+            gif.body = kGif;
+            return gif;
+        }
+        static const QRegularExpression page(QStringLiteral("^/h/(\\d+)-(\\d+)-(\\d+)/(\\d+)\\.html$"));
+        const QRegularExpressionMatch kind = page.match(QString::fromLatin1(request.path));
+        if (!kind.hasMatch())
+            return std::nullopt;
+        const qint64 n = kind.captured(4).toLongLong();
+        const QByteArray from = QByteArray::number(n);
+        QByteArray body = "<html><body>\n";
+        const qint64 links = kind.captured(1).toLongLong();
+        const qint64 gone = kind.captured(3).toLongLong();
+        for (qint64 k = 0; k < std::max(links, gone); ++k) {
+            if (k < links)
+                body += "<a href=\"" + QByteArray::number(n * 1000000 + k + 1) + ".html\">x</a>\n";
+            if (k < gone)
+                body += "<a href=\"/gone/" + from + "-" + QByteArray::number(k) + ".html\">x</a>\n";
+        }
+        for (qint64 k = 0; k < kind.captured(2).toLongLong(); ++k)
+            body += "<img src=\"/pic/" + from + "-" + QByteArray::number(k) + ".gif\">\n";
+        return TestHttpServer::shiftJisPage(body + "</body></html>");
+    });
+
+    const struct {
+        const char* name;
+        const char* kind; // LINKS-PICTURES-GONE
+        int maxPages;
+        QList<QByteArray> says; // in the output
+    } rows[] = {
+        {"links that lead nowhere", "0-0-5000", 2,
+            {"The crawl stopped at its limit of fetches (--max-pages 2). Pages it found and did not check: 299.",
+                "Links of the page not followed, the first here: 4,700. A crawl follows at most 300 links of a page, to "
+                "addresses of at most 2,048 bytes.",
+                "which cannot be had (The page cannot be fetched (HTTP status 404).)", "[site.link-limit]",
+                "[site.crawl-limit]", "[site.link-broken]"}},
+        {"thousands of pictures", "0-3000-0", 20,
+            {"2950 more images from here on were not read", "[read.image-limit]",
+                "pictures of its pages were left unfetched", "not fetched: the crawl had made the fetches"}},
+        {"pages of every kind", "2000-200-2000", 60,
+            {"[site.link-limit]", "150 more images from here on were not read", "[site.crawl-limit]"}},
+        {"pages of 20,000 links", "20000-0-0", 10,
+            {"Links of the page not followed, the first here: 19,700.", "[site.crawl-limit]"}},
+    };
+    for (const auto& row : rows) {
+        server.clearRequests();
+        const QString start = server.url(QStringLiteral("/h/%1/1.html").arg(QLatin1String(row.kind)));
+        const auto r = orvane::test::runChild(QStringLiteral(ORVANE_EXE),
+            {QStringLiteral("check"), QStringLiteral("--format=gcc"), QStringLiteral("--crawl"), start,
+                QStringLiteral("--max-pages"), QString::number(row.maxPages)},
+            dir.path());
+        ASSERT_TRUE(r.finished) << row.name << (r.hung ? " hung" : " did not finish");
+        EXPECT_EQ(r.exitCode, 1) << row.name << ": " << r.err.constData();
+        EXPECT_LE(server.requests().size(), row.maxPages) << row.name;
+        EXPECT_GE(server.requests().size(), row.maxPages) << row.name << ": a crawl uses the fetches it has";
+        for (const QByteArray& said : row.says)
+            EXPECT_TRUE(r.out.contains(said)) << row.name << ": no \"" << said.constData() << "\" in\n"
+                                              << r.out.left(4000).constData();
+    }
+}
+
+// A web page's picture at a local file is never opened, however the page
+// names it (the file's address, or a <base> at its folder), in a crawl as
+// for one address, and is told as a fault of the page; a local page's
+// local picture is read as ever.
+TEST_F(CheckCommand, AWebPagesPictureNeverOpensALocalFile)
+{
+    write(QStringLiteral("secret/shadow.gif"), kGif);
+    const QString secret = path(QStringLiteral("secret/shadow.gif"));
+    const QByteArray file = QUrl::fromLocalFile(secret).toEncoded();
+    const QByteArray folder = QUrl::fromLocalFile(path(QStringLiteral("secret"))).toEncoded() + "/";
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setRoute(QStringLiteral("/w/named.html"), TestHttpServer::shiftJisPage("<img src=\"" + file + "\">"));
+    server.setRoute(QStringLiteral("/w/based.html"),
+        TestHttpServer::shiftJisPage("<base href=\"" + folder + "\"><img src=\"shadow.gif\">"));
+    server.setRoute(QStringLiteral("/w/top.html"),
+        TestHttpServer::shiftJisPage("<a href=\"named.html\">n</a><a href=\"based.html\">b</a>"));
+    write(QStringLiteral("local.html"), "<img src=\"" + file + "\">");
+
+    const QByteArray isLocal = "is a local file: a web page's picture is never read from one, and the handset cannot "
+                               "show it. [image.local]";
+    const struct {
+        const char* name;
+        QStringList args;
+        bool opened;
+        QByteArray says;
+    } rows[] = {
+        {"web page naming the file", {server.url(QStringLiteral("/w/named.html"))}, false, isLocal},
+        {"web page with its base at the folder", {server.url(QStringLiteral("/w/based.html"))}, false, isLocal},
+        {"crawled site", {QStringLiteral("--crawl"), server.url(QStringLiteral("/w/top.html"))}, false, isLocal},
+        {"local page", {QStringLiteral("local.html")}, true, "with its 1 image"},
+    };
+    for (const auto& row : rows) {
+        orvane::test::FileOpens opens(secret);
+        ASSERT_TRUE(opens.watching());
+        const auto r = check(QStringList {QStringLiteral("--format=gcc")} + row.args);
+        ASSERT_TRUE(r.finished) << row.name;
+        EXPECT_EQ(opens.count() > 0, row.opened) << row.name << "\n" << r.out.constData();
+        EXPECT_TRUE(r.out.contains(row.says)) << row.name << "\n" << r.out.constData();
+        if (!row.opened) {
+            EXPECT_EQ(r.exitCode, 1) << row.name << ": an error of the page";
+        }
+    }
 }
 
 TEST_F(CheckCommand, ArchivedAddressesAreCheckedAsTheArchiveKeptThem)

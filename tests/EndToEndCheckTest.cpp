@@ -1,8 +1,10 @@
 // The page windows on a real X display: the built program opens a page,
 // the user opens 表示 > ページ情報 and ソース表示 from the keyboard through the
-// X server, and the windows are judged by their pixels.
+// X server, and the windows are judged by their pixels (and a file that
+// must never be opened by the kernel's count of its opens).
 
 #include "support/EndToEndSupport.h"
+#include "support/FileOpens.h"
 #include "support/HandsetScenario.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
@@ -15,11 +17,14 @@
 #include "support/ChildProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdlib>
 #include <memory>
@@ -51,6 +56,7 @@ class EndToEndCheckTest : public orvane::test::HandsetScenario {
 private slots:
     void pageInformationShowsFindingsAndKeysAndFollowsThePage();
     void pageInformationAgreesWithTheCheckCommand();
+    void pageInformationNeverOpensAWebPagesLocalPicture();
     void sourceShowsKanaAndEmojiAsTheScreenDoes();
 };
 
@@ -302,6 +308,55 @@ void EndToEndCheckTest::pageInformationAgreesWithTheCheckCommand()
     XInput::key(QStringLiteral("Escape"));
     QVERIFY(
         RunningHandset::waitFor([&] { return m_app->findWindow(QStringLiteral("ページ情報"), 200).isEmpty(); }, 5000));
+}
+
+void EndToEndCheckTest::pageInformationNeverOpensAWebPagesLocalPicture()
+{
+    // A web page naming a picture of this machine, watched for opens:
+    // ページ情報 marks it as the page's one error, as `orvane check` does,
+    // and neither the screen nor the check ever opens it.
+    QTemporaryDir secrets;
+    QVERIFY(secrets.isValid());
+    const QString secret = secrets.filePath(QStringLiteral("shadow.gif"));
+    {
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gifOf(20, 20));
+    }
+    m_server->setRoute(QStringLiteral("/i/local.html"),
+        TestHttpServer::shiftJisPage(
+            sjis("<html><body>\n■<br>\n<img src='") + QUrl::fromLocalFile(secret).toEncoded() + "'>\n</body></html>"));
+    const QString address = m_server->url(QStringLiteral("/i/local.html"));
+    orvane::test::FileOpens opens(secret);
+    QVERIFY(opens.watching());
+    const Counts checked = checkCommand(address, "P");
+    QCOMPARE(checked.errors, 1);
+    QCOMPARE(checked.warnings, 0);
+
+    RunningHandset::Options options;
+    options.args = {address};
+    options.settings
+        = QStringLiteral("MainLeft=300\nMainTop=300\nInfoLeft=5000\nInfoTop=300\nSourceLeft=5000\nSourceTop=7800\n");
+    QVERIFY(start(options));
+    QVERIFY(RunningHandset::waitFor(
+        [&] { return orvane::test::e2e::barOf(m_app->grab(C::WebBrowser)).length == 1; }, kPageWait));
+    m_app->activate();
+    XInput::key(QStringLiteral("alt+v"));
+    XInput::key(QStringLiteral("i"));
+    const QRect info = m_app->findWindow(QStringLiteral("ページ情報"));
+    QVERIFY2(!info.isEmpty(), "ページ情報 opened");
+    QImage picture;
+    const bool marked = RunningHandset::waitFor([&] {
+        picture = RunningHandset::grab(info);
+        return squares(picture, kErrorRed) == 1 && squares(picture, kWarningAmber) == 0;
+    });
+    RunningHandset::savePicture(picture, QStringLiteral("pageInformation-localPicture"));
+    QVERIFY2(marked,
+        qPrintable(QStringLiteral("one error marked; seen %1 errors and %2 warnings")
+                       .arg(squares(picture, kErrorRed))
+                       .arg(squares(picture, kWarningAmber))));
+    QTest::qWait(1500); // time for anything still on its way to reach the file
+    QCOMPARE(opens.count(), 0);
 }
 
 void EndToEndCheckTest::sourceShowsKanaAndEmojiAsTheScreenDoes()

@@ -1,10 +1,13 @@
 // Pages written to misbehave, served locally and put through the whole
 // pipeline into the real view: their scripts never run, they cannot pull
-// local files into themselves or out to a server, a "javascript:" bookmark
-// does nothing, and broken emoji references stay harmless pictures.
+// local files into themselves or out to a server (nor into the check of
+// the page on the screen), a "javascript:" bookmark does nothing, and
+// broken emoji references stay harmless pictures.
 
 #include "bookmarks/FrmList.h"
 #include "bookmarks/TreeList.h"
+#include "check/ShownPage.h"
+#include "check/ShownPageCheck.h"
 #include "core/PageConverter.h"
 #include "core/UrlBases.h"
 #include "handset/FrmMain.h"
@@ -16,6 +19,7 @@
 #include "pipeline/WorkFile.h"
 #include "platform/ShiftJisCodec.h"
 #include "state/Global.h"
+#include "support/FileOpens.h"
 #include "support/GuiTest.h"
 #include "support/HandsetRig.h"
 #include "support/TestHttpServer.h"
@@ -30,8 +34,10 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using orvane::test::convertedFrom;
 using orvane::test::HandsetRig;
@@ -65,6 +71,7 @@ private slots:
     void cleanup();
     void scriptsNeverRun();
     void localFilesStayLocal();
+    void pageCheckOpensNoLocalFile();
     void javascriptBookmarkRunsNothing();
     void brokenEmojiReferencesStayHarmless();
 
@@ -271,6 +278,58 @@ void HostilePagesTest::localFilesStayLocal()
     }
     const QStringList stray = requestsOutside({QStringLiteral("/files.html"), QStringLiteral("/collect")});
     QVERIFY2(stray.isEmpty(), qPrintable(stray.join(QStringLiteral(", "))));
+    nextPageStillConverts();
+}
+
+void HostilePagesTest::pageCheckOpensNoLocalFile()
+{
+    // A picture of our own, watched for opens by any process: a web page
+    // that names it, by its address or by a <base> at its folder, has it
+    // opened neither by the screen nor by the check of the page on it
+    // (ページ情報), which tells of it as a fault of the page; a local page
+    // the user opened has it read as ever.
+    const QString secret = m_rig->sandbox.filePath(QStringLiteral("secret/shadow.gif"));
+    QVERIFY(writeFile(
+        secret, QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b")));
+    const QByteArray file = QUrl::fromLocalFile(secret).toEncoded();
+    const QByteArray folder = QUrl::fromLocalFile(QFileInfo(secret).absolutePath()).toEncoded() + "/";
+    m_rig->server.setRoute(QStringLiteral("/named.html"),
+        TestHttpServer::shiftJisPage("<html><body>named<img src='" + file + "'></body></html>"));
+    m_rig->server.setRoute(QStringLiteral("/based.html"),
+        TestHttpServer::shiftJisPage(
+            "<html><head><base href='" + folder + "'></head><body>based<img src='shadow.gif'></body></html>"));
+    const QString local = m_rig->sandbox.filePath(QStringLiteral("local.html"));
+    QVERIFY(writeFile(local, "<html><body>local<img src='" + file + "'></body></html>"));
+
+    const struct {
+        const char* name;
+        QString address;
+        bool web;
+    } rows[] = {
+        {"web page naming the file", url(QStringLiteral("/named.html")), true},
+        {"web page with its base at the folder", url(QStringLiteral("/based.html")), true},
+        {"local page", local, false},
+    };
+    for (const auto& row : rows) {
+        orvane::test::FileOpens opens(secret);
+        QVERIFY(opens.watching());
+        // Typed, as the user opens a local page.
+        showAndWait([&] { m_rig->window.browser()->Navigate(row.address, true); });
+        ShownPageCheck check;
+        std::optional<orvane::CheckedPage> checked;
+        connect(&check, &ShownPageCheck::checked, this, [&](const orvane::CheckedPage& page) { checked = page; });
+        check.start(ShownPage::of(*m_rig->window.cycle));
+        QTRY_VERIFY_WITH_TIMEOUT(checked.has_value(), kPageWait);
+        const std::vector<orvane::Finding>& findings = checked->report.findings;
+        const bool local = std::any_of(
+            findings.begin(), findings.end(), [](const orvane::Finding& f) { return f.rule == "image.local"; });
+        QVERIFY2(local == row.web, row.name);
+        QCOMPARE(checked->report.imagesRead, row.web ? 0 : 1);
+        if (row.web) {
+            QTest::qWait(kSettleMs);
+            QVERIFY2(opens.count() == 0, row.name);
+        }
+    }
     nextPageStillConverts();
 }
 

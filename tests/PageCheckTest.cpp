@@ -71,6 +71,15 @@ std::ostream& operator<<(std::ostream& out, const Case& c)
 
 const std::string kHigh = "http://host.example/dir/";
 
+// A picture a line, i0.gif to i(count-1).gif.
+std::string manyImages(int count)
+{
+    std::string page;
+    for (int k = 0; k < count; ++k)
+        page += "<img src=\"i" + std::to_string(k) + ".gif\">\n";
+    return page;
+}
+
 std::vector<Case> cases()
 {
     const std::string head = "<html><body>\n";
@@ -329,6 +338,24 @@ std::vector<Case> cases()
             .line = 2,
             .says = "animated (3 frames): the D501i/F501i shows only the first",
             .rule = "image.animated"},
+        {.name = "web_page_picture_at_a_local_file",
+            .page = head + "<img src=\"file:///etc/shadow\">",
+            .model = 'P',
+            .images = {{"file:///etc/shadow", gif(20, 20)}}, // there, but never to be read
+            .kind = "image",
+            .severity = Severity::Error,
+            .line = 2,
+            .says = "Image file:///etc/shadow is a local file: a web page's picture is never read from one",
+            .rule = "image.local"},
+        {.name = "images_beyond_those_read",
+            .page = head + manyImages(53),
+            .model = 'P',
+            .images = {},
+            .kind = "read",
+            .severity = Severity::Warning,
+            .line = 52,
+            .says = "3 more images from here on were not read: the check reads at most 50 images of a page",
+            .rule = "read.image-limit"},
         {.name = "image_unreadable",
             .page = head + "<img src=\"gone.gif\">",
             .model = 'P',
@@ -698,7 +725,8 @@ TEST(RuleTable, EveryFindingCarriesTheTextOfItsMessage)
                 leftOut.insert(f.rule);
         }
     }
-    EXPECT_EQ(leftOut, (std::set<std::string> {"html.table", "text.bytes"})) << "the findings that tell of others";
+    EXPECT_EQ(leftOut, (std::set<std::string> {"html.table", "read.image-limit", "text.bytes"}))
+        << "the findings that tell of others";
 }
 
 TEST(RuleTable, EachThingNoVersionHadIsAnErrorOfItsGroup)
@@ -733,6 +761,52 @@ TEST(PageCheck, FindingsOfOneRuleStopAtAThousand)
     EXPECT_EQ(rest.rule, "html.table");
     EXPECT_EQ(rest.line, 1001);
     EXPECT_EQ(rest.message, "5 more findings of html.table from here on are left out.");
+}
+
+// The reader is asked for each image imageAddresses lists, once, and for
+// nothing else: the first 50 images of a page; never a web page's local
+// file, however its address is written; a local page's local files, as
+// before.
+TEST(PageCheck, ReaderIsAskedForTheImagesImageAddressesListsOnly)
+{
+    std::string repeated;
+    for (int k = 0; k < 120; ++k)
+        repeated += "<img src=\"i" + std::to_string(k % 60) + ".gif\">";
+    std::vector<std::string> first50;
+    for (int k = 0; k < 50; ++k)
+        first50.push_back(kHigh + "i" + std::to_string(k) + ".gif");
+    const std::string localPage = "file:///m/site/p.html";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string pageUrl;
+        std::vector<std::string> asked;
+        int local; // image.local findings
+    } rows[] = {
+        {"web page, local picture", "<img src=\"file:///etc/shadow\"><img src=\"a.gif\">", kPageUrl, {kHigh + "a.gif"},
+            1},
+        {"web page, capitals and one slash", "<img src=\"FILE:///etc/shadow\"><img src=\"File:/etc/hostname\">",
+            kPageUrl, {}, 2},
+        {"web page, base at a local folder", "<base href=\"file:///etc/\"><img src=\"shadow\">", kPageUrl, {}, 1},
+        {"local page, local pictures", "<img src=\"file:///m/logo.gif\"><img src=\"b.gif\">", localPage,
+            {"file:///m/logo.gif", "file:///m/site/b.gif"}, 0},
+        {"60 pictures, each twice", repeated, kPageUrl, first50, 0},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> asked;
+        const PageReport report = checkPage(
+            row.page, row.pageUrl, *facts::screenFor('P'), [&asked](const std::string& address) -> ImageBytes {
+                asked.push_back(address);
+                return gif(10, 10);
+            });
+        EXPECT_EQ(asked, row.asked) << row.name;
+        EXPECT_EQ(imageAddresses(row.page, row.pageUrl), row.asked) << row.name;
+        EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
+                      [](const Finding& f) { return f.rule == "image.local"; }),
+            row.local)
+            << row.name;
+        EXPECT_EQ(report.imagesRead, int(row.asked.size())) << row.name;
+    }
 }
 
 // Raw codes and references alike, in the order the page uses them.

@@ -92,7 +92,8 @@ TEST(SiteCheck, ACrawlFollowsTheSiteOnItsHostUpToItsLimit)
                                      "<a href=\"http://other.example/x.html\">x</a>"));
     server.setRoute("/i/a.html", TestHttpServer::shiftJisPage("<a href=\"b.html\">b</a><a href=\"index.html\">i</a>"));
     server.setRoute("/i/b.html", TestHttpServer::shiftJisPage("<a href=\"c.html\">c</a>"));
-    server.setRoute("/i/c.html", TestHttpServer::shiftJisPage("end"));
+    // A link to a page already known to be lacking is told on its own page.
+    server.setRoute("/i/c.html", TestHttpServer::shiftJisPage("end\n<a href=\"/gone.html\">gone</a>"));
 
     orvane::SiteCheck check(p501i(), "DoCoMo/1.0/P501i");
     check.crawl(server.url("/i/index.html"));
@@ -102,8 +103,10 @@ TEST(SiteCheck, ACrawlFollowsTheSiteOnItsHostUpToItsLimit)
         names << QUrl(page.name).path();
     EXPECT_EQ(names.join(' ').toStdString(), "/i/index.html /i/a.html /i/b.html /i/c.html");
     EXPECT_EQ(siteFindings(pages, {}),
-        (std::set<std::string> {server.url("/i/index.html").toStdString() + ":2 site.link-broken"}));
+        (std::set<std::string> {server.url("/i/index.html").toStdString() + ":2 site.link-broken",
+            server.url("/i/c.html").toStdString() + ":2 site.link-broken"}));
     EXPECT_EQ(server.requestCount("/i/a.html"), 1);
+    EXPECT_EQ(server.requestCount("/gone.html"), 1);
 
     orvane::SiteCheck limited(p501i(), "DoCoMo/1.0/P501i");
     limited.crawl(server.url("/i/index.html"), 2);
@@ -116,10 +119,10 @@ struct Told {
     std::vector<std::string> events;
     orvane::SiteCheck::PageChecked listener(const QString& root, const std::function<void()>& onEach = {})
     {
-        return [this, root, onEach](const orvane::CheckedPage& page, bool siteWide) {
+        return [this, root, onEach](const orvane::CheckedPage& page, std::size_t place, bool siteWide) {
             std::string event
                 = (root.isEmpty() ? QUrl(page.name).path() : QDir(root).relativeFilePath(page.name)).toStdString()
-                + (siteWide ? " (site)" : "");
+                + (siteWide ? " (site " + std::to_string(place) + ")" : "");
             for (const orvane::Finding& f : page.report.findings)
                 event += " " + f.rule;
             events.push_back(event);
@@ -141,13 +144,14 @@ TEST(SiteCheck, EachPageIsToldAsItIsCheckedAndTheSitesFindingsLast)
         orvane::SiteCheck check(p501i(), "DoCoMo/1.0/P501i");
         check.add(root);
         Told told;
-        const auto pages = check.run(threads, told.listener(root));
+        EXPECT_EQ(check.run(threads, told.listener(root)), 3u);
         // In name order, a folder's broken links with their page; what
         // needs every page (nothing links to orphan.html) once all are in.
         EXPECT_EQ(told.events,
             (std::vector<std::string> {"a.html size.within html.table", "index.html size.within site.link-broken",
-                "orphan.html size.within", "orphan.html (site) site.orphan"}))
+                "orphan.html size.within", "orphan.html (site 2) site.orphan"}))
             << threads << " threads";
+        const auto pages = check.run(threads);
         ASSERT_EQ(pages.size(), 3u);
         EXPECT_EQ(pages[2].report.findings.back().rule, "site.orphan") << "the run's pages hold every finding";
     }
@@ -167,7 +171,7 @@ TEST(SiteCheck, ACrawledPageIsToldBeforeTheNextIsFetched)
     check.run(0, told.listener({}, [&] { laterAskedFor.push_back(server.requestCount("/i/a.html")); }));
     EXPECT_EQ(told.events,
         (std::vector<std::string> {
-            "/i/index.html size.within", "/i/a.html size.within", "/i/index.html (site) site.link-broken"}));
+            "/i/index.html size.within", "/i/a.html size.within", "/i/index.html (site 0) site.link-broken"}));
     EXPECT_EQ(laterAskedFor, (std::vector<int> {0, 1, 1})) << "the first page was told before the next was asked for";
 }
 

@@ -4,89 +4,6 @@
 <context>
     <name>CheckCommand</name>
     <message>
-        <source>usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]
-                    [--ignore RULE]... [--max-warnings N]
-                    [--archive DATE [--archive-server URL] | --warc FILE]
-                    [--crawl ADDRESS [--max-pages N]]... SOURCE...
-       orvane check --rules [--format json]
-  SOURCE     a page file, - for standard input, an http://, https:// or file://
-             address, or a folder (every .htm, .html and .chtml file below it,
-             checked as a site)
-  --crawl ADDRESS  the site from ADDRESS, its pages found by following
-             its links on the same host (from the live web, --archive or
-             --warc); give it again for more sites
-  --max-pages N  pages a crawl checks at most (default 500)
-  --model    the handset to check for: D (D501i/F501i), P (P501i, the
-             default) or N (N501i); addresses are fetched with its identity
-  --format   text (the default): each page with its findings, each with its
-             rule, in lines of 80 columns; the later findings of a rule on a
-             page are one line of their line numbers; then a table of the
-             pages and a summary line.
-             json: one JSON object per page, one a line; every finding with
-             its rule, line and column (0: not known).
-             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE], a line per
-             finding, as editors and CI annotations read them; LINE is 1 for
-             a finding on the whole page, COLUMN 1 where it is not known
-  --json     the same as --format=json
-  --errors-only  only errors: warnings and notes are neither shown nor counted
-  --ignore RULE  the findings of RULE are neither shown nor counted; RULE is a
-             rule&apos;s name (html.font) or a family (html. or html: every rule
-             named html.something); give it again for more
-  --max-warnings N  fail when more than N warnings remain
-  --rules    print every rule: its name, severity and the handset&apos;s behaviour
-             behind it
-  --archive DATE  pages and pictures from the web archive at DATE (YYYY,
-             YYYYMM or YYYYMMDD), the nearest capture taken
-  --archive-server URL  the archive&apos;s address (default https://web.archive.org)
-  --warc FILE  pages and pictures from WARC files (.warc, .warc.gz, or a
-             folder of them; give it again for more)
-  -h, --help print this help
-Files below the current directory are named from it.
-Exit status: 0 when no page has an error; 1 when one has, when more than N
-warnings remain or when the sources hold no page; 2 for a bad command line.
-</source>
-        <translation>usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]
-                    [--ignore RULE]... [--max-warnings N]
-                    [--archive DATE [--archive-server URL] | --warc FILE]
-                    [--crawl ADDRESS [--max-pages N]]... SOURCE...
-       orvane check --rules [--format json]
-  SOURCE     ページのファイル、標準入力なら -、http://・https://・file:// の
-             アドレス、またはフォルダ（その下の .htm・.html・.chtml ファイル
-             すべてを一つのサイトとしてチェック）
-  --crawl ADDRESS  ADDRESS から同じホストのリンクをたどって見つけたページを
-             チェック（ライブのウェブ、--archive、--warc から）。繰り返し
-             指定するとサイトを増やせる
-  --max-pages N  クロールでチェックするページ数の上限（既定は 500）
-  --model    チェックする機種: D（D501i/F501i）、P（P501i、既定）、N（N501i）。
-             アドレスはその機種の名乗りで取得する
-  --format   text（既定）: ページごとにその指摘をルール名つきで 80 桁の行に。
-             同じページの同じルールの二つ目からは行番号の一行にまとめる。
-             最後にページの表と集計の行。
-             json: 1 ページ 1 行の JSON オブジェクト。指摘ごとにルール、行、
-             桁（0 は不明）。
-             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE] の形で指摘ごとに
-             一行（エディタや CI の注釈向け）。ページ全体への指摘は LINE が
-             1、桁が分からないときは COLUMN が 1
-  --json     --format=json と同じ
-  --errors-only  エラーだけ: 警告と情報は表示も集計もしない
-  --ignore RULE  RULE の指摘は表示も集計もしない。RULE はルール名（html.font）
-             か系統（html. または html: html. で始まるルールすべて）。
-             繰り返し指定できる
-  --max-warnings N  残った警告が N 件を超えたら失敗にする
-  --rules    ルールをすべて表示: 名前、重大度、その元になった実機の振る舞い
-  --archive DATE  ページと画像を DATE（YYYY、YYYYMM、YYYYMMDD）のウェブ
-             アーカイブから取得（いちばん近い保存時点のもの）
-  --archive-server URL  アーカイブのアドレス（既定は https://web.archive.org）
-  --warc FILE  ページと画像を WARC ファイル（.warc、.warc.gz、またはそれを
-             入れたフォルダ。繰り返し指定できる）から取得
-  -h, --help このヘルプを表示
-カレントディレクトリの下のファイルは、そこからのパスで示す。
-終了ステータス: どのページにもエラーがなければ 0。エラーのあるページがある、
-警告が N 件を超えた、またはページが一つもないときは 1。コマンドラインの誤りは
-2。
-</translation>
-    </message>
-    <message>
         <source>unknown format %1 (use text, json or gcc)</source>
         <translation>形式 %1 はありません（text、json、gcc のどれか）</translation>
     </message>
@@ -165,6 +82,91 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
     <message>
         <source>%1 findings</source>
         <translation>指摘 %1 件</translation>
+    </message>
+    <message>
+        <source>usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]
+                    [--ignore RULE]... [--max-warnings N]
+                    [--archive DATE [--archive-server URL] | --warc FILE]
+                    [--crawl ADDRESS [--max-pages N]]... SOURCE...
+       orvane check --rules [--format json]
+  SOURCE     a page file, - for standard input, an http://, https:// or file://
+             address, or a folder (every .htm, .html and .chtml file below it,
+             checked as a site)
+  --crawl ADDRESS  the site from ADDRESS, its pages found by following
+             its links on the same host (from the live web, --archive or
+             --warc); give it again for more sites
+  --max-pages N  fetches a crawl makes at most, of pages and their pictures
+             alike (default 500)
+  --model    the handset to check for: D (D501i/F501i), P (P501i, the
+             default) or N (N501i); addresses are fetched with its identity
+  --format   text (the default): each page with its findings, each with its
+             rule, in lines of 80 columns; the later findings of a rule on a
+             page are one line of their line numbers; then a table of the
+             pages and a summary line.
+             json: one JSON object per page, one a line; every finding with
+             its rule, line and column (0: not known).
+             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE], a line per
+             finding, as editors and CI annotations read them; LINE is 1 for
+             a finding on the whole page, COLUMN 1 where it is not known
+  --json     the same as --format=json
+  --errors-only  only errors: warnings and notes are neither shown nor counted
+  --ignore RULE  the findings of RULE are neither shown nor counted; RULE is a
+             rule&apos;s name (html.font) or a family (html. or html: every rule
+             named html.something); give it again for more
+  --max-warnings N  fail when more than N warnings remain
+  --rules    print every rule: its name, severity and the handset&apos;s behaviour
+             behind it
+  --archive DATE  pages and pictures from the web archive at DATE (YYYY,
+             YYYYMM or YYYYMMDD), the nearest capture taken
+  --archive-server URL  the archive&apos;s address (default https://web.archive.org)
+  --warc FILE  pages and pictures from WARC files (.warc, .warc.gz, or a
+             folder of them; give it again for more)
+  -h, --help print this help
+Files below the current directory are named from it.
+Exit status: 0 when no page has an error; 1 when one has, when more than N
+warnings remain or when the sources hold no page; 2 for a bad command line.
+</source>
+        <translation>usage: orvane check [--model D|P|N] [--format text|json|gcc] [--errors-only]
+                    [--ignore RULE]... [--max-warnings N]
+                    [--archive DATE [--archive-server URL] | --warc FILE]
+                    [--crawl ADDRESS [--max-pages N]]... SOURCE...
+       orvane check --rules [--format json]
+  SOURCE     ページのファイル、標準入力なら -、http://・https://・file:// の
+             アドレス、またはフォルダ（その下の .htm・.html・.chtml ファイル
+             すべてを一つのサイトとしてチェック）
+  --crawl ADDRESS  ADDRESS から同じホストのリンクをたどって見つけたページを
+             チェック（ライブのウェブ、--archive、--warc から）。繰り返し
+             指定するとサイトを増やせる
+  --max-pages N  クロールが取得する回数の上限。ページもその画像も数える
+             （既定は 500）
+  --model    チェックする機種: D（D501i/F501i）、P（P501i、既定）、N（N501i）。
+             アドレスはその機種の名乗りで取得する
+  --format   text（既定）: ページごとにその指摘をルール名つきで 80 桁の行に。
+             同じページの同じルールの二つ目からは行番号の一行にまとめる。
+             最後にページの表と集計の行。
+             json: 1 ページ 1 行の JSON オブジェクト。指摘ごとにルール、行、
+             桁（0 は不明）。
+             gcc: FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE] の形で指摘ごとに
+             一行（エディタや CI の注釈向け）。ページ全体への指摘は LINE が
+             1、桁が分からないときは COLUMN が 1
+  --json     --format=json と同じ
+  --errors-only  エラーだけ: 警告と情報は表示も集計もしない
+  --ignore RULE  RULE の指摘は表示も集計もしない。RULE はルール名（html.font）
+             か系統（html. または html: html. で始まるルールすべて）。
+             繰り返し指定できる
+  --max-warnings N  残った警告が N 件を超えたら失敗にする
+  --rules    ルールをすべて表示: 名前、重大度、その元になった実機の振る舞い
+  --archive DATE  ページと画像を DATE（YYYY、YYYYMM、YYYYMMDD）のウェブ
+             アーカイブから取得（いちばん近い保存時点のもの）
+  --archive-server URL  アーカイブのアドレス（既定は https://web.archive.org）
+  --warc FILE  ページと画像を WARC ファイル（.warc、.warc.gz、またはそれを
+             入れたフォルダ。繰り返し指定できる）から取得
+  -h, --help このヘルプを表示
+カレントディレクトリの下のファイルは、そこからのパスで示す。
+終了ステータス: どのページにもエラーがなければ 0。エラーのあるページがある、
+警告が N 件を超えた、またはページが一つもないときは 1。コマンドラインの誤りは
+2。
+</translation>
     </message>
 </context>
 <context>
@@ -637,6 +639,38 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <translation>ページの圧縮が壊れているか、大きすぎます</translation>
     </message>
     <message>
+        <source>a web page&apos;s picture is never read from a local file</source>
+        <translation>ウェブのページの画像をローカルのファイルから読むことはありません</translation>
+    </message>
+    <message>
+        <source>not an address pictures are fetched from</source>
+        <translation>画像を取得するアドレスではありません</translation>
+    </message>
+    <message>
+        <source>not fetched: the crawl had made the fetches --max-pages allows</source>
+        <translation>取得していません。クロールが --max-pages の許す回数の取得を終えていました</translation>
+    </message>
+    <message>
+        <source>Links of the page not followed, the first here: %1. A crawl follows at most %2 links of a page, to addresses of at most %3 bytes.</source>
+        <translation>たどっていないリンク（最初のものがここ）: %1 件。クロールがたどるのは 1 ページにつき %2 件まで、%3 バイトまでのアドレスだけです。</translation>
+    </message>
+    <message>
+        <source>The crawl stopped at its limit of fetches (--max-pages %1). Pages it found and did not check: %2.</source>
+        <translation>クロールは取得の上限（--max-pages %1）で止まりました。見つけてチェックしていないページ: %2。</translation>
+    </message>
+    <message>
+        <source>The crawl reached its limit of fetches (--max-pages %1): pictures of its pages were left unfetched.</source>
+        <translation>クロールは取得の上限（--max-pages %1）に達しました。ページの画像のうち取得していないものがあります。</translation>
+    </message>
+    <message>
+        <source>Image %1 is a local file: a web page&apos;s picture is never read from one, and the handset cannot show it.</source>
+        <translation>画像 %1 はローカルのファイルです。ウェブのページの画像をローカルのファイルから読むことはなく、実機でも表示できません。</translation>
+    </message>
+    <message>
+        <source>%1 more images from here on were not read: the check reads at most %2 images of a page, and counts no others toward the 5 KB.</source>
+        <translation>ここから先の画像 %1 個は読んでいません。チェックが読むのは 1 ページにつき画像 %2 個までで、ほかは5KBに数えません。</translation>
+    </message>
+    <message>
         <source>the folder or archive this address belongs to is not open</source>
         <translation>このアドレスのフォルダまたはアーカイブファイルは開かれていません</translation>
     </message>
@@ -988,6 +1022,22 @@ A progress line is shown on standard error while each file is read.
     <message>
         <source>About this simulator, not the handset: its screen gives no dial key to a link written this way.</source>
         <translation>実機ではなくこのシミュレータのことです。この書き方のリンクには、画面ではダイヤルキーが付きません。</translation>
+    </message>
+    <message>
+        <source>A crawl follows the first 300 links of a page to the site, to addresses of at most 2,048 bytes: the pages of the others are not checked from it.</source>
+        <translation>クロールがたどるのは、1 ページにつきサイト内へのリンクの最初の 300 件、2,048 バイトまでのアドレスだけです。ほかのリンク先はそのページからはチェックしません。</translation>
+    </message>
+    <message>
+        <source>A crawl makes no more fetches than --max-pages allows, of pages, their pictures and links that lead nowhere alike: what it found beyond them is not checked.</source>
+        <translation>クロールの取得は、ページ、その画像、行き先のないリンクを合わせて --max-pages の回数までです。それを超えて見つけたものはチェックしません。</translation>
+    </message>
+    <message>
+        <source>A web page&apos;s picture at a file: address is a file of the author&apos;s own machine: the handset never shows it, and the check never reads it.</source>
+        <translation>ウェブのページの file: アドレスの画像は作者自身のマシンのファイルです。実機は決して表示せず、チェックも読みません。</translation>
+    </message>
+    <message>
+        <source>The check reads at most 50 images of a page: those after them are neither looked at nor counted toward the 5 KB.</source>
+        <translation>チェックが読む画像は 1 ページにつき 50 個までです。それより後の画像は調べず、5KBにも数えません。</translation>
     </message>
 </context>
 <context>

@@ -5,14 +5,19 @@
 #include "check/SiteCheck.h"
 #include "state/HandsetModel.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +38,8 @@ const char* const kUsage = QT_TRANSLATE_NOOP("CheckCommand",
     "  --crawl ADDRESS  the site from ADDRESS, its pages found by following\n"
     "             its links on the same host (from the live web, --archive or\n"
     "             --warc); give it again for more sites\n"
-    "  --max-pages N  pages a crawl checks at most (default 500)\n"
+    "  --max-pages N  fetches a crawl makes at most, of pages and their pictures\n"
+    "             alike (default 500)\n"
     "  --model    the handset to check for: D (D501i/F501i), P (P501i, the\n"
     "             default) or N (N501i); addresses are fetched with its identity\n"
     "  --format   text (the default): each page with its findings, each with its\n"
@@ -75,6 +81,12 @@ const RuleInfo kSiteRules[] = {
     {"site.orphan", Severity::Warning,
         QT_TRANSLATE_NOOP("Rule",
             "No page of the site links to the page: on the handset, moving by links and keys, no one comes to it.")},
+    {"site.link-limit", Severity::Warning,
+        QT_TRANSLATE_NOOP("Rule",
+            "A crawl follows the first 300 links of a page to the site, to addresses of at most 2,048 bytes: the pages of the others are not checked from it.")},
+    {"site.crawl-limit", Severity::Note,
+        QT_TRANSLATE_NOOP("Rule",
+            "A crawl makes no more fetches than --max-pages allows, of pages, their pictures and links that lead nowhere alike: what it found beyond them is not checked.")},
 };
 
 std::vector<RuleInfo> allRules()
@@ -109,6 +121,86 @@ QString shownName(const CheckedPage& page)
     }
     return page.name;
 }
+
+// JSON's pages, a line each, kept in a scratch file until every page is
+// checked (the findings of the whole site join their pages' lines then), so
+// that memory holds no more than a page at a time however many there are;
+// in memory when no scratch file can be had.
+class JsonLines {
+public:
+    void add(const CheckedPage& page)
+    {
+        lines().write(QJsonDocument(reporttext::pageJson(page)).toJson(QJsonDocument::Compact) + '\n');
+    }
+    // Findings of the whole site on the page added at `place`.
+    void addLater(std::size_t place, const CheckedPage& page)
+    {
+        Later& later = m_later[place];
+        for (const QJsonValue finding : reporttext::pageJson(page).value(QStringLiteral("findings")).toArray())
+            later.findings.append(finding);
+        later.tally.errors += page.report.count(Severity::Error);
+        later.tally.warnings += page.report.count(Severity::Warning);
+        later.tally.notes += page.report.count(Severity::Note);
+    }
+
+    void writeTo(QTextStream& out)
+    {
+        QIODevice& in = lines();
+        in.seek(0);
+        for (std::size_t place = 0; !in.atEnd(); ++place) {
+            QByteArray line = in.readLine();
+            if (const auto later = m_later.find(place); later != m_later.end()) {
+                QJsonObject page = QJsonDocument::fromJson(line).object();
+                QJsonArray findings = page.value(QStringLiteral("findings")).toArray();
+                for (const QJsonValue finding : later->second.findings)
+                    findings.append(finding);
+                page.insert(QStringLiteral("findings"), byLine(findings));
+                const reporttext::PageTally& more = later->second.tally;
+                for (const auto& [key, count] : {std::pair(QStringLiteral("errors"), more.errors),
+                         std::pair(QStringLiteral("warnings"), more.warnings),
+                         std::pair(QStringLiteral("notes"), more.notes)})
+                    page.insert(key, page.value(key).toInt() + count);
+                line = QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
+            }
+            out << QString::fromUtf8(line);
+        }
+    }
+
+private:
+    // Made with the first page.
+    QIODevice& lines()
+    {
+        if (!m_file.isOpen() && !m_memory.isOpen() && !m_file.open())
+            m_memory.open(QIODevice::ReadWrite);
+        return m_file.isOpen() ? static_cast<QIODevice&>(m_file) : m_memory;
+    }
+
+    // In the page's order: by line, then by column, as the check orders them.
+    static QJsonArray byLine(const QJsonArray& findings)
+    {
+        std::vector<QJsonObject> sorted;
+        for (const QJsonValue finding : findings)
+            sorted.push_back(finding.toObject());
+        const auto place = [](const QJsonObject& f) {
+            return std::pair(f.value(QStringLiteral("line")).toInt(), f.value(QStringLiteral("column")).toInt());
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [&](const QJsonObject& a, const QJsonObject& b) { return place(a) < place(b); });
+        QJsonArray out;
+        for (const QJsonObject& finding : sorted)
+            out.append(finding);
+        return out;
+    }
+
+    QTemporaryFile m_file;
+    QBuffer m_memory;
+    // The findings of the whole site on a page, and how many of each severity.
+    struct Later {
+        QJsonArray findings;
+        reporttext::PageTally tally;
+    };
+    std::map<std::size_t, Later> m_later; // by place
+};
 
 } // namespace
 
@@ -243,34 +335,42 @@ int CheckCommand::run() const
     // Text and gcc lines go out page by page as each is checked, so that a
     // long crawl shows how far it is; what the site as a whole holds (pages
     // nothing links to, a crawl's broken links) follows once all are. JSON
-    // is written whole at the end.
+    // is written whole at the end. Of a page told, only its tally stays.
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     bool siteHeading = false;
-    const auto print = [&](const CheckedPage& checked, bool siteWide) {
+    std::vector<reporttext::PageTally> tallies;
+    std::size_t leftOut = 0;
+    JsonLines json;
+    const auto told = [&](const CheckedPage& checked, std::size_t place, bool siteWide) {
         const CheckedPage page = shown(checked);
-        if (m_format == Format::Gcc) {
+        leftOut += checked.report.findings.size() - page.report.findings.size();
+        const reporttext::PageTally tally = reporttext::tally(page);
+        if (!siteWide) {
+            tallies.push_back(tally);
+        } else {
+            tallies[place].errors += tally.errors;
+            tallies[place].warnings += tally.warnings;
+            tallies[place].notes += tally.notes;
+        }
+        if (m_format == Format::Json) {
+            if (siteWide)
+                json.addLater(place, page);
+            else
+                json.add(page);
+        } else if (m_format == Format::Gcc) {
             out << reporttext::gccText(page);
-        } else if (m_format == Format::Text && (!siteWide || !page.report.findings.empty())) {
+        } else if (!siteWide || !page.report.findings.empty()) {
             if (siteWide && !std::exchange(siteHeading, true))
                 out << '\n' << tr("The site as a whole:") << '\n';
             out << reporttext::pageText(page);
         }
         out.flush();
     };
-    const std::vector<CheckedPage> pages = check.run(0, m_format == Format::Json ? SiteCheck::PageChecked() : print);
-    if (pages.empty())
+    if (check.run(0, told) == 0)
         return commandline::fail("check", tr("no pages"));
-
-    std::vector<reporttext::PageTally> tallies;
-    std::size_t leftOut = 0;
-    for (const CheckedPage& checked : pages) {
-        const CheckedPage page = shown(checked);
-        leftOut += checked.report.findings.size() - page.report.findings.size();
-        tallies.push_back(reporttext::tally(page));
-        if (m_format == Format::Json)
-            out << QJsonDocument(reporttext::pageJson(page)).toJson(QJsonDocument::Compact) << '\n';
-    }
+    if (m_format == Format::Json)
+        json.writeTo(out);
 
     int errors = 0, warnings = 0;
     for (const reporttext::PageTally& page : tallies) {
@@ -282,7 +382,7 @@ int CheckCommand::run() const
                                   .arg(warnings == 1 ? tr("1 warning") : tr("%1 warnings").arg(warnings))
                                   .arg(m_maxWarnings.value_or(0));
     if (m_format == Format::Text) {
-        if (pages.size() > 1)
+        if (tallies.size() > 1)
             out << '\n' << reporttext::pageTable(tallies);
         out << reporttext::summary(tallies);
         if (leftOut)

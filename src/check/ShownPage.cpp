@@ -29,10 +29,9 @@ QString ShownPage::whyNone() const
     return QStringLiteral("画面はエラーページを表示しています (%1)。\nアドレス: %2").arg(failure, address);
 }
 
-bool ShownPage::isWebPage() const
+bool ShownPage::isLocalPage() const
 {
-    const QString scheme = QUrl(address).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return QUrl(address).isLocalFile();
 }
 
 QColor severityColour(orvane::Severity severity)

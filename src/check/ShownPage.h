@@ -29,9 +29,10 @@ struct ShownPage {
     // none opened yet, or the error page with its reason.
     QString whyNone() const;
 
-    // Whether the page is one the network brought; its images are then
-    // fetched too before the check (ShownPageCheck).
-    bool isWebPage() const;
+    // Whether the page is a local file the user opened: its images are
+    // read from files for the check; every other page's are fetched first,
+    // from the web only (ShownPageCheck).
+    bool isLocalPage() const;
 };
 
 // The colour that marks a finding of this severity in the page windows.

@@ -17,11 +17,18 @@ void ShownPageCheck::start(const ShownPage& page)
     m_page = page;
     m_waiting.clear(); // answers still to come for an older page are dropped
     m_images.clear();
-    if (page.isWebPage() && page.httpStatus < 400) {
+    if (!page.isLocalPage() && page.httpStatus < 400) {
+        // As `orvane check` fetches them: a web page's pictures from the
+        // web only, never from a local file.
+        const QUrl pageAddress(page.address);
         const std::string text = page.bytes.toStdString();
         for (const std::string& address : orvane::imageAddresses(text, orvane::toShiftJis(page.address))) {
             const QUrl picture(orvane::fromShiftJis(address));
-            m_waiting.emplace(m_fetcher->OpenURL(page.source ? page.source->requestFor(picture) : picture), address);
+            const QUrl request = page.source ? page.source->requestFor(picture) : picture;
+            if (orvane::isPictureFetched(pageAddress, picture) && orvane::isPictureFetched(pageAddress, request))
+                m_waiting.emplace(m_fetcher->OpenURL(request), address);
+            else
+                m_images.insert_or_assign(address, orvane::refusedPicture(picture));
         }
     }
     if (m_waiting.empty())
@@ -51,7 +58,7 @@ void ShownPageCheck::finish()
     } else {
         const std::string text = m_page.bytes.toStdString();
         page.report = orvane::checkPage(text, orvane::toShiftJis(m_page.address), *m_page.screen,
-            m_page.isWebPage() ? orvane::fetchedImageReader(std::move(m_images)) : orvane::localImageReader());
+            m_page.isLocalPage() ? orvane::localImageReader() : orvane::fetchedImageReader(std::move(m_images)));
     }
     m_images.clear();
     emit checked(page);

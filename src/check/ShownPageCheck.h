@@ -1,8 +1,9 @@
 #pragma once
 // The check of the page on the handset's screen, as `orvane check` checks
 // the same address for the same model: a web page's images are fetched
-// first, in the background; a page that came with an HTTP error status is
-// one that could not be fetched.
+// first, in the background, from the web only (a local file named as its
+// picture is never opened); a local page's are read from its files. A page
+// that came with an HTTP error status is one that could not be fetched.
 
 #include "check/ShownPage.h"
 #include "check/SiteCheck.h"

@@ -114,6 +114,9 @@ constexpr RuleInfo kRules[] = {
         ORVANE_TRANSLATE_NOOP("Rule", "Images up to 94 x 72 dots are sure to fit a 501i; larger ones may not.")},
     {"image.animated", Severity::Warning,
         ORVANE_TRANSLATE_NOOP("Rule", "Only the P501i animates GIFs; the other models show the first frame.")},
+    {"image.local", Severity::Error,
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "A web page's picture at a file: address is a file of the author's own machine: the handset never shows it, and the check never reads it.")},
 
     {"emoji.used", Severity::Note,
         ORVANE_TRANSLATE_NOOP(
@@ -130,6 +133,9 @@ constexpr RuleInfo kRules[] = {
     {"read.page", Severity::Error, ORVANE_TRANSLATE_NOOP("Rule", "A page that cannot be read cannot be checked.")},
     {"read.image", Severity::Note,
         ORVANE_TRANSLATE_NOOP("Rule", "An image that cannot be read is not counted toward the 5 KB.")},
+    {"read.image-limit", Severity::Warning,
+        ORVANE_TRANSLATE_NOOP("Rule",
+            "The check reads at most 50 images of a page: those after them are neither looked at nor counted toward the 5 KB.")},
 
     {"screen.link-relative", Severity::Note,
         ORVANE_TRANSLATE_NOOP("Rule",
@@ -215,6 +221,35 @@ std::string scheme(std::string_view value)
     return hasScheme(value) ? lowerAscii(value.substr(0, value.find(':'))) : std::string();
 }
 
+// What the page's relative links and pictures resolve against: its first
+// <base href> when that is absolute, else its own address.
+std::string baseOf(const PageText& text, std::string_view pageUrl)
+{
+    for (const PageTag& tag : text.tags) {
+        if (!tag.closing && tag.name == "base") {
+            if (const TagAttribute* href = tag.attribute("href"); href && hasScheme(href->value))
+                return href->value;
+            break;
+        }
+    }
+    return std::string(pageUrl);
+}
+
+// The src of an <img> that names a picture, else nullptr.
+const TagAttribute* imageSource(const PageTag& tag)
+{
+    const TagAttribute* src = tag.closing || tag.name != "img" ? nullptr : tag.attribute("src");
+    return src && !src->value.empty() ? src : nullptr;
+}
+
+// Whether a picture of the page is one the check may read: a web page's
+// never from a local file, whatever its <base> says; a local page's from
+// anywhere its reader reaches.
+bool readableFrom(std::string_view pageUrl, std::string_view address)
+{
+    return scheme(address) != "file" || scheme(pageUrl) == "file";
+}
+
 class Checker {
 public:
     Checker(std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images)
@@ -223,15 +258,8 @@ public:
         , m_screen(screen)
         , m_images(images)
         , m_text(readTags(page))
+        , m_base(baseOf(m_text, pageUrl))
     {
-        m_base = std::string(pageUrl);
-        for (const PageTag& tag : m_text.tags) {
-            if (!tag.closing && tag.name == "base") {
-                if (const TagAttribute* href = tag.attribute("href"); href && hasScheme(href->value))
-                    m_base = href->value;
-                break;
-            }
-        }
         // Comments show nothing: what is written in them is no text.
         for (std::size_t at = page.find("<!--"); at != std::string_view::npos; at = page.find("<!--", at)) {
             const std::size_t close = page.find("-->", at + 4);
@@ -823,24 +851,45 @@ private:
         }
     }
 
-    // Each image is read and counted once; each use of it is told of.
+    // Each image is read and counted once, the first kMostImagesRead of
+    // them, and only its facts kept; each use of one read is told of. A
+    // web page's picture at a local file is never read.
     void checkImages()
     {
-        std::map<std::string, ImageBytes> read;
+        std::map<std::string, Expected<ImageFacts, std::string>> read;
+        std::set<std::string> unread; // beyond the images read
+        const PageTag* firstUnread = nullptr;
         for (const PageTag& tag : m_text.tags) {
-            const TagAttribute* src = tag.closing || tag.name != "img" ? nullptr : tag.attribute("src");
-            if (!src || src->value.empty() || !m_images)
+            const TagAttribute* src = imageSource(tag);
+            if (!src)
                 continue;
             const std::string address = resolveLink(m_base, src->value);
+            if (!readableFrom(m_url, address)) {
+                add(rule<"image.local">, tag,
+                    {ORVANE_TRANSLATE_NOOP("Finding",
+                         "Image %1 is a local file: a web page's picture is never read from one, and the handset cannot show it."),
+                        {src->value}});
+                continue;
+            }
+            if (!m_images)
+                continue;
             auto found = read.find(address);
             if (found == read.end()) {
-                found = read.emplace(address, m_images(address)).first;
-                if (found->second) {
-                    m_report.imageBytes += found->second->size();
+                if (read.size() >= std::size_t(kMostImagesRead)) {
+                    if (unread.insert(address).second && !firstUnread)
+                        firstUnread = &tag;
+                    continue;
+                }
+                const ImageBytes bytes = m_images(address);
+                if (bytes) {
+                    m_report.imageBytes += bytes->size();
                     ++m_report.imagesRead;
+                    found = read.emplace(address, readImageFacts(*bytes)).first;
+                } else {
+                    found = read.emplace(address, Unexpected(bytes.error())).first;
                 }
             }
-            const ImageBytes& image = found->second;
+            const Expected<ImageFacts, std::string>& image = found->second;
             if (!image) {
                 // The reader's reason, in English: said in another language
                 // where that knows it.
@@ -850,7 +899,7 @@ private:
                         2, {image.error()}));
                 continue;
             }
-            const ImageFacts facts = readImageFacts(*image);
+            const ImageFacts& facts = *image;
             if (facts.format == ImageFacts::Unknown) {
                 add(rule<"image.format">, tag,
                     {ORVANE_TRANSLATE_NOOP("Finding", "Image %1 is no known image format: a 501i shows GIF only."),
@@ -878,6 +927,11 @@ private:
                     {ORVANE_TRANSLATE_NOOP("Finding", "Image %1 is animated (%2 frames): the %3 shows only the first."),
                         {src->value, std::to_string(facts.frames), std::string(m_screen.name)}});
         }
+        if (firstUnread)
+            add(rule<"read.image-limit">, *firstUnread,
+                {ORVANE_TRANSLATE_NOOP("Finding",
+                     "%1 more images from here on were not read: the check reads at most %2 images of a page, and counts no others toward the 5 KB."),
+                    {std::to_string(unread.size()), std::to_string(kMostImagesRead)}});
     }
 
     // A page must stay under 5 KB: one of exactly 5,120 bytes is too large.
@@ -997,20 +1051,16 @@ std::vector<std::string> imageAddresses(std::string_view page, std::string_view 
 {
     std::vector<std::string> addresses;
     const PageText text = readTags(page);
-    std::string base(pageUrl);
+    const std::string base = baseOf(text, pageUrl);
+    std::set<std::string> listed;
     for (const PageTag& tag : text.tags) {
-        if (!tag.closing && tag.name == "base") {
-            if (const TagAttribute* href = tag.attribute("href"); href && hasScheme(href->value))
-                base = href->value;
+        if (addresses.size() >= std::size_t(kMostImagesRead))
             break;
-        }
-    }
-    for (const PageTag& tag : text.tags) {
-        const TagAttribute* src = tag.closing || tag.name != "img" ? nullptr : tag.attribute("src");
-        if (!src || src->value.empty())
+        const TagAttribute* src = imageSource(tag);
+        if (!src)
             continue;
         std::string address = resolveLink(base, src->value);
-        if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+        if (readableFrom(pageUrl, address) && listed.insert(address).second)
             addresses.push_back(std::move(address));
     }
     return addresses;

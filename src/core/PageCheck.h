@@ -79,13 +79,21 @@ struct PageReport {
     int count(Severity severity) const;
 };
 
+// The images of a page the check reads at most; those after them are told
+// of in one finding (read.image-limit, whose summary names the number).
+inline constexpr int kMostImagesRead = 50;
+
 // Checks a page fetched from pageUrl for the given screen. Without a reader
-// the images are neither counted nor looked at.
+// the images are neither counted nor looked at. The reader is asked for
+// each image once, for kMostImagesRead of them at most, and never for a
+// web page's (any page not at a file: address) picture at a file: address,
+// which is a finding of its own (image.local).
 PageReport checkPage(
     std::string_view page, std::string_view pageUrl, const facts::ScreenFact& screen, const ImageReader& images = {});
 
-// The absolute addresses of the page's images, each once, as the handset
-// would ask for them.
+// The absolute addresses of the page's images that checkPage asks its
+// reader for, each once, in the order it asks, as the handset would ask
+// for them: at most kMostImagesRead, none a web page's local file.
 std::vector<std::string> imageAddresses(std::string_view page, std::string_view pageUrl);
 
 // A report for a page that could not be read at all, and why.

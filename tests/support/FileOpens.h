@@ -29,6 +29,7 @@ public:
     FileOpens& operator=(const FileOpens&) = delete;
 
     bool watching() const { return m_fd >= 0; }
+    // Opens and reads so far.
     int count()
     {
         if (m_fd < 0)
