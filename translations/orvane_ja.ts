@@ -648,6 +648,14 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <source>the page&apos;s compression is broken or too large</source>
         <translation>ページの圧縮が壊れているか、大きすぎます</translation>
     </message>
+    <message>
+        <source>the folder or archive this address belongs to is not open</source>
+        <translation>このアドレスのフォルダまたはアーカイブは開かれていません</translation>
+    </message>
+    <message>
+        <source>the archive redirected to a server other than itself</source>
+        <translation>アーカイブがほかのサーバーにリダイレクトしました</translation>
+    </message>
 </context>
 <context>
     <name>IndexCommand</name>
@@ -678,6 +686,10 @@ A progress line is shown on standard error while each file is read.
     <message>
         <source>%1: %2; the records before it are indexed</source>
         <translation>%1: %2。それより前のレコードは索引に入れました</translation>
+    </message>
+    <message>
+        <source>%1: %2 records left out, their index line over %3 KB</source>
+        <translation>%1: レコード %2 件は索引の行が %3 KB を超えるので入れませんでした</translation>
     </message>
 </context>
 <context>

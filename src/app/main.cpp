@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
                 contentsShown = showContents;
             } else {
                 orvane::commandline::fail("", why);
-                orvane::desktopopen::showMessage(main, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
+                orvane::desktopopen::showMessage(main, FrmMain::warcFailureMessage(why));
             }
         } else if (auto source = sources.source(); !source) {
             orvane::commandline::fail("", source.error());
