@@ -26,6 +26,9 @@ TEST(CdxjIndex, SortKeysAndTimeStamps)
         {"http://user:pw@example.com/?", "com,example)/"},
         {"http://wwwexample.com/", "com,wwwexample)/"},
         {"dns:example.com", "dns:example.com"},
+        // One word of the line, whatever the address holds.
+        {"http://example.com/a b\tc", "com,example)/a%20b%09c"},
+        {"dns:a b", "dns:a%20b"},
     };
     for (const auto& row : keys)
         EXPECT_EQ(orvane::surtKey(row.url), row.key) << row.url;
@@ -130,6 +133,12 @@ TEST(CdxjIndex, LinesFoundByTheirKeyAndReadBack)
     EXPECT_EQ(entry->length, 99u);
     EXPECT_EQ(entry->filename, "a \"b\".warc");
     EXPECT_FALSE(orvane::cdxjEntryOf("not a line"));
+    // The block is the one after the key, whatever the key holds.
+    const auto braced = orvane::cdxjEntryOf(
+        R"(com,example)/{x} 20010605120000 {"url":"http://example.com/{x}","offset":"1","length":"2"})");
+    ASSERT_TRUE(braced);
+    EXPECT_EQ(braced->url, "http://example.com/{x}");
+    EXPECT_EQ(braced->offset, 1u);
     EXPECT_TRUE(orvane::cdxjLinesFor("", "x").empty());
     // Another tool's lines: no spaces, offset and length as numbers.
     const auto bare = orvane::cdxjEntryOf(
@@ -144,15 +153,59 @@ TEST(CdxjIndex, OrderIsCheckedBeforeTheBinarySearchIsTrusted)
     std::string sorted;
     for (int k = 0; k < 40000; ++k) // large enough to be checked by samples
         sorted += "jp,co,h" + std::to_string(100000 + k) + ")/ 20010101000000 {\"url\": \"x\"}\n";
-    EXPECT_TRUE(orvane::cdxjLooksSorted(sorted));
-    EXPECT_TRUE(orvane::cdxjLooksSorted("!meta 0 {}\n" + sorted));
-    EXPECT_TRUE(orvane::cdxjLooksSorted(""));
+    EXPECT_TRUE(orvane::cdxjReadyForSearch(sorted));
+    EXPECT_TRUE(orvane::cdxjReadyForSearch("!meta 0 {}\n" + sorted));
+    EXPECT_TRUE(orvane::cdxjReadyForSearch(""));
     // In the order of the archive, as a tool that does not sort writes it.
     std::string shuffled;
     for (int k = 0; k < 40000; ++k)
         shuffled += "jp,co,h" + std::to_string(100000 + (k * 7919) % 40000) + ")/ 20010101000000 {}\n";
-    EXPECT_FALSE(orvane::cdxjLooksSorted(shuffled));
-    EXPECT_FALSE(orvane::cdxjLooksSorted("b 1 {}\na 1 {}\n"));
+    EXPECT_FALSE(orvane::cdxjReadyForSearch(shuffled));
+    EXPECT_FALSE(orvane::cdxjReadyForSearch("b 1 {}\na 1 {}\n"));
+}
+
+TEST(CdxjIndex, HostileLinesAreNoEntriesOrLieNowhere)
+{
+    const auto line = [](const std::string& offset, const std::string& length) {
+        return R"(jp,co,a)/ 20010605120000 {"url":"http://a.co.jp/","offset":)" + offset + R"(,"length":)" + length
+            + R"(,"filename":"w.warc"})";
+    };
+    // An offset or length that is no number that fits lies nowhere: reading
+    // it says the index does not match, not the record at 0.
+    const struct {
+        const char* offset;
+        const char* length;
+        std::size_t wantOffset;
+        std::size_t wantLength;
+    } rows[] = {
+        {"\"-1\"", "\"10\"", orvane::kNowhere, 10},
+        {"18446744073709551615", "10", orvane::kNowhere, 10}, // 2^64 - 1: as large as fits, itself
+        {"18446744073709551616", "10", orvane::kNowhere, 10}, // 2^64
+        {"\"12x\"", "\"10\"", orvane::kNowhere, 10},
+        {"\"0x10\"", "\"10\"", orvane::kNowhere, 10},
+        {"\"100\"", "\"18446744073709551600\"", 100, 18446744073709551600u},
+        {"\"100\"", "\"+5\"", 100, orvane::kNowhere},
+    };
+    for (const auto& row : rows) {
+        const auto entry = orvane::cdxjEntryOf(line(row.offset, row.length));
+        ASSERT_TRUE(entry) << row.offset << " " << row.length;
+        EXPECT_EQ(entry->offset, row.wantOffset) << row.offset;
+        EXPECT_EQ(entry->length, row.wantLength) << row.length;
+    }
+    // A line too long to be an entry is none, and an index holding one is
+    // not searched as it is, sorted or not, small or large.
+    const std::string longLine = "jp,co,a)/ 20010605120000 {\"url\":\"http://a.co.jp/" + std::string(70000, 'x')
+        + "\",\"offset\":\"0\",\"length\":\"10\"}";
+    EXPECT_FALSE(orvane::cdxjEntryOf(longLine));
+    EXPECT_TRUE(orvane::cdxjEntryOf(
+        longLine.substr(0, orvane::kLongestCdxjLine - 30) + "\",\"offset\":\"0\",\"length\":\"1\"}"));
+    EXPECT_FALSE(orvane::cdxjReadyForSearch("a 1 {}\n" + longLine + "\n"));
+    std::string large;
+    for (int k = 0; k < 40000; ++k)
+        large += "jp,co,h" + std::to_string(100000 + k) + ")/ 20010101000000 {\"url\": \"x\"}\n";
+    EXPECT_TRUE(orvane::cdxjReadyForSearch(large));
+    const std::string huge = "jp,co,h119999)/ 20010101000001 {\"url\": \"" + std::string(4 << 20, 'x') + "\"}\n";
+    EXPECT_FALSE(orvane::cdxjReadyForSearch(large.substr(0, large.size() / 2) + huge + large.substr(large.size() / 2)));
 }
 
 } // namespace

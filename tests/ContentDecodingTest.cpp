@@ -96,4 +96,40 @@ TEST(ContentDecoding, BrokenTooLargeAndUnknownAreFailures)
     EXPECT_EQ(full->size(), kLimit);
 }
 
+TEST(ContentDecoding, ALongListOfCodingsIsABrokenBodyAndCostsNothing)
+{
+    const auto chain = [](const char* coding, int times) {
+        std::string list;
+        for (int k = 0; k < times; ++k)
+            list += std::string(k ? ", " : "") + coding;
+        return list;
+    };
+    // As many as a server may name: undone, identity passed over.
+    const auto eight = orvane::decodeContent(kGzip, "identity, " + chain("identity", 6) + ", gzip", kLimit);
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(*eight, kPage);
+    const auto twice = orvane::decodeContent(packed(kGzip, 16 + MAX_WBITS), "gzip, gzip", kLimit);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(*twice, kPage);
+    // One more, or the seven thousand a hostile archive held: refused
+    // before a single step is taken, whatever the codings are.
+    const std::string big(kLimit, 'a');
+    const struct {
+        const char* name;
+        std::string body;
+        std::string coding;
+    } rows[] = {
+        {"nine identities", kPage, chain("identity", 9)},
+        {"seven thousand identities", big, chain("identity", 7000)},
+        {"seven thousand gzips", kGzip, chain("gzip", 7000)},
+        {"nine empty names", kPage, std::string(9, ',')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto decoded = orvane::decodeContent(row.body, row.coding, kLimit);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error(), DecodeFailure::Broken);
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -442,6 +443,46 @@ TEST_F(ConvertCommand, LocalSourcesAreOnlyPlainFilesOfAPagesSize)
             << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.htm"))));
     }
+}
+
+// A WARC file with a hostile index beside it (an offset of -1, a line of a
+// megabyte, a line of garbage): it opens, its pages convert, and an address
+// whose record cannot be had is told in one line; nothing crashes.
+TEST_F(ConvertCommand, WarcWithAHostileIndexBesideItOpensAndTellsWhatItCannotRead)
+{
+    const QByteArray block
+        = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>" + kNews + "</body></html>";
+    const QByteArray page = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://example.co.jp/i/\r\n"
+                            "WARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: "
+        + QByteArray::number(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+    write(QStringLiteral("site.warc"), page);
+    const QByteArray at = "\"offset\":\"0\",\"length\":\"" + QByteArray::number(page.size()) + "\"";
+    write(QStringLiteral("site.warc.cdxj"),
+        "jp,co,example)/minus.html 20010605120000 {\"url\":\"http://example.co.jp/minus.html\",\"mime\":\"text/html\","
+        "\"status\":\"200\",\"offset\":\"-1\",\"length\":\"100\"}\n"
+        "jp,co,example)/i/ 20010605120000 {\"url\":\"http://example.co.jp/i/\",\"mime\":\"text/html\","
+        "\"status\":\"200\","
+            + at + "}\n" + "jp,co,example)/long.html 20010605120000 {\"url\":\"http://example.co.jp/long.html?"
+            + QByteArray(1 << 20, 'a') + "\"," + at + "}\n" + "garbage\n");
+
+    const Outcome good = convert({QStringLiteral("--warc"), QStringLiteral("site.warc"),
+        QStringLiteral("http://example.co.jp/i/"), QStringLiteral("-o"), QStringLiteral("out.htm")});
+    EXPECT_SUCCESS(good);
+    EXPECT_TRUE(read(QStringLiteral("out.htm")).contains(kNews)) << read(QStringLiteral("out.htm")).toStdString();
+    for (const char* address : {"http://example.co.jp/minus.html", "http://example.co.jp/long.html"}) {
+        SCOPED_TRACE(address);
+        const Outcome bad = convert({QStringLiteral("--warc"), QStringLiteral("site.warc"), QLatin1String(address),
+            QStringLiteral("-o"), QStringLiteral("bad.htm")});
+        ASSERT_TRUE(bad.finished);
+        EXPECT_EQ(bad.exitCode, 1) << bad.err.toStdString();
+        ASSERT_EQ(bad.errLines().size(), 1) << bad.err.toStdString();
+        EXPECT_TRUE(
+            bad.err.startsWith("orvane convert: cannot fetch " + QByteArray(address) + ": the archive answered HTTP "))
+            << bad.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("bad.htm"))));
+    }
+    // The index was sorted once, without the long line.
+    EXPECT_LT(QFileInfo(path(QStringLiteral("site.warc.cdxj"))).size(), 4096);
 }
 
 // Addresses of kinds no fetch serves are refused at once, naming the kinds

@@ -15,5 +15,6 @@ set(ORVANE_CORE_TESTS
   HttpMessageTest.cpp
   CdxjIndexTest.cpp
   WarcIndexerTest.cpp
+  WarcReplayTest.cpp
   PcfFontTest.cpp
 )

@@ -48,4 +48,22 @@ TEST(GzipMembers, SkimmingKeepsTheStartAndFindsTheEnd)
     EXPECT_EQ(skimmed->packedLength, big.size());
 }
 
+TEST(GzipMembers, PeekingReadsTheStartAlone)
+{
+    // A member of a megabyte, cut to its first few hundred bytes: its
+    // start is there all the same.
+    const std::string big = gzipped("WARC/1.0\r\n" + std::string(1 << 20, 'x'));
+    const auto start = orvane::peekMember(std::string_view(big).substr(0, 200), 16);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(*start, "WARC/1.0\r\nxxxxxx");
+    // A member shorter than asked: all of it; one cut before its start, or
+    // none at all: not a start.
+    EXPECT_EQ(*orvane::peekMember(gzipped("WARC"), 16), "WARC");
+    EXPECT_EQ(*orvane::peekMember(gzipped(""), 16), "");
+    EXPECT_EQ(orvane::peekMember(big.substr(0, 12), 16).error(), orvane::GzipFailure::Broken);
+    EXPECT_EQ(orvane::peekMember("WARC/1.0", 16).error(), orvane::GzipFailure::NotGzip);
+    EXPECT_EQ(orvane::peekMember("\x1f\x8bnot a stream", 16).error(), orvane::GzipFailure::Broken);
+}
+
 } // namespace
+

@@ -41,6 +41,14 @@ TEST(HttpMessage, TheBodyAsTheBrowserGotIt)
         EXPECT_EQ(response->status, 200) << row.name;
         EXPECT_EQ(response->body, page) << row.name;
     }
+    // A Content-Length is not what the body is read by; one that fits, or
+    // one a proxy doubled, leaves the body as it is.
+    for (const char* length : {"2", "18446744073709551615", "2, 2", "99"}) {
+        const auto response
+            = orvane::readHttpResponse("HTTP/1.1 200 OK\r\nContent-Length: " + std::string(length) + "\r\n\r\nab", 100);
+        ASSERT_TRUE(response) << length;
+        EXPECT_EQ(response->body, "ab") << length;
+    }
     const auto moved = orvane::readHttpResponse("HTTP/1.1 302 Found\r\nLocation: /i/\r\n\r\n", 100);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->status, 302);
@@ -61,6 +69,14 @@ TEST(HttpMessage, FailuresSayWhich)
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n",
             HttpFailure::BadChunks},
         {"chunk past the end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nff\r\nab", HttpFailure::BadChunks},
+        // 2^64 + 2: read as 2 it would end the body early, read as 0 at once.
+        {"chunk size past 64 bits",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000002\r\nab\r\n0\r\n\r\n",
+            HttpFailure::BadChunks},
+        {"chunk size of 2^64", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\n\r\n",
+            HttpFailure::BadChunks},
+        {"Content-Length past 64 bits", "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551616\r\n\r\nab",
+            HttpFailure::BadLength},
         {"broken gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\nnot gzip", HttpFailure::BadCoding},
         {"too large", "HTTP/1.1 200 OK\r\n\r\n" + std::string(200, 'x'), HttpFailure::TooLarge},
         {"unpacks too large", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped(std::string(5000, 'x')),

@@ -6,6 +6,7 @@
 #include "core/GzipMembers.h"
 #include "core/WarcRecords.h"
 #include "support/ChildProcess.h"
+#include "support/FullDisk.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -179,16 +180,25 @@ TEST(IndexCommand, BadArchivesAreToldAndTheirGoodRecordsKept)
     const QByteArray good
         = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://example.co.jp/i/\r\n"
           "WARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: 19\r\n\r\nHTTP/1.1 200 OK\r\n\r\n\r\n\r\n";
+    // A record whose Content-Length does not fit 64 bits, read as 0, would
+    // have the record in its block indexed as the archive's own.
+    const QByteArray hidden = "WARC/1.0\r\nWARC-Type: resource\r\nWARC-Target-URI: http://example.co.jp/x\r\n"
+                              "Content-Length: 18446744073709551616\r\n\r\n"
+        + QByteArray(good).replace("/i/", "/hidden/");
     const struct {
         const char* name;
         QByteArray bytes;
-        const char* says;
-        int entries;
+        QByteArray says;
+        int entries; // -1: no index made at all
     } rows[] = {
-        {"page.html", "<html>not an archive</html>", "not a WARC file at byte 0", 0},
+        {"page.html", "<html>not an archive</html>", "orvane index: page.html: not a WARC file at byte 0\n", -1},
+        {"old.arc", "filedesc://old.arc 0.0.0.0 20010605120000 text/plain 76\n",
+            "orvane index: old.arc: an ARC file, which is not read yet: only WARC files are\n", -1},
         {"cut.warc", good + good.left(50), "the last record is cut short", 1},
         {"length.warc", good + QByteArray(good).replace("Content-Length: 19", "Content-Length: 10"),
             "not a WARC record", 2},
+        {"huge.warc", good + hidden,
+            "a record whose Content-Length does not fit 64 bits at byte " + QByteArray::number(good.size()), 1},
     };
     for (const auto& row : rows) {
         QFile file(dir.filePath(QLatin1String(row.name)));
@@ -201,13 +211,72 @@ TEST(IndexCommand, BadArchivesAreToldAndTheirGoodRecordsKept)
         EXPECT_EQ(r.exitCode, 1) << row.name;
         EXPECT_TRUE(r.err.contains(row.says)) << row.name << ": " << r.err.constData();
         QFile index(dir.filePath(QLatin1String(row.name) + QStringLiteral(".cdxj")));
+        if (row.entries < 0) {
+            EXPECT_EQ(r.err, row.says) << row.name; // one line, no progress before it
+            EXPECT_FALSE(index.exists()) << row.name;
+            continue;
+        }
         ASSERT_TRUE(index.open(QIODevice::ReadOnly)) << row.name;
-        EXPECT_EQ(index.readAll().count('\n'), row.entries) << row.name;
+        const QByteArray lines = index.readAll();
+        EXPECT_EQ(lines.count('\n'), row.entries) << row.name;
+        EXPECT_FALSE(lines.contains("/hidden/")) << row.name;
     }
     const auto missing = orvane::test::runChild(
         QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("none.warc")}, dir.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.startsWith("orvane index: cannot read none.warc")) << missing.err.constData();
+}
+
+TEST(IndexCommand, ARecordWhoseIndexLineWouldBeTooLongIsLeftOutAndCounted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto record = [](const QByteArray& uri) {
+        const QByteArray block = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>a</html>";
+        return "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: " + uri
+            + "\r\nWARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: " + QByteArray::number(block.size()) + "\r\n\r\n"
+            + block + "\r\n\r\n";
+    };
+    QFile file(dir.filePath(QStringLiteral("long.warc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(record("http://example.co.jp/i/"));
+    file.write(record("http://example.co.jp/i/?q=" + QByteArray(70000, 'q')));
+    file.write(record("http://example.co.jp/j/"));
+    file.close();
+    const auto r = orvane::test::runChild(
+        QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("long.warc")}, dir.path());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.startsWith("long.warc: 3 records, 2 pages and pictures indexed in ")) << r.out.constData();
+    EXPECT_TRUE(r.out.endsWith("\nlong.warc: 1 records left out, their index line over 64 KB\n")) << r.out.constData();
+    QFile index(dir.filePath(QStringLiteral("long.warc.cdxj")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll().count('\n'), 2);
+}
+
+TEST(IndexCommand, AFullDiskIsSaidAsOne)
+{
+    orvane::test::FullDisk disk(1024);
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    // An archive whose index is larger than the room left: the disk fills
+    // in the middle of a write.
+    QByteArray archive;
+    for (int k = 0; k < 2000; ++k) {
+        const QByteArray block = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>a</html>";
+        archive += "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://example.co.jp/p" + QByteArray::number(k)
+            + ".html\r\nWARC-Date: 2001-06-05T12:00:00Z\r\nContent-Length: " + QByteArray::number(block.size())
+            + "\r\n\r\n" + block + "\r\n\r\n";
+    }
+    ASSERT_TRUE(disk.put(QStringLiteral("site.warc"), archive));
+    ASSERT_TRUE(disk.fillLeaving(16 * 1024));
+    const auto r = orvane::test::runChild(
+        QStringLiteral(ORVANE_EXE), {QStringLiteral("index"), QStringLiteral("site.warc")}, disk.path());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("cannot write the index: cannot write ")) << r.err.constData();
+    EXPECT_TRUE(r.err.endsWith("site.warc.cdxj: No space left on device\n")) << r.err.constData();
+    EXPECT_FALSE(QFile::exists(disk.filePath(QStringLiteral("site.warc.cdxj"))));
 }
 
 } // namespace

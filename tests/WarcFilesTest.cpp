@@ -4,9 +4,12 @@
 // an index longer than memory is given for it, and another tool's index.
 
 #include "pipeline/PageFetcher.h"
+#include "platform/ShiftJisCodec.h"
 #include "source/SortedIndexWriter.h"
 #include "source/WarcServer.h"
 
+#include "core/CdxjIndex.h"
+#include "support/FullDisk.h"
 #include "support/Gzipped.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +194,123 @@ TEST(SortedIndexWriter, LinesBeyondARunAreMergedInOrderAndWhole)
     ASSERT_FALSE(bool(written));
     EXPECT_TRUE(written.error().contains("plain/x.cdxj")) << written.error().toStdString();
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(SortedIndexWriter, AFullDiskIsSaidAsOne)
+{
+    orvane::test::FullDisk disk;
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    ASSERT_TRUE(disk.put("old.cdxj", "a 1 {}\n"));
+    // No room at all, and some room, which a write fills half way: Qt's
+    // own reason for that one is "Unknown error".
+    for (const qint64 room : {0, 16 * 1024})
+        for (const std::size_t runBytes :
+            {orvane::SortedIndexWriter::kRunBytes, std::size_t(300)}) { // in memory; in runs
+            SCOPED_TRACE(runBytes);
+            SCOPED_TRACE(room);
+            disk.makeRoom();
+            ASSERT_TRUE(room ? disk.fillLeaving(room) : disk.fill());
+            orvane::SortedIndexWriter out(disk.filePath("old.cdxj"), runBytes);
+            for (int k = 0; k < 3000; ++k)
+                out.add("jp,co,h" + std::to_string(k) + ")/ 2001 {\"url\": \"http://h.co.jp/\"}");
+            const auto written = out.finish();
+            ASSERT_FALSE(bool(written));
+            EXPECT_TRUE(written.error().contains("No space left on device")) << written.error().toStdString();
+            EXPECT_FALSE(written.error().contains("Unknown error")) << written.error().toStdString();
+            EXPECT_EQ(readAll(disk.filePath("old.cdxj")), "a 1 {}\n");
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList {".filler", "old.cdxj"}));
+        }
+}
+
+TEST(WarcServer, AHostileIndexBesideTheFileIsReadWithoutItsLongLines)
+{
+    // Another tool's index beside the archive, sorted or not, with a line
+    // of a megabyte, an offset of -1 and a line of garbage: the long line
+    // is left out (and said so on the contents page), the offset answers
+    // that the index does not match, the rest is read.
+    for (const bool sortedAlready : {true, false}) {
+        SCOPED_TRACE(sortedAlready);
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const std::string page = record("response", "http://example.co.jp/i/", "2001-06-05T12:00:00Z",
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><title>top</title>page</html>");
+        const QString file = QDir(scratch.path()).filePath("hand.warc");
+        write(file, page);
+        const std::string at = "\"offset\":\"0\",\"length\":\"" + std::to_string(page.size()) + "\"";
+        std::vector<std::string> lines {
+            "jp,co,example)/i/ 20010605120000 {\"url\":\"http://example.co.jp/i/\",\"mime\":\"text/html\","
+            "\"status\":\"200\","
+                + at + "}",
+            "jp,co,example)/long.html 20010605120000 {\"url\":\"http://example.co.jp/long.html?"
+                + std::string(1 << 20, 'a') + "\"," + at + "}",
+            "jp,co,example)/minus.html 20010605120000 {\"url\":\"http://example.co.jp/minus.html\",\"mime\":"
+            "\"text/html\",\"status\":\"200\",\"offset\":\"-1\",\"length\":\"100\"}",
+            "jp,co,example)/x garbage",
+        };
+        if (sortedAlready)
+            std::sort(lines.begin(), lines.end());
+        else
+            std::reverse(lines.begin(), lines.end());
+        std::string index;
+        for (const std::string& line : lines)
+            index += line + "\n";
+        write(file + ".cdxj", index);
+
+        auto server = orvane::WarcServer::open({file});
+        ASSERT_TRUE(bool(server)) << server.error().toStdString();
+        const auto answer
+            = [&](const QString& path) { return (*server)->respond(QUrl((*server)->root().toString() + path)); };
+        const orvane::LocalAnswer top = answer("web/20010605120000id_/http://example.co.jp/i/");
+        EXPECT_EQ(top.status, 200);
+        EXPECT_EQ(top.body, "<html><title>top</title>page</html>");
+        const orvane::LocalAnswer minus = answer("web/20010605120000id_/http://example.co.jp/minus.html");
+        EXPECT_EQ(minus.status, 500);
+        EXPECT_TRUE(minus.body.contains("The index does not match its archive.")) << minus.body.constData();
+        EXPECT_EQ(answer("web/20010605120000id_/http://example.co.jp/long.html").status, 404);
+        const QString contents = orvane::fromShiftJis((*server)->respond((*server)->root()).body.toStdString());
+        EXPECT_TRUE(contents.contains(QStringLiteral(">top</a> 2001/06/05"))) << contents.toStdString();
+        EXPECT_TRUE(contents.contains(QStringLiteral("索引の 1 行は 64 KB を超えるので読みませんでした。")))
+            << contents.toStdString();
+        // The index kept for the binary search has no such line.
+        for (const QByteArray& line : readAll(file + ".cdxj").split('\n'))
+            EXPECT_LE(std::size_t(line.size()), orvane::kLongestCdxjLine);
+        // Opened again, it is read as it is now.
+        server = orvane::WarcServer::open({file});
+        ASSERT_TRUE(bool(server));
+        EXPECT_EQ(answer("web/20010605120000id_/http://example.co.jp/i/").status, 200);
+    }
+}
+
+TEST(WarcServer, AFileThatIsNoArchiveIsRefusedAtItsStartWithNoIndexMade)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    // 3 GB, all but their start a hole: read to the end, they would take a
+    // while and their index would say nothing.
+    const struct {
+        const char* name;
+        QByteArray start;
+        const char* says;
+    } rows[] = {
+        {"big.warc", "<html><body>not an archive", "big.warc: not a WARC file at byte 0"},
+        {"zeros.warc.gz", "", "zeros.warc.gz: not a WARC file at byte 0"},
+        {"old.arc", "filedesc://old.arc 0.0.0.0 20010605120000 text/plain 76\n",
+            "old.arc: an ARC file, which is not read yet: only WARC files are"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = QDir(scratch.path()).filePath(QLatin1String(row.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.start);
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+        file.close();
+        const auto server = orvane::WarcServer::open({path});
+        ASSERT_FALSE(bool(server));
+        EXPECT_TRUE(server.error().endsWith(QLatin1String(row.says))) << server.error().toStdString();
+        EXPECT_FALSE(QFile::exists(path + ".cdxj"));
+    }
 }
 
 } // namespace

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -103,6 +107,83 @@ TEST(WarcIndexer, AFaultStopsTheIndexAndSaysWhere)
     const std::string packed = gzipped(records()[1]);
     EXPECT_EQ(*orvane::indexWarc(packed + packed.substr(0, 20), "a.warc.gz", ignore).fault,
         "a gzip member cut short or corrupt at byte " + std::to_string(packed.size()));
+}
+
+// A file of 3 GB whose first bytes alone can be read: a byte read past them
+// stops the test at once (SIGSEGV), so a file refused here was refused at
+// its start, whatever reading the rest would have cost.
+class StartOnly {
+public:
+    static constexpr std::size_t kSize = std::size_t(3) << 30;
+    static constexpr std::size_t kReadable = 64 * 1024;
+
+    explicit StartOnly(const std::string& start)
+    {
+        void* at = ::mmap(nullptr, kSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at == MAP_FAILED)
+            return;
+        m_bytes = static_cast<char*>(at);
+        ::mprotect(m_bytes, kReadable, PROT_READ | PROT_WRITE);
+        std::memcpy(m_bytes, start.data(), std::min(start.size(), kReadable));
+    }
+    ~StartOnly()
+    {
+        if (m_bytes)
+            ::munmap(m_bytes, kSize);
+    }
+    StartOnly(const StartOnly&) = delete;
+    StartOnly& operator=(const StartOnly&) = delete;
+    std::string_view file() const { return {m_bytes, m_bytes ? kSize : 0}; }
+
+private:
+    char* m_bytes = nullptr;
+};
+
+TEST(WarcIndexer, AFileThatIsNoArchiveIsRefusedAtItsFirstBytes)
+{
+    // A page that packs to more than can be read, so that unpacking it
+    // whole would read past its start.
+    std::string page = "<html><body>";
+    for (std::uint32_t k = 0, seed = 1; k < 300000; ++k, seed = seed * 1103515245u + 12345u)
+        page += char('a' + (seed >> 16) % 26);
+    page += "</body></html>";
+    ASSERT_GT(gzipped(page).size(), StartOnly::kReadable);
+    const std::string arc = "filedesc://crawl.arc 0.0.0.0 20010605120000 text/plain 76\n1 0 Alexa Internet\n";
+    const struct {
+        const char* name;
+        std::string start;
+        const char* fault;
+    } rows[] = {
+        {"a page", page, "not a WARC file at byte 0"},
+        {"zeros, as a sparse file reads", std::string(), "not a WARC file at byte 0"},
+        {"line ends and nothing else", std::string(StartOnly::kReadable, '\n'), "not a WARC file at byte 0"},
+        {"a packed page", gzipped(page), "not a WARC file at byte 0"},
+        {"gzip that is no stream", "\x1f\x8b" + std::string(1000, 'z'), "not a WARC file at byte 0"},
+        {"an ARC file", arc, "an ARC file, which is not read yet: only WARC files are"},
+        {"a packed ARC file", gzipped(arc), "an ARC file, which is not read yet: only WARC files are"},
+    };
+    const auto ignore = [](orvane::CdxjEntry&&) {};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StartOnly file(row.start);
+        ASSERT_EQ(file.file().size(), StartOnly::kSize) << "cannot reserve 3 GB of addresses";
+        const orvane::WarcIndex index = orvane::indexWarc(file.file(), "big.warc", ignore);
+        ASSERT_TRUE(index.fault);
+        EXPECT_EQ(*index.fault, row.fault);
+        EXPECT_EQ(index.records, 0u);
+    }
+    // A WARC file is one by its start, plain (after the blank lines some
+    // writers leave), or packed; the rest of it is the indexing's.
+    EXPECT_EQ(orvane::archiveKindOf("\r\n\r\n" + records()[0]), orvane::ArchiveKind::Warc);
+    EXPECT_EQ(orvane::archiveKindOf(gzipped(records()[0])), orvane::ArchiveKind::Warc);
+    EXPECT_EQ(orvane::archiveKindOf(StartOnly("WARC/1.1\r\n").file()), orvane::ArchiveKind::Warc);
+    // A gzip header that gives nothing for a megabyte (its name field
+    // never ends) is no archive either.
+    std::string named = gzipped(records()[0]);
+    named[3] = 0x08; // FNAME
+    named.insert(10, std::string(2 << 20, 'n'));
+    EXPECT_EQ(orvane::archiveKindOf(named), orvane::ArchiveKind::NotArchive);
+    EXPECT_EQ(orvane::archiveKindOf(""), orvane::ArchiveKind::NotArchive);
 }
 
 } // namespace

@@ -59,6 +59,11 @@ TEST(WarcRecords, FaultsStopTheReadingWhereTheyAre)
         {"no length", good + "WARC/1.0\r\nWARC-Type: response\r\n\r\nabc", WarcFault::Kind::NoLength},
         {"length not a number", good + "WARC/1.0\r\nContent-Length: 12x\r\n\r\nabc", WarcFault::Kind::NoLength},
         {"field without colon", good + "WARC/1.0\r\nWARC-Type response\r\n\r\n", WarcFault::Kind::BadHeader},
+        {"length past 64 bits", good + "WARC/1.0\r\nContent-Length: 18446744073709551616\r\n\r\nabc",
+            WarcFault::Kind::LengthTooLarge},
+        {"length of twenty nines", good + "WARC/1.0\r\nContent-Length: 99999999999999999999\r\n\r\n",
+            WarcFault::Kind::LengthTooLarge},
+        {"negative length", good + "WARC/1.0\r\nContent-Length: -1\r\n\r\nabc", WarcFault::Kind::NoLength},
         // A Content-Length too long for what follows.
         {"wrong length", good + "WARC/1.0\r\nContent-Length: 999\r\n\r\nabc\r\n\r\n", WarcFault::Kind::Truncated},
     };
@@ -94,6 +99,32 @@ TEST(WarcRecords, ToleratesWhatWritersLeave)
     ASSERT_TRUE(b && *b);
     EXPECT_EQ((*b)->block, "c");
     EXPECT_EQ((*b)->offset + (*b)->length, text.size());
+}
+
+TEST(WarcRecords, ALengthPast64BitsHidesNoRecordInItsBlock)
+{
+    // 2^64 read as 0 would make the block empty and read the record the
+    // payload carries as the archive's own; 2^64 + 5 read as 5 likewise.
+    const std::string hidden = "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: http://bank.example.jp/\r\n"
+                               "Content-Length: 3\r\n\r\nabc\r\n\r\n";
+    for (const char* length :
+        {"18446744073709551616", "18446744073709551621", "340282366920938463463374607431768211456"}) {
+        const std::string text = record("response", "abc")
+            + "WARC/1.0\r\nWARC-Type: resource\r\nContent-Length: " + length + "\r\n\r\n" + hidden;
+        WarcRecords records(text);
+        ASSERT_TRUE(records.next()) << length;
+        const auto second = records.next();
+        ASSERT_FALSE(second) << length;
+        EXPECT_EQ(second.error().kind, WarcFault::Kind::LengthTooLarge) << length;
+        const auto after = records.next();
+        EXPECT_TRUE(after && !*after) << length << ": the record hidden in the block was read";
+        EXPECT_FALSE(WarcRecords::head(text.substr(record("response", "abc").size()))) << length;
+    }
+    // The largest length that fits is only too long for the bytes.
+    const std::string largestText = "WARC/1.0\r\nContent-Length: 18446744073709551615\r\n\r\n";
+    const auto largest = WarcRecords(largestText).next();
+    ASSERT_FALSE(largest);
+    EXPECT_EQ(largest.error().kind, WarcFault::Kind::Truncated);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 # of them for a while:
 #   bash tools/fuzz.sh TARGET [SECONDS [libFuzzer options...]]
 #   bash tools/fuzz.sh --build        configure and build everything, run nothing
-# Targets: converter, urlbases, bookmarks, content. SECONDS defaults to 600. New
+# Targets: converter, urlbases, bookmarks, content, pagecheck, warc,
+# warcreplay, handset. SECONDS defaults to 600. New
 # inputs are kept in build-fuzz/work/corpus/TARGET, crashing ones in
 # build-fuzz/work/artifacts/TARGET/ (fuzz/README.md: keeping a finding).
 set -euo pipefail
@@ -18,9 +19,9 @@ if [[ ${1:-} == --build ]]; then
 fi
 target=${1:-}
 case $target in
-  converter | urlbases | bookmarks | content) ;;
+  converter | urlbases | bookmarks | content | pagecheck | warc | warcreplay | handset) ;;
   *)
-    echo "usage: $0 converter|urlbases|bookmarks|content [SECONDS [libFuzzer options...]] | --build" >&2
+    echo "usage: $0 converter|urlbases|bookmarks|content|pagecheck|warc|warcreplay|handset [SECONDS [libFuzzer options...]] | --build" >&2
     exit 2
     ;;
 esac

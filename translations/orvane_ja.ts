@@ -639,6 +639,14 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <translation>ページの圧縮が壊れているか、大きすぎます</translation>
     </message>
     <message>
+        <source>the folder or archive this address belongs to is not open</source>
+        <translation>このアドレスのフォルダまたはアーカイブは開かれていません</translation>
+    </message>
+    <message>
+        <source>the archive redirected to a server other than itself</source>
+        <translation>アーカイブがほかのサーバーにリダイレクトしました</translation>
+    </message>
+    <message>
         <source>a web page&apos;s picture is never read from a local file</source>
         <translation>ウェブのページの画像をローカルのファイルから読むことはありません</translation>
     </message>
@@ -670,14 +678,6 @@ warnings remain or when the sources hold no page; 2 for a bad command line.
         <source>%1 more images from here on were not read: the check reads at most %2 images of a page, and counts no others toward the 5 KB.</source>
         <translation>ここから先の画像 %1 個は読んでいません。チェックが読むのは 1 ページにつき画像 %2 個までで、ほかは5KBに数えません。</translation>
     </message>
-    <message>
-        <source>the folder or archive this address belongs to is not open</source>
-        <translation>このアドレスのフォルダまたはアーカイブファイルは開かれていません</translation>
-    </message>
-    <message>
-        <source>the archive redirected to a server other than itself</source>
-        <translation>アーカイブが別のサーバーへ転送しました</translation>
-    </message>
 </context>
 <context>
     <name>IndexCommand</name>
@@ -708,6 +708,10 @@ A progress line is shown on standard error while each file is read.
     <message>
         <source>%1: %2; the records before it are indexed</source>
         <translation>%1: %2。それより前のレコードは索引に入れました</translation>
+    </message>
+    <message>
+        <source>%1: %2 records left out, their index line over %3 KB</source>
+        <translation>%1: レコード %2 件は索引の行が %3 KB を超えるので入れませんでした</translation>
     </message>
 </context>
 <context>

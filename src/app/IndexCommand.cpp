@@ -1,6 +1,7 @@
 #include "app/IndexCommand.h"
 
 #include "app/CommandLine.h"
+#include "core/CdxjIndex.h"
 #include "source/WarcServer.h"
 
 #include <QCommandLineParser>
@@ -49,11 +50,14 @@ int IndexCommand::run() const
             continue;
         }
         const QByteArray shown = QFile::encodeName(name);
+        bool progressShown = false;
         const auto written = WarcServer::writeIndex(name, *text, [&](int percent) {
             std::fprintf(stderr, "\rorvane index: %s %3d%%", shown.constData(), percent);
             std::fflush(stderr);
+            progressShown = true;
         });
-        std::fprintf(stderr, "\n");
+        if (progressShown) // a file that is no archive is refused before any
+            std::fprintf(stderr, "\n");
         if (!written) {
             commandline::fail("index", written.error());
             whole = false;
@@ -66,6 +70,12 @@ int IndexCommand::run() const
                 .arg(name, QString::number(index.records), QString::number(index.entries), out)
                 .toUtf8()
                 .constData());
+        if (index.tooLong > 0)
+            std::printf("%s\n",
+                tr("%1: %2 records left out, their index line over %3 KB")
+                    .arg(name, QString::number(index.tooLong), QString::number(kLongestCdxjLine / 1024))
+                    .toUtf8()
+                    .constData());
         if (index.fault) {
             commandline::fail("index",
                 tr("%1: %2; the records before it are indexed").arg(name, QString::fromStdString(*index.fault)));

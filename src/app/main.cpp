@@ -110,8 +110,10 @@ int main(int argc, char* argv[])
             const bool showContents = windowCommand.address().isEmpty();
             if (main->openWarcFiles(sources.warcFiles(), &why, sources.date(), showContents))
                 contentsShown = showContents;
-            else
-                tell(QStringLiteral("WARC ファイルを開けませんでした: %1"), why);
+            else {
+                orvane::commandline::fail("", why);
+                orvane::desktopopen::showMessage(main, FrmMain::warcFailureMessage(why));
+            }
         } else if (auto source = sources.source(); !source) {
             tell(QStringLiteral("ページの取得元を開けませんでした: %1"), source.error());
         } else if (*source) {

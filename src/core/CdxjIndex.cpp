@@ -3,7 +3,7 @@
 #include "core/HttpMessage.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <vector>
 
 namespace orvane {
@@ -39,6 +39,25 @@ std::string jsonText(std::string_view s)
     return out;
 }
 
+// A key is one word of its line: a blank or a control byte in it (an
+// address written with a space) is written as %XX, as in an address.
+std::string oneWord(std::string_view key)
+{
+    std::string word;
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) {
+            static const char* const kHex = "0123456789ABCDEF";
+            word += '%';
+            word += kHex[byte >> 4];
+            word += kHex[byte & 0xF];
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
 } // namespace
 
 std::string surtKey(std::string_view url)
@@ -50,7 +69,7 @@ std::string surtKey(std::string_view url)
     else if (text.rfind("https://", 0) == 0)
         at = 8;
     else
-        return std::string(url);
+        return oneWord(url);
     const std::string scheme = text.substr(0, at - 3);
     text = text.substr(at);
     text = text.substr(0, text.find('#'));
@@ -111,7 +130,7 @@ std::string surtKey(std::string_view url)
         for (std::size_t k = 0; k < params.size(); ++k)
             key += (k ? "&" : "") + params[k];
     }
-    return key;
+    return oneWord(key);
 }
 
 std::string warcTimestamp(std::string_view isoDate)
@@ -242,6 +261,15 @@ std::string jsonValue(std::string_view json, std::string_view name)
     return value;
 }
 
+// An offset or length as written: decimal digits that fit, else kNowhere
+// ("-1" is no offset, and neither is a number past 64 bits).
+std::size_t placeOf(std::string_view text)
+{
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : kNowhere;
+}
+
 } // namespace
 
 std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly)
@@ -270,7 +298,7 @@ std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_vi
     return lines;
 }
 
-bool cdxjLooksSorted(std::string_view text)
+bool cdxjReadyForSearch(std::string_view text)
 {
     constexpr std::size_t kWholeBelow = 1 << 20;
     constexpr std::size_t kSamples = 64;
@@ -278,24 +306,40 @@ bool cdxjLooksSorted(std::string_view text)
     std::string_view previous;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::string_view line = lineAt(text, at);
+        // A line's end is looked for no further than the longest line may
+        // be: a line of a gigabyte is not read through to be found too long.
+        std::string_view line = text.substr(at, kLongestCdxjLine + 1);
+        const std::size_t end = line.find('\n');
+        if (end == std::string_view::npos && line.size() > kLongestCdxjLine)
+            return false;
+        line = line.substr(0, end);
         if (!line.empty() && line.front() != '!') { // "!meta" lines head some indexes
             if (line < previous)
                 return false;
             previous = line;
         }
         at += line.size() + 1;
-        if (step > 1 && at < text.size()) // on to the line a step further on
-            at = lineStart(text, std::min(text.size() - 1, at + step));
+        if (step > 1 && at < text.size()) {
+            // On to the line a step further on: its start, looked for as
+            // far back.
+            std::size_t start = std::min(text.size() - 1, at + step);
+            for (std::size_t back = 0; start > 0 && text[start - 1] != '\n'; --start) {
+                if (++back > kLongestCdxjLine)
+                    return false;
+            }
+            at = start;
+        }
     }
     return true;
 }
 
 std::optional<CdxjEntry> cdxjEntryOf(std::string_view line)
 {
+    if (line.size() > kLongestCdxjLine)
+        return std::nullopt;
     const std::size_t space = line.find(' ');
-    const std::size_t brace = line.find('{');
-    if (space == std::string_view::npos || brace == std::string_view::npos || brace < space)
+    const std::size_t brace = space == std::string_view::npos ? space : line.find('{', space);
+    if (brace == std::string_view::npos)
         return std::nullopt;
     CdxjEntry entry;
     entry.key = std::string(line.substr(0, space));
@@ -310,8 +354,8 @@ std::optional<CdxjEntry> cdxjEntryOf(std::string_view line)
     const std::string length = jsonValue(json, "length");
     if (entry.url.empty() || offset.empty() || length.empty())
         return std::nullopt;
-    entry.offset = std::size_t(std::strtoull(offset.c_str(), nullptr, 10));
-    entry.length = std::size_t(std::strtoull(length.c_str(), nullptr, 10));
+    entry.offset = placeOf(offset);
+    entry.length = placeOf(length);
     return entry;
 }
 

@@ -14,6 +14,16 @@
 
 namespace orvane {
 
+// The longest line an index may hold. An entry's line is some hundred bytes
+// (its address is most of it); a longer one is no entry of ours, whoever
+// wrote it, and is left out wherever lines are read or written, so that a
+// line of a gigabyte costs nothing.
+inline constexpr std::size_t kLongestCdxjLine = 64 * 1024;
+
+// Where an entry whose offset or length is not a number lies: past the end
+// of any file, so that reading it says the index does not match.
+inline constexpr std::size_t kNowhere = std::size_t(-1);
+
 struct CdxjEntry {
     std::string key; // SURT
     std::string timestamp; // 14 digits
@@ -29,7 +39,8 @@ struct CdxjEntry {
 // The sort key of an address: scheme dropped, letters lowered, a leading
 // "www." (or "www2." ...) dropped, the host's labels reversed and joined by
 // commas, a port other than the scheme's own kept, ")" then the path and the
-// query with its parameters sorted. Not an http(s) address: itself.
+// query with its parameters sorted; a blank or control byte as %XX, so that
+// the key is one word of its line. Not an http(s) address: itself.
 std::string surtKey(std::string_view url);
 
 // "2001-06-05T12:34:56Z" (or with fractions) as "20010605123456"; empty
@@ -51,12 +62,16 @@ std::string cdxjLine(const CdxjEntry& entry);
 // mapped file of any size.
 std::vector<std::string_view> cdxjLinesFor(std::string_view text, std::string_view key, bool prefixOnly = false);
 
-// Whether a CDXJ text is in order, as a binary search needs: every line of
-// a small text, some dozens spread over a large one (an index another
-// tool left unsorted is out of order nearly everywhere).
-bool cdxjLooksSorted(std::string_view text);
+// Whether a CDXJ text can be searched as it is: in order, as a binary
+// search needs, and no line longer than kLongestCdxjLine. Every line of a
+// small text is read, some dozens spread over a large one (an index another
+// tool left unsorted is out of order nearly everywhere, and a line long
+// enough to cost anything is long enough to be met).
+bool cdxjReadyForSearch(std::string_view text);
 
-// An entry read back from its line; nullopt for a line that is not one.
+// An entry read back from its line; nullopt for a line that is not one, or
+// is longer than kLongestCdxjLine. An offset or length that is not a
+// decimal number that fits is kNowhere.
 std::optional<CdxjEntry> cdxjEntryOf(std::string_view line);
 
 } // namespace orvane

@@ -114,20 +114,35 @@ Expected<std::string, DecodeFailure> decodeContent(
     // whatever the header says.
     if (body.empty())
         return std::string();
+    // The codings that change the bytes, in the order applied; "identity"
+    // changes nothing and is passed over. More names than kMostCodings is
+    // no body a server made: read no further.
     std::vector<Coding> codings;
+    std::size_t named = 0;
     while (!contentEncoding.empty()) {
+        if (++named > kMostCodings)
+            return Unexpected(DecodeFailure::Broken);
         const std::size_t comma = contentEncoding.find(',');
-        codings.push_back(codingNamed(trimmed(contentEncoding.substr(0, comma))));
+        const Coding coding = codingNamed(trimmed(contentEncoding.substr(0, comma)));
+        if (coding == Coding::Unknown)
+            return Unexpected(DecodeFailure::Unsupported);
+        if (coding != Coding::Identity)
+            codings.push_back(coding);
         contentEncoding = comma == std::string_view::npos ? std::string_view() : contentEncoding.substr(comma + 1);
     }
-    if (std::find(codings.begin(), codings.end(), Coding::Unknown) != codings.end())
-        return Unexpected(DecodeFailure::Unsupported);
-    std::string data(body);
+    if (codings.empty()) {
+        if (body.size() > limit)
+            return Unexpected(DecodeFailure::TooLarge);
+        return std::string(body);
+    }
+    std::string data;
+    std::string_view in = body;
     for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
-        auto undone = undo(*coding, data, limit);
+        auto undone = undo(*coding, in, limit);
         if (!undone)
             return undone;
         data = std::move(*undone);
+        in = data;
     }
     if (data.size() > limit)
         return Unexpected(DecodeFailure::TooLarge);

@@ -21,6 +21,10 @@ enum class DecodeFailure {
 // The codings asked for in our requests' Accept-Encoding.
 inline constexpr std::string_view kAcceptedEncodings = "gzip, deflate";
 
+// The most codings a Content-Encoding may name: a server applies one, now
+// and then two; a longer list is a broken body.
+inline constexpr std::size_t kMostCodings = 8;
+
 // The body with the codings of the Content-Encoding header value undone
 // (last applied, first undone). Empty or "identity" leaves it as it is.
 Expected<std::string, DecodeFailure> decodeContent(

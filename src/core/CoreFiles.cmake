@@ -29,6 +29,7 @@ set(ORVANE_CORE_FILES
   HttpRequestHead.cpp HttpRequestHead.h
   CdxjIndex.cpp CdxjIndex.h
   WarcIndexer.cpp WarcIndexer.h
+  WarcReplay.cpp WarcReplay.h
   MessageText.cpp MessageText.h
   PageCheck.cpp PageCheck.h
   PageEncoding.cpp PageEncoding.h

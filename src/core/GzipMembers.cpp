@@ -58,6 +58,42 @@ Expected<GzipMember, GzipFailure> unpackMember(std::string_view packed, std::siz
 
 } // namespace
 
+Expected<std::string, GzipFailure> peekMember(std::string_view packed, std::size_t count)
+{
+    if (!startsGzip(packed))
+        return Unexpected(GzipFailure::NotGzip);
+    z_stream stream {};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return Unexpected(GzipFailure::Broken);
+    // Fed a little at a time, so that zlib never looks far past what the
+    // first bytes take.
+    constexpr std::size_t kFeed = 512;
+    std::string out(count, '\0');
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(count);
+    std::size_t fed = 0;
+    int status = Z_OK;
+    while (stream.avail_out > 0 && status == Z_OK) {
+        if (stream.avail_in == 0) {
+            const std::size_t chunk = std::min({kFeed, packed.size() - fed, kMostPeeked - std::min(fed, kMostPeeked)});
+            if (chunk == 0)
+                break; // cut short, or nothing to show for as much as a start may take
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + fed));
+            stream.avail_in = uInt(chunk);
+            fed += chunk;
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+            status = Z_OK; // wants more input
+    }
+    const std::size_t made = count - stream.avail_out;
+    inflateEnd(&stream);
+    if ((status != Z_OK && status != Z_STREAM_END) || (made < count && status != Z_STREAM_END))
+        return Unexpected(GzipFailure::Broken);
+    out.resize(made);
+    return out;
+}
+
 Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::size_t limit)
 {
     return unpackMember(packed, limit, false);

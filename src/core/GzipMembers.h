@@ -29,6 +29,13 @@ Expected<GzipMember, GzipFailure> inflateMember(std::string_view packed, std::si
 // to: the whole member is still read to find its end, in bounded memory.
 Expected<GzipMember, GzipFailure> skimMember(std::string_view packed, std::size_t keep);
 
+// The first `count` bytes the member unpacks to (fewer when it is
+// shorter), reading no more of it than they take: what a file is can be
+// told from its start, whatever its size. A member that gives nothing for
+// its first kMostPeeked packed bytes is Broken.
+inline constexpr std::size_t kMostPeeked = 1024 * 1024;
+Expected<std::string, GzipFailure> peekMember(std::string_view packed, std::size_t count);
+
 // Whether the bytes start as a gzip member does.
 inline bool startsGzip(std::string_view bytes)
 {

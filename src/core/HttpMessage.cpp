@@ -3,6 +3,7 @@
 #include "core/WarcRecords.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace orvane {
 
@@ -36,7 +37,8 @@ Expected<std::string, HttpFailure> unchunked(std::string_view body, std::size_t 
         sizeText = sizeText.substr(0, sizeText.find(';')); // chunk extensions
         std::size_t size = 0;
         const auto parsed = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
-        if (sizeText.empty() || parsed.ptr != sizeText.data() + sizeText.size())
+        // A size past 64 bits is no size, not the last chunk's 0.
+        if (sizeText.empty() || parsed.ptr != sizeText.data() + sizeText.size() || parsed.ec != std::errc())
             return Unexpected(HttpFailure::BadChunks);
         at = end + 1;
         if (size == 0)
@@ -52,6 +54,16 @@ Expected<std::string, HttpFailure> unchunked(std::string_view body, std::size_t 
         else if (at < body.size() && body[at] == '\n')
             at += 1;
     }
+}
+
+// A Content-Length of digits fits 64 bits; other spellings ("12, 12" as
+// some proxies double it) are left to the body as it is.
+bool lengthFits(std::string_view value)
+{
+    value = trimmedField(value);
+    std::uint64_t length = 0;
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
+    return parsed.ec != std::errc::result_out_of_range;
 }
 
 } // namespace
@@ -105,6 +117,13 @@ Expected<HttpResponse, HttpFailure> readHttpResponse(std::string_view message, s
     if (!head)
         return Unexpected(head.error());
     HttpResponse response = std::move(head->first);
+    // The body is the rest of the message, as the archive kept it; its
+    // length is not read from the header, but a length that cannot be one
+    // says the message is not what it claims.
+    for (const auto& [name, value] : response.fields) {
+        if (sameFieldName(name, "Content-Length") && !lengthFits(value))
+            return Unexpected(HttpFailure::BadLength);
+    }
     std::string_view body = message.substr(head->second);
     std::string plain;
     if (hasToken(response.field("Transfer-Encoding"), "chunked")) {

@@ -27,6 +27,7 @@ struct HttpResponse {
 enum class HttpFailure {
     NotHttp, // no "HTTP/" status line
     BadHeader, // the header does not end, or a line has no colon
+    BadLength, // a Content-Length of digits that do not fit 64 bits
     BadChunks, // a chunked body that does not parse
     BadCoding, // a content coding that cannot be undone
     TooLarge, // the body is, or unpacks to, more than the limit

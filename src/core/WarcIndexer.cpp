@@ -21,18 +21,68 @@ std::string faultText(const WarcFault& fault)
         return "a record's header cannot be read" + at;
     case WarcFault::Kind::NoLength:
         return "a record without a Content-Length" + at;
+    case WarcFault::Kind::LengthTooLarge:
+        return "a record whose Content-Length does not fit 64 bits" + at;
     case WarcFault::Kind::Truncated:
         return "the last record is cut short" + at;
     }
     return "unreadable" + at;
 }
 
+// The bytes a record starts with, after the blank lines a writer may
+// leave before it (a few; a file of nothing else is no archive).
+std::string_view afterBlankLines(std::string_view start)
+{
+    constexpr std::size_t kMostBlanks = 64;
+    std::size_t at = 0;
+    while (at < start.size() && at < kMostBlanks && (start[at] == '\r' || start[at] == '\n'))
+        ++at;
+    return start.substr(at);
+}
+
 } // namespace
+
+ArchiveKind archiveKindOf(std::string_view file)
+{
+    constexpr std::size_t kTold = 80; // a version line, or an ARC file's "filedesc://"
+    std::string unpacked;
+    std::string_view start = file.substr(0, kTold);
+    if (startsGzip(file)) {
+        auto first = peekMember(file, kTold);
+        if (!first)
+            return ArchiveKind::NotArchive;
+        unpacked = std::move(*first);
+        start = unpacked;
+    }
+    start = afterBlankLines(start);
+    if (start.substr(0, 5) == "WARC/")
+        return ArchiveKind::Warc;
+    if (start.substr(0, 11) == "filedesc://")
+        return ArchiveKind::Arc;
+    return ArchiveKind::NotArchive;
+}
+
+std::optional<std::string> archiveRefusal(std::string_view file)
+{
+    switch (archiveKindOf(file)) {
+    case ArchiveKind::Warc:
+        return std::nullopt;
+    case ArchiveKind::Arc:
+        return "an ARC file, which is not read yet: only WARC files are";
+    case ArchiveKind::NotArchive:
+        break;
+    }
+    return "not a WARC file at byte 0";
+}
 
 WarcIndex indexWarc(std::string_view file, std::string_view filename, const std::function<void(CdxjEntry&&)>& entry,
     const std::function<void(std::size_t)>& progress)
 {
     WarcIndex index;
+    if (auto refused = archiveRefusal(file)) {
+        index.fault = std::move(*refused);
+        return index;
+    }
     std::size_t told = 0;
     const auto tell = [&](std::size_t at) {
         if (progress && at - told >= kProgressEvery) {

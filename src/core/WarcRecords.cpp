@@ -73,10 +73,11 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock
     };
     WarcRecord record;
     record.offset = start;
+    // Told at once, not at the end of a line that may be the whole file.
+    if (m_text.substr(start, 5) != "WARC/")
+        return stop(WarcFault::Kind::NotWarc);
     std::size_t end = lineEnd(m_text, start);
     const std::string_view first = trimmedField(m_text.substr(start, end == std::string_view::npos ? 16 : end - start));
-    if (first.substr(0, 5) != "WARC/")
-        return stop(WarcFault::Kind::NotWarc);
     if (end == std::string_view::npos)
         return stop(WarcFault::Kind::Truncated);
     record.version = std::string(first);
@@ -105,11 +106,15 @@ Expected<std::optional<WarcRecord>, WarcFault> WarcRecords::read(bool shortBlock
     }
 
     const std::string* length = record.field("Content-Length");
-    std::size_t size = 0;
-    if (!length || length->empty()
-        || std::from_chars(length->data(), length->data() + length->size(), size).ptr
-            != length->data() + length->size())
+    if (!length || length->empty())
         return stop(WarcFault::Kind::NoLength);
+    std::size_t size = 0;
+    const auto [lengthEnd, error] = std::from_chars(length->data(), length->data() + length->size(), size);
+    if (lengthEnd != length->data() + length->size())
+        return stop(WarcFault::Kind::NoLength);
+    // Read as 0 it would put the next record inside this one's block.
+    if (error != std::errc())
+        return stop(WarcFault::Kind::LengthTooLarge);
     if (size > m_text.size() - at) {
         if (!shortBlock)
             return stop(WarcFault::Kind::Truncated);

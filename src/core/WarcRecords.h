@@ -32,6 +32,7 @@ struct WarcFault {
         NotWarc, // no "WARC/" version line where a record starts
         BadHeader, // a field line without a colon, or no blank line ending the header
         NoLength, // Content-Length missing or not a number
+        LengthTooLarge, // a Content-Length of digits that do not fit 64 bits
         Truncated, // the block (or the header) runs past the end of the bytes
     };
     Kind kind;

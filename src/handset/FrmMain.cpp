@@ -23,6 +23,7 @@
 #include "platform/JapaneseFont.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemReasons.h"
 #include "platform/Twips.h"
 #include "source/KnownSiteFolders.h"
 #include "source/SiteFolder.h"
@@ -621,7 +622,15 @@ void FrmMain::IDM_WARC_Click()
         return;
     QString why;
     if (!openWarcFiles(files, &why))
-        orvane::desktopopen::showMessage(this, QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why));
+        orvane::desktopopen::showMessage(this, warcFailureMessage(why));
+}
+
+QString FrmMain::warcFailureMessage(const QString& why)
+{
+    const QString reason = orvane::japaneseSystemReason(why);
+    if (reason == why)
+        return QStringLiteral("WARC ファイルを開けませんでした: %1").arg(why);
+    return QStringLiteral("WARC ファイルを開けませんでした: %1\n%2").arg(reason, why);
 }
 
 void FrmMain::IDM_FOLDER_Click()

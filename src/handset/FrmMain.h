@@ -84,6 +84,9 @@ public:
     // contents unless told not to; false (and why) when they cannot be read.
     bool openWarcFiles(
         const QStringList& files, QString* why = nullptr, const QString& date = {}, bool showContents = true);
+    // What the window says when they could not be: the system's reason in
+    // Japanese first (a full disk as the disk being full), then the why.
+    static QString warcFailureMessage(const QString& why);
 
 public slots:
     // ﾌｧｲﾙ > ホーム: the start page.

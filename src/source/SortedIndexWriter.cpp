@@ -1,11 +1,14 @@
 #include "source/SortedIndexWriter.h"
 
+#include "core/CdxjIndex.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <queue>
 
@@ -18,9 +21,30 @@ QString beside(const QString& path, const char* what)
     return path + QStringLiteral(".%1-XXXXXX").arg(QLatin1String(what));
 }
 
-bool writeLine(QFileDevice& file, const char* data, qsizetype size)
+// Why a write or flush of the file just failed: the system's reason for
+// the call that failed, which says a full disk as "No space left on
+// device" where Qt's own string, when the disk fills in the middle of a
+// write, is "Unknown error".
+QString failureOf(const QFileDevice& file, int systemError)
 {
-    return file.write(data, size) == size && file.putChar('\n');
+    return systemError != 0 ? qt_error_string(systemError) : file.errorString();
+}
+
+// A line and its line end; why not, when they could not be written.
+std::optional<QString> writeLine(QFileDevice& file, const char* data, qsizetype size)
+{
+    errno = 0;
+    if (file.write(data, size) == size && file.putChar('\n'))
+        return std::nullopt;
+    return failureOf(file, errno);
+}
+
+std::optional<QString> flushed(QFileDevice& file)
+{
+    errno = 0;
+    if (file.flush())
+        return std::nullopt;
+    return failureOf(file, errno);
 }
 
 } // namespace
@@ -33,8 +57,21 @@ SortedIndexWriter::SortedIndexWriter(QString path, std::size_t runBytes)
 
 SortedIndexWriter::~SortedIndexWriter() = default;
 
-void SortedIndexWriter::add(std::string line)
+void SortedIndexWriter::add(std::string_view line)
 {
+    if (line.size() > kLongestCdxjLine) {
+        ++m_skipped;
+        return;
+    }
+    add(std::string(line));
+}
+
+void SortedIndexWriter::add(std::string&& line)
+{
+    if (line.size() > kLongestCdxjLine) {
+        ++m_skipped;
+        return;
+    }
     m_bytes += line.size() + 1;
     m_lines.push_back(std::move(line));
     if (m_bytes >= m_runBytes)
@@ -46,16 +83,20 @@ void SortedIndexWriter::spill()
     std::sort(m_lines.begin(), m_lines.end());
     if (!m_failure) {
         auto run = std::make_unique<QTemporaryFile>(beside(m_path, "run"));
-        bool written = run->open();
+        std::optional<QString> failure;
+        if (!run->open())
+            failure = run->errorString();
         for (const std::string& line : m_lines) {
-            if (!written)
+            if (failure)
                 break;
-            written = writeLine(*run, line.data(), qsizetype(line.size()));
+            failure = writeLine(*run, line.data(), qsizetype(line.size()));
         }
-        if (written && run->flush())
+        if (!failure)
+            failure = flushed(*run);
+        if (!failure)
             m_runs.push_back(std::move(run));
         else
-            m_failure = QStringLiteral("cannot write beside %1: %2").arg(m_path, run->errorString());
+            m_failure = QStringLiteral("cannot write beside %1: %2").arg(m_path, *failure);
     }
     m_lines.clear();
     m_lines.shrink_to_fit();
@@ -90,8 +131,8 @@ Expected<void, QString> SortedIndexWriter::merge(QTemporaryFile& out)
     while (!heads.empty()) {
         const std::size_t k = heads.top();
         heads.pop();
-        if (!writeLine(out, sources[k].line.constData(), sources[k].line.size()))
-            return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString()));
+        if (const auto failure = writeLine(out, sources[k].line.constData(), sources[k].line.size()))
+            return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, *failure));
         if (next(sources[k]))
             heads.push(k);
     }
@@ -111,15 +152,15 @@ Expected<void, QString> SortedIndexWriter::finish()
     if (m_runs.empty()) {
         std::sort(m_lines.begin(), m_lines.end());
         for (const std::string& line : m_lines) {
-            if (!writeLine(out, line.data(), qsizetype(line.size())))
-                return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString()));
+            if (const auto failure = writeLine(out, line.data(), qsizetype(line.size())))
+                return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, *failure));
         }
     } else if (auto merged = merge(out); !merged) {
         return merged;
     }
     m_runs.clear();
-    if (!out.flush())
-        return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, out.errorString()));
+    if (const auto failure = flushed(out))
+        return Unexpected(QStringLiteral("cannot write %1: %2").arg(m_path, *failure));
     // Readable as the archive beside it is, not only by its maker.
     out.setPermissions(
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -1,12 +1,8 @@
 #include "source/WarcServer.h"
 
 #include "core/CdxjIndex.h"
-#include "core/GzipMembers.h"
-#include "core/HttpMessage.h"
-#include "core/PageLimit.h"
 #include "core/PageTitle.h"
 #include "core/WarcIndexer.h"
-#include "core/WarcRecords.h"
 #include "platform/ShiftJisCodec.h"
 #include "source/LocalSources.h"
 #include "source/SortedIndexWriter.h"
@@ -24,8 +20,6 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <cstdlib>
-#include <limits>
 #include <map>
 
 #include <sys/mman.h>
@@ -34,9 +28,6 @@
 namespace orvane {
 
 namespace {
-
-// A record is read no further than a page may be, with room for its headers.
-constexpr std::size_t kLargestRecord = std::size_t(kMaxPageBytes) + 64 * 1024;
 
 std::string_view mapped(QFile& file)
 {
@@ -150,27 +141,6 @@ std::string escaped(std::string_view text, bool keepEntities = false)
     return out;
 }
 
-// A time stamp of 4 to 14 digits as a moment: what it leaves out is the
-// start of the year, month or day it names.
-QDateTime momentOf(const QString& timestamp)
-{
-    static const QString kStart = QStringLiteral("00000101000000");
-    const QString whole = timestamp.left(14) + kStart.mid(std::min<qsizetype>(14, timestamp.size()));
-    QDateTime moment = QDateTime::fromString(whole, QStringLiteral("yyyyMMddHHmmss"));
-    moment.setTimeSpec(Qt::UTC);
-    return moment;
-}
-
-// How far apart in time a capture is from the date asked for.
-qint64 gapBetween(const std::string& timestamp, const QString& wanted)
-{
-    const QDateTime at = momentOf(QString::fromStdString(timestamp));
-    QDateTime asked = momentOf(wanted);
-    if (!asked.isValid()) // 99991231 and the like: later than anything kept
-        asked = QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
-    return at.isValid() ? std::llabs(at.secsTo(asked)) : std::numeric_limits<qint64>::max();
-}
-
 } // namespace
 
 struct WarcServer::Archive {
@@ -232,9 +202,12 @@ Expected<std::string_view, QString> WarcServer::mapArchive(QFile& file)
 Expected<WarcIndex, QString> WarcServer::writeIndex(
     const QString& archive, std::string_view bytes, const std::function<void(int)>& progress)
 {
+    // No archive at all is told from its first bytes, and no index made of it.
+    if (const auto refused = archiveRefusal(bytes))
+        return Unexpected(QStringLiteral("%1: %2").arg(archive, QString::fromStdString(*refused)));
     SortedIndexWriter out(indexPathFor(archive));
     ReadOnce pages(bytes);
-    const WarcIndex index = indexWarc(
+    WarcIndex index = indexWarc(
         bytes, QFileInfo(archive).fileName().toStdString(), [&](CdxjEntry&& entry) { out.add(cdxjLine(entry)); },
         [&](std::size_t read) {
             pages.doneUpTo(read);
@@ -243,10 +216,12 @@ Expected<WarcIndex, QString> WarcServer::writeIndex(
         });
     if (const auto written = out.finish(); !written)
         return Unexpected(QStringLiteral("cannot write the index: %1").arg(written.error()));
+    index.tooLong = out.skipped();
+    index.entries -= index.tooLong;
     return index;
 }
 
-Expected<void, QString> WarcServer::sortIndex(const QString& from, std::string_view lines, const QString& to)
+Expected<std::size_t, QString> WarcServer::sortIndex(const QString& from, std::string_view lines, const QString& to)
 {
     SortedIndexWriter out(to);
     ReadOnce pages(lines);
@@ -255,13 +230,13 @@ Expected<void, QString> WarcServer::sortIndex(const QString& from, std::string_v
         if (end == std::string_view::npos)
             end = lines.size();
         if (end > at)
-            out.add(std::string(lines.substr(at, end - at)));
+            out.add(lines.substr(at, end - at)); // not copied when too long to be kept
         at = end + 1;
         pages.doneUpTo(at);
     }
     if (const auto written = out.finish(); !written)
         return Unexpected(QStringLiteral("cannot sort the index %1: %2").arg(from, written.error()));
-    return {};
+    return out.skipped();
 }
 
 Expected<void, QString> WarcServer::indexWhereNeeded(const QStringList& given, const Progress& progress)
@@ -309,13 +284,16 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
             return Unexpected(
                 QStringLiteral("cannot read the index %1: %2").arg(indexPath, archive->index.errorString()));
         archive->lines = mapped(archive->index);
-        const bool sorted = cdxjLooksSorted(archive->lines);
+        const bool ready = cdxjReadyForSearch(archive->lines);
         letGo(archive->lines); // the samples it read are spread over the whole index
-        if (!sorted) {
-            // Another tool's index in the order of the file: sorted once, for
-            // the binary search.
-            if (const auto sorted = sortIndex(indexPath, archive->lines, indexPathFor(name)); !sorted)
+        if (!ready) {
+            // Another tool's index in the order of the file, or with lines
+            // no entry is as long as: sorted once, for the binary search,
+            // without them.
+            const auto sorted = sortIndex(indexPath, archive->lines, indexPathFor(name));
+            if (!sorted)
                 return Unexpected(sorted.error());
+            server->m_skippedLines += *sorted;
             archive->index.close();
             archive->index.setFileName(indexPathFor(name));
             if (!archive->index.open(QIODevice::ReadOnly))
@@ -328,6 +306,10 @@ Expected<std::unique_ptr<WarcServer>, QString> WarcServer::open(const QStringLis
     const QFileInfo first(given.first());
     server->m_openedAs = first.canonicalFilePath().isEmpty() ? first.absoluteFilePath() : first.canonicalFilePath();
     server->m_address = LocalSources::add(server.get());
+    std::vector<WarcFileBytes> views;
+    for (const auto& archive : server->m_archives)
+        views.push_back({archive->path.toStdString(), archive->bytes, archive->lines});
+    server->m_replay = std::make_unique<WarcReplay>(std::move(views));
     return server;
 }
 
@@ -335,29 +317,6 @@ QString WarcServer::name() const
 {
     const QString first = QFileInfo(m_archives.front()->path).fileName();
     return m_archives.size() == 1 ? first : QStringLiteral("%1 ほか %2 個").arg(first).arg(m_archives.size() - 1);
-}
-
-std::vector<CdxjEntry> WarcServer::captures(const QString& address, bool wholeHost) const
-{
-    std::string key = surtKey(address.toStdString());
-    if (wholeHost)
-        key = key.substr(0, key.find(')') + 1);
-    // The address with and without a closing slash is the same page.
-    std::vector<std::string> keys {key};
-    if (!wholeHost && key.size() > 1)
-        keys.push_back(key.back() == '/' ? key.substr(0, key.size() - 1) : key + '/');
-    std::vector<CdxjEntry> found;
-    for (const auto& archive : m_archives) {
-        for (const std::string& k : keys) {
-            for (const std::string_view line : cdxjLinesFor(archive->lines, k, wholeHost)) {
-                if (auto entry = cdxjEntryOf(line)) {
-                    entry->filename = archive->path.toStdString(); // which file: ours, whatever the index says
-                    found.push_back(std::move(*entry));
-                }
-            }
-        }
-    }
-    return found;
 }
 
 LocalAnswer WarcServer::respond(const QUrl& request) const
@@ -380,9 +339,9 @@ LocalAnswer WarcServer::respond(const QUrl& request) const
         if (!asked.isValid() || asked.host().isEmpty()
             || (asked.scheme() != QLatin1String("http") && asked.scheme() != QLatin1String("https")))
             return {400, "text/html", "<html><body>No address to look up</body></html>", {}};
-        std::vector<CdxjEntry> rows = captures(address, false);
+        std::vector<CdxjEntry> rows = m_replay->captures(address.toStdString(), false);
         if (rows.empty())
-            rows = captures(address, true); // what the host has, to go on from
+            rows = m_replay->captures(address.toStdString(), true); // what the host has, to go on from
         QJsonArray list {QJsonArray {"urlkey", "timestamp", "original", "mimetype", "statuscode", "digest", "length"}};
         for (const CdxjEntry& e : rows)
             list.append(QJsonArray {QString::fromStdString(e.key), QString::fromStdString(e.timestamp),
@@ -393,53 +352,23 @@ LocalAnswer WarcServer::respond(const QUrl& request) const
     const auto asked = WaybackAddress::parse(request);
     if (!asked)
         return notFound;
-    const QString wanted = asked->timestamp;
-    const QString address = asked->original.toString(QUrl::FullyEncoded);
-    const std::vector<CdxjEntry> held = captures(address, false);
-    if (held.empty())
-        return notFound;
-    const auto nearest = std::min_element(held.begin(), held.end(), [&](const CdxjEntry& a, const CdxjEntry& b) {
-        return gapBetween(a.timestamp, wanted) < gapBetween(b.timestamp, wanted);
-    });
-    if (QString::fromStdString(nearest->timestamp) != wanted) {
-        // As the Wayback Machine does: to the capture itself.
-        const WaybackAddress capture {root(), QString::fromStdString(nearest->timestamp), asked->original};
-        return {302, {}, {}, capture.raw().toEncoded()};
-    }
-    return serveCapture(*nearest, address);
+    const std::string address = asked->original.toString(QUrl::FullyEncoded).toStdString();
+    return answered(m_replay->answer(address, asked->timestamp.toStdString()), asked->original);
 }
 
-Expected<std::string, const char*> WarcServer::recordAt(const CdxjEntry& entry) const
+LocalAnswer WarcServer::answered(const ReplayAnswer& answer, const QUrl& asked) const
 {
-    const auto archive = std::find_if(
-        m_archives.begin(), m_archives.end(), [&](const auto& a) { return a->path.toStdString() == entry.filename; });
-    // Checked so that no offset or length, however large, wraps around.
-    if (archive == m_archives.end() || entry.offset > (*archive)->bytes.size()
-        || entry.length > (*archive)->bytes.size() - entry.offset)
-        return Unexpected("The index does not match its archive.");
-    const std::string_view stored = (*archive)->bytes.substr(entry.offset, entry.length);
-    if (!startsGzip(stored)) {
-        if (stored.size() > kLargestRecord)
-            return Unexpected("The record is larger than a page may be.");
-        return std::string(stored);
+    if (answer.redirect) {
+        // To a capture of ours: of the address asked, or of the address an
+        // archived redirect names, made absolute against the one it came from.
+        const ReplayAnswer::Redirect& to = *answer.redirect;
+        const QUrl target = to.address.empty()
+            ? asked
+            : QUrl(QString::fromStdString(to.base)).resolved(QUrl(QString::fromStdString(to.address)));
+        const WaybackAddress capture {root(), QString::fromStdString(to.timestamp), target};
+        return {answer.status, {}, {}, capture.raw().toEncoded()};
     }
-    auto member = inflateMember(stored, kLargestRecord);
-    if (!member)
-        return Unexpected(member.error() == GzipFailure::TooLarge ? "The record is larger than a page may be."
-                                                                  : "The record cannot be unpacked.");
-    return std::move(member->bytes);
-}
-
-std::string WarcServer::pageOf(const CdxjEntry& entry) const
-{
-    const auto text = recordAt(entry);
-    if (!text)
-        return {};
-    const auto record = WarcRecords::head(*text);
-    if (!record)
-        return {};
-    const auto response = readHttpResponse(record->block, kLargestRecord);
-    return response ? response->body : std::string();
+    return {answer.status, QByteArray::fromStdString(answer.contentType), QByteArray::fromStdString(answer.body), {}};
 }
 
 QByteArray WarcServer::contents() const
@@ -472,7 +401,7 @@ QByteArray WarcServer::contents() const
     for (const auto& [host, pages] : hosts) {
         page += "<hr>" + escaped(host) + "<br>";
         for (const auto& [url, entry] : pages) {
-            std::string title = pageTitle(pageOf(entry));
+            std::string title = pageTitle(m_replay->pageOf(entry));
             if (title.empty()) // the page's place on its host, short enough for the screen
                 title = QUrl(QString::fromStdString(url)).path().toStdString();
             page += "<a href=\"" + escaped(url) + "\"";
@@ -484,63 +413,13 @@ QByteArray WarcServer::contents() const
     }
     if (hosts.empty())
         page += toShiftJis(QStringLiteral("HTML のページはありません。"));
+    if (m_skippedLines > 0) // another tool's index held lines no entry is as long as
+        page += "<hr>"
+            + toShiftJis(QStringLiteral("索引の %1 行は %2 KB を超えるので読みませんでした。")
+                             .arg(m_skippedLines)
+                             .arg(kLongestCdxjLine / 1024));
     page += "</body></html>";
     return QByteArray::fromStdString(page);
-}
-
-LocalAnswer WarcServer::serveCapture(const CdxjEntry& entry, const QString& address) const
-{
-    const auto failed = [](const char* why) {
-        return LocalAnswer {500, "text/html", QByteArray("<html><body>") + why + "</body></html>", {}};
-    };
-    const auto unpacked = recordAt(entry);
-    if (!unpacked)
-        return failed(unpacked.error());
-    auto record = WarcRecords::head(*unpacked);
-    if (!record)
-        return failed("The record cannot be read.");
-    const std::string* type = record->field("WARC-Type");
-    if (type && sameFieldName(*type, "resource")) {
-        const std::string* mime = record->field("Content-Type");
-        return {200, mime ? QByteArray::fromStdString(*mime) : QByteArray("application/octet-stream"),
-            QByteArray(record->block.data(), qsizetype(record->block.size())), {}};
-    }
-    if (type && sameFieldName(*type, "revisit")) {
-        // The same payload as an earlier capture: served from that one,
-        // which must itself be a capture and not another revisit.
-        const std::string* refersTo = record->field("WARC-Refers-To-Target-URI");
-        const std::string* refersDate = record->field("WARC-Refers-To-Date");
-        const QString original = refersTo ? QString::fromStdString(*refersTo) : address;
-        for (const CdxjEntry& earlier : captures(original, false)) {
-            if (earlier.mime == "warc/revisit" || (refersDate && earlier.timestamp != warcTimestamp(*refersDate)))
-                continue;
-            if (earlier.offset == entry.offset && earlier.filename == entry.filename)
-                continue;
-            // The index may say otherwise: the record itself is asked.
-            const auto text = recordAt(earlier);
-            if (!text)
-                continue;
-            const auto head = WarcRecords::head(*text);
-            if (!head)
-                continue;
-            if (const std::string* kind = head->field("WARC-Type"); kind && sameFieldName(*kind, "revisit"))
-                continue;
-            return serveCapture(earlier, original);
-        }
-        return failed("The capture this one repeats is not in the archive.");
-    }
-    auto response = readHttpResponse(record->block, kLargestRecord);
-    if (!response)
-        return failed("The archived response cannot be read.");
-    const QByteArray contentType = QByteArray::fromStdString(response->field("Content-Type"));
-    if (response->status >= 300 && response->status < 400 && !response->field("Location").empty()) {
-        // A redirect stays in the archive: to the address it names, at this date.
-        const QUrl to = QUrl(address).resolved(QUrl(QString::fromStdString(response->field("Location"))));
-        const WaybackAddress capture {root(), QString::fromStdString(entry.timestamp), to};
-        return {response->status, {}, {}, capture.raw().toEncoded()};
-    }
-    return {response->status, contentType.isEmpty() ? QByteArray("text/html") : contentType,
-        QByteArray::fromStdString(response->body), {}};
 }
 
 } // namespace orvane

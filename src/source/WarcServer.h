@@ -5,10 +5,13 @@
 // time stamp (a redirect to it when it is not the one asked for), and
 // /cdx/search/cdx lists the captures of an address (or, when it has none,
 // of its host). Each file is indexed once into a CDXJ file, which is read
-// mapped, by binary search: memory does not grow with the archive.
+// mapped, by binary search: memory does not grow with the archive. The
+// answers themselves are the core's (WarcReplay); this holds the files and
+// speaks their addresses.
 
 #include "core/Expected.h"
 #include "core/WarcIndexer.h"
+#include "core/WarcReplay.h"
 #include "source/LocalServer.h"
 
 #include <QObject>
@@ -61,8 +64,9 @@ public:
     static Expected<WarcIndex, QString> writeIndex(
         const QString& archive, std::string_view bytes, const std::function<void(int)>& progress = {});
 
-    // Another tool's index lines sorted into `to`, whole or not at all.
-    static Expected<void, QString> sortIndex(const QString& from, std::string_view lines, const QString& to);
+    // Another tool's index lines sorted into `to`, whole or not at all;
+    // how many lines were left out as too long to be entries.
+    static Expected<std::size_t, QString> sortIndex(const QString& from, std::string_view lines, const QString& to);
 
     LocalAnswer respond(const QUrl& address) const override;
 
@@ -70,17 +74,14 @@ private:
     struct Archive;
 
     WarcServer();
-    std::vector<CdxjEntry> captures(const QString& address, bool wholeHost) const;
-    LocalAnswer serveCapture(const CdxjEntry& entry, const QString& address) const;
     // The start page: hosts and their pages with titles and dates.
     QByteArray contents() const;
-    // A record's text as stored, unpacked, no larger than a page may be;
-    // why not, when it cannot be had.
-    Expected<std::string, const char*> recordAt(const CdxjEntry& entry) const;
-    // The bytes a capture's page body is, for its title; empty when unreadable.
-    std::string pageOf(const CdxjEntry& entry) const;
+    // The core's answer as ours; a redirect as an address of ours.
+    LocalAnswer answered(const ReplayAnswer& answer, const QUrl& asked) const;
 
     std::vector<std::unique_ptr<Archive>> m_archives;
+    std::unique_ptr<WarcReplay> m_replay; // over the archives' mapped bytes
+    std::size_t m_skippedLines = 0; // of other tools' indexes, too long to be entries
     QUrl m_address;
     QString m_openedAs;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,6 +72,27 @@ bool FullDisk::fill()
     }
     ::close(fd);
     return freeBytes() == 0;
+}
+
+bool FullDisk::fillLeaving(qint64 leave)
+{
+    const qint64 take = freeBytes() - leave;
+    if (take < 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(filePath(QString::fromLatin1(kFiller))).constData(),
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    static const char zeros[4096] = {};
+    for (qint64 left = take; left > 0;) {
+        const ssize_t wrote = ::write(fd, zeros, size_t(std::min<qint64>(left, sizeof zeros)));
+        if (wrote <= 0)
+            break;
+        left -= wrote;
+    }
+    ::close(fd);
+    const qint64 left = freeBytes();
+    return left >= leave - 4096 && left <= leave + 4096;
 }
 
 void FullDisk::makeRoom()

@@ -26,6 +26,9 @@ public:
     bool put(const QString& name, const QByteArray& bytes);
     // Takes every free byte; true when not one is left.
     bool fill();
+    // Takes all but about `leave` bytes (whole pages of it), so that the
+    // disk fills in the middle of a write; true when about that much is left.
+    bool fillLeaving(qint64 leave);
     // Frees the space fill() took.
     void makeRoom();
     // Bytes still free for an ordinary write.
