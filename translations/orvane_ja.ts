@@ -1185,7 +1185,7 @@ set ORVANE_SHOT_VERBOSE=1 to see the toolkit&apos;s and web engine&apos;s messag
   ADDRESS        opened in the handset window at start, as if typed into the address
                  box and Go pressed: an http://, https:// or file:// address, or a local path;
                  a Wayback address (.../web/2001/http://...) opens that capture
-  FOLDER         served as a site&apos;s root on 127.0.0.1, its top page opened
+  FOLDER         opened as a site&apos;s root, read by orvane alone; its top page shown
   --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or
                  YYYYMMDD), the nearest capture taken
   --archive-server URL  the archive&apos;s address (default https://web.archive.org;
@@ -1206,7 +1206,7 @@ set ORVANE_SHOT_VERBOSE=1 to see the toolkit&apos;s and web engine&apos;s messag
                  のと同じ）: http://・https://・file:// のアドレスかローカルの
                  パス。Wayback のアドレス（.../web/2001/http://...）はその保存
                  時点を開く
-  FOLDER         サイトのルートとして 127.0.0.1 で公開し、そのトップページを開く
+  FOLDER         サイトのルートとして開き (orvane だけが読む)、そのトップページを表示
   --archive DATE ページと画像を DATE（YYYY、YYYYMM、YYYYMMDD）のウェブ
                  アーカイブから取得（いちばん近い保存時点のもの）
   --archive-server URL  アーカイブのアドレス（既定は https://web.archive.org。

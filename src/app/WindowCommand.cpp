@@ -21,7 +21,7 @@ const char* const kUsage = QT_TRANSLATE_NOOP("WindowCommand",
     "  ADDRESS        opened in the handset window at start, as if typed into the address\n"
     "                 box and Go pressed: an http://, https:// or file:// address, or a local path;\n"
     "                 a Wayback address (.../web/2001/http://...) opens that capture\n"
-    "  FOLDER         served as a site's root on 127.0.0.1, its top page opened\n"
+    "  FOLDER         opened as a site's root, read by orvane alone; its top page shown\n"
     "  --archive DATE pages and pictures from the web archive at DATE (YYYY, YYYYMM or\n"
     "                 YYYYMMDD), the nearest capture taken\n"
     "  --archive-server URL  the archive's address (default https://web.archive.org;\n"
