@@ -1,7 +1,5 @@
 #include "platform/WindowUp.h"
 
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,6 +12,7 @@ namespace {
 // Long enough for any window manager to map a window; short enough that
 // a window started minimised still opens its page.
 constexpr int kLongestWaitMs = 3000;
+constexpr int kLookEveryMs = 20;
 
 } // namespace
 
@@ -27,34 +26,21 @@ WindowUp::WindowUp(QWidget* window, std::function<void()> then)
     , m_window(window)
     , m_then(std::move(then))
 {
-    QWindow* handle = window->windowHandle();
-    if (handle && handle->isExposed()) {
-        QTimer::singleShot(0, this, &WindowUp::run);
+    // Looked at rather than told: the toolkit may make the window's surface
+    // anew as the web view first shows, and the first one is never exposed.
+    connect(&m_looking, &QTimer::timeout, this, &WindowUp::look);
+    m_since.start();
+    m_looking.start(kLookEveryMs);
+}
+
+void WindowUp::look()
+{
+    const QWindow* handle = m_window->windowHandle();
+    if (!(handle && handle->isExposed()) && m_since.elapsed() < kLongestWaitMs)
         return;
-    }
-    if (handle)
-        handle->installEventFilter(this);
-    QTimer::singleShot(kLongestWaitMs, this, &WindowUp::run);
-}
-
-bool WindowUp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-        watched->removeEventFilter(this);
-        // After this exposure is drawn.
-        QTimer::singleShot(0, this, &WindowUp::run);
-    }
-    return false;
-}
-
-void WindowUp::run()
-{
-    if (!m_then)
-        return; // already run
-    const std::function<void()> then = std::exchange(m_then, {});
+    m_looking.stop();
     deleteLater();
-    if (m_window)
-        then();
+    std::exchange(m_then, {})();
 }
 
 } // namespace orvane

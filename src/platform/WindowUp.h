@@ -3,8 +3,9 @@
 // drawn. A dialog shown sooner may be stacked before its parent is known
 // to the window manager, and end up behind it.
 
+#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,15 +20,14 @@ public:
     // minimised, say); never after the window has gone.
     static void then(QWidget* window, std::function<void()> then);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     WindowUp(QWidget* window, std::function<void()> then);
-    void run();
+    void look();
 
-    QPointer<QWidget> m_window;
+    QWidget* m_window; // the parent
     std::function<void()> m_then;
+    QTimer m_looking;
+    QElapsedTimer m_since;
 };
 
 } // namespace orvane
