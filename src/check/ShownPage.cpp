@@ -13,6 +13,7 @@ ShownPage ShownPage::of(const PageCycle& cycle)
     ShownPage page;
     page.bytes = cycle.shownPage();
     page.address = Global.CurrentUrl;
+    page.base = Global.PageUrl.empty() ? page.address : orvane::fromShiftJis(Global.PageUrl);
     page.failure = cycle.failureDetail();
     page.httpStatus = cycle.shownStatus();
     page.source = &cycle.sources()->current();
@@ -31,7 +32,7 @@ QString ShownPage::whyNone() const
 
 bool ShownPage::isLocalPage() const
 {
-    return QUrl(address).isLocalFile();
+    return QUrl(base.isEmpty() ? address : base).isLocalFile();
 }
 
 QColor severityColour(orvane::Severity severity)

@@ -15,7 +15,10 @@ class PageCycle;
 struct ShownPage {
     bool shown = false; // a converted page is on screen
     QByteArray bytes; // as fetched, before conversion
-    QString address;
+    QString address; // as the user sees and keeps it
+    // What its links and pictures are taken against: where it was found (a
+    // folder's page: the folder's own address, its root the site's).
+    QString base;
     QString failure; // when the error page is shown: why
     int httpStatus = 0; // as the page came, 0 for a local file
     const orvane::facts::ScreenFact* screen = nullptr;
