@@ -213,8 +213,13 @@ bool PageCycle::chooseSource(QString& url)
             url = orvane::WaybackAddress {archive->server(), wayback->timestamp, wayback->original}.replay().toString();
             return chooseSource(url);
         }
-        return endHere(url, orvane::staleAddressReason(),
-            QStringLiteral("nothing answers on %1:%2").arg(address.host()).arg(address.port()));
+        // An archive there would be the source of every page from now on:
+        // said to be stale, the source left as it is. Any other address is
+        // fetched and refused as such (a server of the user's own, not
+        // started yet), its error page saying what else it may be.
+        if (wayback)
+            return endHere(url, orvane::staleAddressReason(),
+                QStringLiteral("nothing answers on %1:%2").arg(address.host()).arg(address.port()));
     }
     // An archive's address (typed, pasted, kept in a bookmark, or one of
     // its captures chosen from a list): the site's page at that date. Only
@@ -319,7 +324,10 @@ void PageCycle::onFetched(quint64 ticket, const orvane::FetchResult& result)
                 QStringLiteral("the archive %1: %2").arg(archive->server().toString(), result.error().reason));
             return;
         }
-        showFailure(Global.CurrentUrl, orvane::japaneseReason(result.error()), result.error().reason);
+        QString reason = orvane::japaneseReason(result.error());
+        if (failure == orvane::FetchFailure::Refused && orvane::isLoopbackAddress(QUrl(Global.CurrentUrl)))
+            reason += QStringLiteral("。以前の実行で開いたサイトフォルダのアドレスなら、フォルダを開き直してください");
+        showFailure(Global.CurrentUrl, reason, result.error().reason);
         return;
     }
     const orvane::PageSource& source = m_sources->current();
