@@ -9,6 +9,7 @@
 #include "support/EndToEndSupport.h"
 #include "support/Files.h"
 #include "support/HandsetScenario.h"
+#include "support/MadeWarc.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
 #include "support/TestHttpServer.h"
@@ -27,6 +28,7 @@
 
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
+using orvane::test::warcResponse;
 using orvane::test::WaybackStandIn;
 namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
@@ -43,16 +45,6 @@ namespace {
 QPoint getButton(const QRect& list)
 {
     return list.topLeft() + QPoint((2760 + 367) / 15, (240 + 187) / 15);
-}
-
-QByteArray warcResponse(const QByteArray& uri, const QByteArray& date, const QByteArray& body)
-{
-    const QByteArray block = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    return "WARC/1.0\r\nWARC-Type: response\r\nWARC-Record-ID: <urn:uuid:"
-        + QCryptographicHash::hash(uri + date, QCryptographicHash::Md5).toHex() + ">\r\nWARC-Target-URI: " + uri
-        + "\r\nWARC-Date: " + date + "\r\nContent-Type: application/http; msgtype=response\r\nContent-Length: "
-        + QByteArray::number(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
 }
 
 // The settings lines a run kept about the folders it opened as sites.
@@ -108,8 +100,9 @@ void EndToEndKeptAddressesTest::keptPagesOpenAgainNextRun()
     } else if (source == QLatin1String("warc")) {
         const QString file = QDir(m_files.path()).filePath(QStringLiteral("site.warc"));
         QVERIFY(orvane::test::writeFile(file,
-            warcResponse("http://imode.example.jp/", "2001-06-05T12:00:00Z", top)
-                + warcResponse("http://imode.example.jp/i/kept.html", "2001-06-05T12:00:01Z", kept)));
+            warcResponse("http://imode.example.jp/", "2001-06-05T12:00:00Z", "text/html; charset=Shift_JIS", top)
+                + warcResponse(
+                    "http://imode.example.jp/i/kept.html", "2001-06-05T12:00:01Z", "text/html; charset=Shift_JIS", kept)));
         args = {QStringLiteral("--warc"), file, QStringLiteral("http://imode.example.jp/")};
     } else {
         QVERIFY(archiveServer.listen());

@@ -7,6 +7,7 @@
 
 #include "support/EndToEndSupport.h"
 #include "support/HandsetScenario.h"
+#include "support/MadeWarc.h"
 #include "support/ProcessFacts.h"
 #include "support/RunningHandset.h"
 #include "support/ScreenPicture.h"
@@ -23,6 +24,7 @@
 
 using orvane::test::RunningHandset;
 using orvane::test::TestHttpServer;
+using orvane::test::warcResponse;
 namespace XInput = orvane::test::XInput;
 namespace Picture = orvane::test::ScreenPicture;
 
@@ -44,17 +46,6 @@ QByteArray sampleLogo()
 bool logoShown(const QImage& screen)
 {
     return Picture::countNear(screen, QColor(0, 160, 64), 30) > 5;
-}
-
-// A WARC record of an HTTP response, as a crawler writes it.
-QByteArray warcResponse(const QByteArray& uri, const QByteArray& date, const QByteArray& type, const QByteArray& body)
-{
-    const QByteArray block = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    return "WARC/1.0\r\nWARC-Type: response\r\nWARC-Record-ID: <urn:uuid:" + QByteArray::number(qHash(uri + date), 16)
-        + ">\r\nWARC-Target-URI: " + uri + "\r\nWARC-Date: " + date
-        + "\r\nContent-Type: application/http; msgtype=response\r\nContent-Length: " + QByteArray::number(block.size())
-        + "\r\n\r\n" + block + "\r\n\r\n";
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
