@@ -32,7 +32,7 @@ QString ShownPage::whyNone() const
 
 bool ShownPage::isLocalPage() const
 {
-    return QUrl(base.isEmpty() ? address : base).isLocalFile();
+    return QUrl(foundAt()).isLocalFile();
 }
 
 QColor severityColour(orvane::Severity severity)

@@ -20,6 +20,8 @@ struct ShownPage {
     // folder's page: the folder's own address, its root the site's).
     QString base;
     QString failure; // when the error page is shown: why
+    // base, or the address when the page was not found anywhere else.
+    QString foundAt() const { return base.isEmpty() ? address : base; }
     int httpStatus = 0; // as the page came, 0 for a local file
     const orvane::facts::ScreenFact* screen = nullptr;
     // Where its pictures are to be had (an archive: at its date); the

@@ -20,9 +20,9 @@ void ShownPageCheck::start(const ShownPage& page)
     if (!page.isLocalPage() && page.httpStatus < 400) {
         // As `orvane check` fetches them: a web page's pictures from the
         // web only, never from a local file.
-        const QUrl pageAddress(page.base.isEmpty() ? page.address : page.base);
+        const QUrl pageAddress(page.foundAt());
         const std::string text = page.bytes.toStdString();
-        for (const std::string& address : orvane::imageAddresses(text, orvane::toShiftJis(page.base.isEmpty() ? page.address : page.base))) {
+        for (const std::string& address : orvane::imageAddresses(text, orvane::toShiftJis(page.foundAt()))) {
             const QUrl picture(orvane::fromShiftJis(address));
             const QUrl request = page.source ? page.source->requestFor(picture) : picture;
             if (orvane::isPictureFetched(pageAddress, picture) && orvane::isPictureFetched(pageAddress, request))
@@ -57,7 +57,7 @@ void ShownPageCheck::finish()
         page.report = orvane::unfetchedPage(QStringLiteral("HTTP status %1").arg(m_page.httpStatus));
     } else {
         const std::string text = m_page.bytes.toStdString();
-        page.report = orvane::checkPage(text, orvane::toShiftJis(m_page.base.isEmpty() ? m_page.address : m_page.base), *m_page.screen,
+        page.report = orvane::checkPage(text, orvane::toShiftJis(m_page.foundAt()), *m_page.screen,
             m_page.isLocalPage() ? orvane::localImageReader() : orvane::fetchedImageReader(std::move(m_images)));
     }
     m_images.clear();
